@@ -1,0 +1,115 @@
+// The emulated DOS file system: drive letters mapped onto host folders, upper-case 8.3 names
+// with stable ~N aliases, a current directory per drive, and DOS-style result codes.
+// Everything above the platform reaches files only through this header; nothing here throws.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace dos {
+
+// Result codes as the DOS services give them; 0 is success.
+enum DosResult : int {
+  kOk = 0,
+  kFileNotFound = 2,
+  kPathNotFound = 3,
+  kTooManyOpenFiles = 4,
+  kAccessDenied = 5,
+  kInvalidHandle = 6,
+  kInvalidDrive = 15,
+  kNoMoreFiles = 18,
+  kReadFault = 30,
+  kWriteFault = 29,
+  kDiskFull = 39,
+};
+
+// Attribute bits of a directory entry and of a search mask.
+enum Attribute : uint8_t {
+  kReadOnly = 0x01,
+  kHidden = 0x02,
+  kSystem = 0x04,
+  kVolumeId = 0x08,
+  kDirectory = 0x10,
+  kArchive = 0x20,
+  kAnyFile = 0x3F,
+};
+
+using FileHandle = int;  // -1 when no file is open
+constexpr FileHandle kNoFile = -1;
+
+// Sets up the drive map: C: is the host root, Z: the program directory, then TRAXEL_DRIVES
+// ("D=/mnt/music;C=/home/me") adds or replaces mappings; the host working directory becomes
+// the current drive and directory. Called once at start-up and by tests (which map temporary
+// folders); calling it again starts afresh.
+void InitDrives(const std::string& program_directory_host);
+// Adds or replaces one mapping (letter A..Z); the drive's current directory becomes its root.
+bool MountDrive(char letter, const std::string& host_directory);
+void UnmountDrive(char letter);
+
+// Opening an existing file asks for read and write access unless read_only is given, so a
+// read-only file fails to open for writing with kAccessDenied.
+int OpenFile(const std::string& dos_path, FileHandle& handle, bool read_only = false);
+// Creates (or truncates) a file; an existing read-only file is refused with kAccessDenied.
+int CreateFile(const std::string& dos_path, FileHandle& handle);
+// Block read and write; done is the number of bytes actually moved.
+int ReadFile(FileHandle handle, void* buffer, uint32_t count, uint32_t& done);
+int WriteFile(FileHandle handle, const void* buffer, uint32_t count, uint32_t& done);
+int SeekFile(FileHandle handle, int32_t position);
+int FilePosition(FileHandle handle, int32_t& position);
+int FileSize(FileHandle handle, int32_t& size);
+int CloseFile(FileHandle handle);
+int DeleteFile(const std::string& dos_path);
+// Renames within one directory or across directories of one drive; the target must not be
+// read-only. Replaces an existing target (used to put a finished save in place).
+int RenameFile(const std::string& from_dos_path, const std::string& to_dos_path);
+int MakeDirectory(const std::string& dos_path);
+
+// One entry as a directory search returns it.
+struct SearchRecord {
+  uint8_t attribute = 0;
+  uint32_t time = 0;  // packed DOS date (high word) and time (low word)
+  int32_t size = 0;
+  std::string name;   // the 8.3 form, upper case
+  // The search's snapshot of the directory and where the next entry is taken from.
+  std::vector<SearchRecord> pending;
+  std::size_t next = 0;
+};
+// Find-first/find-next with DOS wildcards on the 8.3 form. Normal files always match; hidden,
+// system and directory entries only when their bits are in the mask; a mask of exactly
+// kVolumeId finds nothing. Entries come in name order, "." and ".." first outside a root.
+int FindFirst(const std::string& dos_pattern, uint8_t attribute_mask, SearchRecord& record);
+int FindNext(SearchRecord& record);
+
+// Packed DOS time stamp: date in the high word, time in the low word, local time.
+uint32_t PackDosDateTime(int year, int month, int day, int hour, int minute, int second);
+
+// Drives are numbered 0 = A: ... 25 = Z:.
+int CurrentDrive();
+int SetCurrentDrive(int drive);
+// The current directory of a drive as "C:\DIR\SUB" (the root is "C:\"); drive -1 means the
+// current drive.
+int GetCurrentDirectory(int drive, std::string& dos_path);
+// Changes the current directory of the path's drive (not the current drive itself, as DOS).
+int ChangeDirectory(const std::string& dos_path);
+// Free bytes of a drive (statvfs), capped at 2 GiB - 1; -1 when the drive does not exist.
+int32_t FreeSpace(int drive);
+
+// Translation between DOS paths and host paths (for the command interpreter and the command
+// line). HostPath of a file that does not exist yet gives the host name it would be created
+// with. Both fail (return false) for paths outside every drive.
+bool HostPath(const std::string& dos_path, std::string& host_path);
+bool DosPathOfHost(const std::string& host_path, std::string& dos_path);
+// The full DOS form of a possibly relative DOS path ("SONG.MOD" -> "C:\MODS\SONG.MOD").
+std::string FullDosPath(const std::string& dos_path);
+bool FileExists(const std::string& dos_path);
+bool DirectoryExists(const std::string& dos_path);
+
+// The 8.3 form of a host name: itself upper-cased when it is a valid 8.3 name, otherwise the
+// base of an alias with ~N left for the caller (exposed for tests of the alias rules).
+bool IsValidShortName(const std::string& host_name);
+// All short names of one directory listing, in the order given (aliases numbered after
+// sorting the host names so they stay stable).
+std::vector<std::string> ShortNames(const std::vector<std::string>& host_names);
+
+}  // namespace dos

@@ -1,0 +1,52 @@
+// The mouse driver and the BIOS keyboard as the editor knows them: per-button press counters,
+// position and button mask, show/hide nesting, limits, pointer shapes; a type-ahead buffer of
+// bytes (0 then a PC scan code for keys without a character); time of day. Input comes from the
+// SDL window, from the terminal in text mode, or from a script (TRAXEL_INPUT or a test).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace input {
+
+// --- mouse driver services ---
+bool MouseReset();                      // service 0: true when a mouse is present
+void MouseShowPointer();                // service 1 (nested with hide)
+void MouseHidePointer();                // service 2
+// Service 3: current position and button mask (1 left, 2 right, 4 middle).
+void MouseState(uint16_t& x, uint16_t& y, uint8_t& buttons);
+void MouseSetPosition(uint16_t x, uint16_t y);  // service 4
+// Service 5: presses of one button (0 left, 1 right, 2 middle) since last asked, clearing the
+// count, with the position of the latest press.
+uint16_t MousePressInfo(uint8_t button, uint16_t& x, uint16_t& y);
+void MouseLimitX(uint16_t min_x, uint16_t max_x);  // service 7
+void MouseLimitY(uint16_t min_y, uint16_t max_y);  // service 8
+// Service 9: graphics pointer, 16 screen-mask words then 16 cursor-mask words.
+void MouseSetPointer(const uint16_t masks[32], int hot_x, int hot_y);
+bool MousePointerVisible();
+
+// --- keyboard ---
+bool KeyWaiting();     // non-blocking test
+uint8_t ReadKeyByte(); // blocking one-byte read
+void FlushKeyboard();  // empties the type-ahead buffer
+
+// Blocks until input arrives (a key, a press, a button change or a pointer move), presenting
+// the screen first. This is the wait that counts no polls: in a script it is where the next
+// command is delivered, and where a script that ran out ends the program (exit code 3).
+void WaitForInput();
+// One poll's worth of event pumping without blocking (the counted waits use this).
+void PumpEvents();
+
+// Hundredths of a second since midnight, from the system clock.
+uint32_t TimeOfDay();
+
+// --- scripted input ---
+// Loads a script (the format of TRAXEL_INPUT) from text or from a host file; replaces any
+// script still pending. Without a script input comes from the window or the terminal.
+bool LoadScriptText(const std::string& script);
+bool LoadScriptFile(const std::string& host_path);
+bool ScriptActive();
+// The rest of the script that was not yet delivered (passed on across a hand-off restart).
+std::string RemainingScript();
+
+}  // namespace input

@@ -1,0 +1,47 @@
+// The 80 x 25 text screen: a cell buffer with window, cursor and colours, shown on the
+// terminal with ANSI escapes (code page 437 as UTF-8) or, when standard output is not a
+// terminal, written as plain lines. Positions are (column, row) from 1, relative to the window.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace textscreen {
+
+struct Cell {
+  uint8_t character = ' ';
+  uint8_t foreground = 7;
+  uint8_t background = 0;
+};
+
+constexpr int kColumns = 80;
+constexpr int kRows = 25;
+
+// Sets up the terminal (raw keys, hidden cursor) when standard output is one; Restore undoes it
+// and is safe to call more than once.
+void Init();
+void Restore();
+bool IsTerminal();
+
+void GotoXY(int column, int row);
+int WhereX();
+int WhereY();
+void Window(int column1, int row1, int column2, int row2);
+void ClearWindow();
+void TextColour(uint8_t foreground);
+void TextBackground(uint8_t background);
+void Write(const std::string& text);      // code page 437 bytes
+void WriteLine(const std::string& text = "");
+void SetCursorVisible(bool visible);
+
+// Key waits of the text mode: they read the same keyboard as the graphics screen (terminal,
+// or script). On a plain output KeyWaiting is false at the end of standard input.
+bool KeyWaiting();
+uint8_t ReadKey();
+// PressAnyKey neither writes nor waits when the output is not a terminal.
+bool WaitsForKeys();
+
+const Cell& CellAt(int column, int row);  // absolute screen position, from 1
+std::string RowText(int row);             // the 80 characters of one row, for tests
+
+}  // namespace textscreen

@@ -1,0 +1,15 @@
+// Loading and saving module files: the probe by signature, reading the header, order list and
+// patterns, writing every sample out into a sample file, and writing it all back again.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// True when a song is in memory afterwards; reports its own errors.
+bool LoadModule(const std::string& path);
+// 0, 15 or 31: how many sample headers to read; 0 when the file cannot be loaded.
+int ProbeModule(const std::string& path);
+// Whether to go on with the save: warns when the order list names missing patterns.
+bool SequenceCheck();
+// Writes the song to a full path; sets the saved flag on success.
+void SaveModule(const std::string& path);

@@ -1,0 +1,14 @@
+// Amiga periods of ten octaves of twelve semitones and the note letters that name them.
+#pragma once
+
+#include <cstdint>
+
+constexpr int kPeriodEntries = 120;
+// "C", "H", "D", "I", "E", "F", "J", "G", "K", "A", "L", "B": C, C#, D, D#, ... B.
+extern const char kNoteCodes[12];
+
+uint16_t PeriodOfEntry(int n);  // n 1..120
+int OctaveOfEntry(int n);
+char CodeOfEntry(int n);
+void NoteOfPeriod(uint16_t period, char& code, uint8_t& octave);
+uint16_t PeriodOfNote(char code, uint8_t octave);

@@ -1,0 +1,85 @@
+// The one song in memory: name, 31 sample slots, the list of patterns, the order list, the
+// loaded and saved flags, the extract files and the accepted module signatures. Sample data
+// never lives here; each slot names the file on disk that holds it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <list>
+#include <string>
+#include <vector>
+
+#include "ui/text.h"
+
+struct NoteCell {
+  uint8_t note = 'A';   // one of the twelve note letters, or '?'
+  uint8_t octave = 0;   // 0..9
+  uint8_t effect = 0;   // 0..15
+  uint8_t parameter = 0;
+  uint8_t sample = 0;   // 1..31, 0 for none; larger values from a file are kept
+  uint16_t period = 0;  // 12 bits used, 0 for no note
+};
+
+constexpr int kRows = 64;
+constexpr int kTracks = 4;
+constexpr int kMaxPatterns = 64;
+constexpr int kSlots = 31;
+constexpr int kOrderPositions = 128;
+
+struct Pattern {
+  NoteCell cells[kRows][kTracks];
+  int16_t picture = -1;
+  Text<22> name;
+};
+
+struct SampleSlot {
+  int32_t length = 0;      // bytes
+  uint8_t volume = 0;      // 0..64
+  int32_t loop_start = 0;  // words
+  int32_t loop_end = 0;    // words: loop start + loop length
+  Text<79> file_name;      // a user-owned sample file; empty when the data is in the extract file
+  int16_t picture = -1;
+  Text<22> name;
+  bool allocated = false;
+  std::vector<uint8_t>* data = nullptr;  // set only while loading or saving copies the sample
+};
+
+struct OrderList {
+  std::array<uint8_t, kOrderPositions> entries{};
+  uint8_t length = 0;
+  uint8_t restart = 0;
+};
+
+struct Song {
+  Text<20> name;
+  uint8_t sample_count = 31;
+  SampleSlot samples[kSlots + 1];  // numbered 1..31; index 0 unused
+  // Patterns in pattern-number order; std::list keeps each record separately allocated.
+  std::list<Pattern> patterns;
+  int current_pattern = -1;  // number of the current pattern, -1 when the list is empty
+  OrderList order;
+  bool loaded = false;
+  bool saved = false;
+  Text<79> extract_files[kSlots + 1];  // per slot; "*" when the data lies in the slot's file
+  int pattern_count() const { return static_cast<int>(patterns.size()); }
+};
+
+extern Song g_song;
+
+// Signatures 1..100 accepted for 31-sample modules; 1..3 are "M.K.", "FLT4", "BRWK".
+extern Text<4> g_signatures[101];
+
+void InitialiseSongState();
+void ClearOrderList();
+void ResetSampleTable();
+void ClearExtractFileTable();
+void InitialiseSignatureTable();
+// Appends a signature into the first empty entry; false when the table is full.
+bool AddSignature(const std::string& signature);
+void SelectPattern(int n);
+void AddEmptyPattern();
+void FreeAllPatterns();
+Pattern* CurrentPattern();
+Pattern* PatternAt(int n);  // nullptr past the end
+void NewSong();
+void RenameSong();

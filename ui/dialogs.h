@@ -1,0 +1,23 @@
+// Boxes drawn over the current screen that save what they cover and put it back: a message
+// that returns a key, a prompt that stays until a key waits, a one-line text input. Also the
+// title bar and the text-mode helpers used before and after the graphics screen exists.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+inline constexpr const char* kVersionText = "1.25";
+
+uint8_t MessageKey(int x, int y, const std::string& text);  // the key, upper-cased
+void MessagePrompt(int x, int y, const std::string& text);
+std::string InputText(int x, int y, uint16_t max_length);    // empty on Esc
+void DrawTitleBar();
+void ClearCell(int x, int y, int cell);
+void DrawSpinner(int phase, int x, int y, int cell);
+void PressAnyKey();
+uint16_t SaveCursorShape();
+void SetCursorLines(uint8_t start, uint8_t end);
+void RestoreCursorShape(uint16_t shape);
+
+// Asks the question until the answer is "Y" or "N"; true for "Y".
+bool AskYesNo(int x, int y, const std::string& question);

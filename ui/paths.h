@@ -1,0 +1,30 @@
+// Small helpers on DOS paths and texts shared by every room: splitting, default extensions,
+// full paths in the current or a configured directory, padding, free space.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "ui/settings.h"
+
+struct PathParts {
+  std::string directory;  // up to and including the last "\" or ":", at most 67
+  std::string base;       // at most 8
+  std::string extension;  // with its dot, at most 4
+};
+
+PathParts SplitPath(const std::string& path);
+void DefaultExtension(std::string& path, const std::string& extension);
+void StripLastComponent(std::string& path);
+std::string FilePart(const std::string& path);
+std::string PathInConfiguredDirectory(int index, const std::string& name);  // cut to 79
+std::string PathInCurrentDirectory(const std::string& name);                // cut to 79
+void DeleteContinuationBatchFile();
+std::string ContinuationBatchFilePath();  // "TRAXCONT.BAT" in the PROGRAM directory
+bool IsSwapFileName(const std::string& path);
+int32_t FreeSpace(int index);
+void AppendSpaces(bool clear_first, std::string& text, uint8_t count);
+void AppendCharacters(bool clear_first, std::string& text, uint8_t count, char c);
+// Decimal reading of prompt answers: leading blanks allowed, anything else not a whole
+// number reads as 0.
+long ReadWholeNumber(const std::string& text);

@@ -1,0 +1,9 @@
+#include "ui/text.h"
+
+char UpperCaseChar(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+std::string UpperCase(std::string_view text) {
+  std::string result(text);
+  for (char& c : result) c = UpperCaseChar(c);
+  return result;
+}
