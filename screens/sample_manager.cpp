@@ -1,0 +1,4 @@
+// Placeholder until the sample manager lands: returns at once.
+#include "screens/screens.h"
+
+void SampleManager() {}
