@@ -1,4 +1,247 @@
-// Placeholder until the sequence editor lands: returns at once.
-#include "screens/screens.h"
+// The sequence editor: nine positions of the order list as boxes, a panel for the position
+// under the cursor, and steps and prompts for the pattern number there and the song length.
+// Every change goes straight into the song; the main file screen redraws when this returns.
+#include <cstdio>
+#include <string>
 
-void SequenceEditor() {}
+#include "pictures/pictures.h"
+#include "platform/graphics.h"
+#include "screens/screens.h"
+#include "song/song.h"
+#include "ui/dialogs.h"
+#include "ui/events.h"
+#include "ui/paths.h"
+#include "ui/repeat.h"
+#include "ui/settings.h"
+#include "ui/widgets.h"
+
+namespace {
+
+constexpr int kBoxes = 9;
+constexpr int kLastPosition = kOrderPositions - 1;
+constexpr int kHalfOfLabels = 440;  // clicks right of this step up, at or left of it down
+
+struct SequenceEditorState {
+  int cursor = 0;
+  bool quit = false;
+  HotZoneList zones;
+};
+
+struct ZoneSpec {
+  uint16_t x1, y1, x2, y2;
+  uint8_t key;
+};
+
+// In the order they are registered; none of the keys is extended.
+constexpr ZoneSpec kZones[] = {
+    {410, 296, 471, 311, 'B'},  // "Pat No": pattern number at the cursor
+    {410, 316, 471, 331, 'P'},  // "Pat Nm": redraw only
+    {410, 336, 471, 351, 'C'},  // "Pic Nm": redraw only
+    {410, 356, 471, 371, 'T'},  // "Total": song length
+    {60, 97, 75, 113, ','},     // "<"
+    {60, 123, 75, 139, '.'},    // ">"
+    {577, 1, 635, 15, 'Q'},     // the title bar's " Quit"
+    {110, 75, 130, 92, '+'},    // up, also without its button
+    {110, 145, 130, 162, '-'},  // down, also without its button
+};
+
+int PatternCount() { return g_song.pattern_count(); }
+int HighestPattern() { return PatternCount() - 1; }
+uint8_t& EntryAt(int position) { return g_song.order.entries[position]; }
+
+// The pattern a number names, or the last one when the number is past the end.
+const Pattern* PatternShown(int number) {
+  const Pattern* pattern = PatternAt(number);
+  if (pattern == nullptr && PatternCount() > 0) pattern = PatternAt(HighestPattern());
+  return pattern;
+}
+
+std::string RightAligned(int value, int width) {
+  std::string text = std::to_string(value);
+  if (static_cast<int>(text.size()) < width) text.insert(0, width - text.size(), ' ');
+  return text;
+}
+
+void DrawStaticLayout() {
+  MouseHide();
+  DrawTitleBar();
+  gfx::SetColour(gfx::kWhite);
+  gfx::OutText(10, 30, "Sequence Edit");
+  DrawBevelButton(450, 250, 100, 17, 3, 0, "Sequence");
+  DrawBevelButton(60, 97, 15, 16, 3, 0, "<");
+  DrawBevelButton(60, 123, 15, 16, 3, 0, ">");
+  if (g_settings.extra_buttons) {
+    DrawBevelButton(110, 75, 20, 17, 3, 0, std::string(1, '\x18'));
+    DrawBevelButton(110, 145, 20, 17, 3, 0, std::string(1, '\x19'));
+  }
+  DrawFrame(400, 280, 600, 390, 7, 15, 3);
+  DrawButtonSmall(410, 296, "Pat No");
+  DrawButtonSmall(410, 316, "Pat Nm");
+  DrawButtonSmall(410, 336, "Pic Nm");
+  DrawButtonSmall(410, 356, "Total");
+}
+
+void DrawPanelValues(const SequenceEditorState& state) {
+  gfx::SetFillColour(gfx::kBlack);
+  gfx::Bar(480, 300, 592, 368);
+  gfx::SetColour(gfx::kWhite);
+  const int number = EntryAt(state.cursor);
+  gfx::OutText(480, 300,
+               RightAligned(number, 3) + " (" + std::to_string(HighestPattern()) + ")");
+  if (const Pattern* pattern = PatternShown(number)) {
+    gfx::OutText(480, 320, pattern->name.str().substr(0, 14));
+    gfx::OutText(480, 340, PictureName(pattern->picture).substr(0, 14));
+  }
+  gfx::OutText(480, 360, std::to_string(g_song.order.length));
+}
+
+void DrawPositionIndicator(const SequenceEditorState& state) {
+  gfx::SetColour(gfx::kLightBlue);
+  gfx::Circle(30, 117, 16);
+  gfx::SetFillColour(gfx::kBlack);
+  gfx::Bar(19, 114, 42, 122);
+  const std::string number = std::to_string(state.cursor);
+  const int x = number.size() >= 3 ? 19 : number.size() == 2 ? 23 : 27;
+  gfx::SetColour(gfx::kRed);
+  gfx::OutText(x, 114, number);
+}
+
+void DrawPositionBox(int box, int position) {
+  const int x1 = 95 + 60 * box;
+  gfx::SetFillColour(gfx::kBlack);
+  gfx::Bar(x1, 97, x1 + 50, 137);
+  if (position >= g_song.order.length) return;
+  DrawFrame(x1, 97, x1 + 50, 137, 1, 0, 2);
+  const int number = EntryAt(position);
+  if (number >= PatternCount()) {
+    gfx::SetColour(gfx::kLightRed);
+    gfx::OutText(110 + 60 * box, 108, "Bad");
+    gfx::OutText(106 + 60 * box, 120, "Call");
+    return;
+  }
+  const Pattern* pattern = PatternAt(number);
+  if (pattern != nullptr && pattern->picture != -1) {
+    DrawPicture(102 + 60 * box, 105, pattern->picture);
+    return;
+  }
+  gfx::SetColour(gfx::kWhite);
+  gfx::OutText((number < 10 ? 117 : 113) + 60 * box, 115, std::to_string(number));
+}
+
+void DrawPositions(const SequenceEditorState& state) {
+  DrawPositionIndicator(state);
+  for (int box = 0; box < kBoxes; ++box) DrawPositionBox(box, state.cursor + box);
+}
+
+// The step keys act on presses and on every event of a held button.
+void HandleStepKey(SequenceEditorState& state, uint8_t key) {
+  uint8_t& entry = EntryAt(state.cursor);
+  switch (key) {
+    case ',':
+      if (state.cursor > 0) --state.cursor;
+      break;
+    case '.':
+      if (state.cursor < g_song.order.length && state.cursor < kLastPosition) ++state.cursor;
+      break;
+    case '+':
+      if (entry < HighestPattern()) ++entry;
+      break;
+    case '-':
+      if (entry > 0) --entry;
+      break;
+    default:
+      break;
+  }
+}
+
+// Reads a number at a prompt; false on an empty answer.
+bool AskNumber(const std::string& caption, uint16_t max_length, long& value) {
+  MessagePrompt(10, 25, caption);
+  const std::string answer = InputText(10, 25, max_length);
+  if (answer.empty()) return false;
+  value = ReadWholeNumber(answer);
+  return true;
+}
+
+bool IsPromptEvent(const EventInfo& info) { return info.button == 0 || info.button == 3; }
+int StepOfClick(const EventInfo& info) { return info.x > kHalfOfLabels ? 1 : -1; }
+
+void HandlePatternNumber(const SequenceEditorState& state, const EventInfo& info) {
+  uint8_t& entry = EntryAt(state.cursor);
+  if (IsPromptEvent(info)) {
+    long value = 0;
+    if (AskNumber("Enter the New Pattern Number", 2, value) && value >= 0 &&
+        value < PatternCount()) {
+      entry = static_cast<uint8_t>(value);
+    }
+    return;
+  }
+  if (StepOfClick(info) > 0) {
+    if (entry < HighestPattern()) ++entry;
+  } else if (entry > 0) {
+    --entry;
+  }
+}
+
+void HandleLength(const EventInfo& info) {
+  uint8_t& length = g_song.order.length;
+  if (IsPromptEvent(info)) {
+    long value = 0;
+    if (AskNumber("Enter the New Total Number of Sequences", 3, value) && value >= 1 &&
+        value <= kOrderPositions) {
+      length = static_cast<uint8_t>(value);
+    }
+    return;
+  }
+  if (StepOfClick(info) > 0) {
+    if (length < kOrderPositions) ++length;
+  } else if (length > 1) {
+    --length;
+  }
+}
+
+void HandleEvent(SequenceEditorState& state, uint8_t key, const EventInfo& info) {
+  if (!info.extended) HandleStepKey(state, key);
+  if (info.extended || info.held) return;
+  switch (key) {
+    case 'Q':
+      state.quit = true;
+      break;
+    case 'B':
+      HandlePatternNumber(state, info);
+      break;
+    case 'T':
+      HandleLength(info);
+      break;
+    default:
+      break;  // "P", "C" and unmatched events only redraw
+  }
+}
+
+void RegisterZones(SequenceEditorState& state) {
+  for (const ZoneSpec& zone : kZones) {
+    AddHotZone(state.zones, zone.x1, zone.y1, zone.x2, zone.y2, 0, zone.key);
+  }
+}
+
+}  // namespace
+
+void SequenceEditor() {
+  g_song.saved = false;
+  SequenceEditorState state;
+  DrawStaticLayout();
+  RegisterZones(state);
+  SetArrowPointer();
+  EventInfo info;
+  while (!state.quit) {
+    DrawPanelValues(state);
+    DrawPositions(state);
+    MouseShow();
+    const uint8_t key = PollEvent(state.zones, info);
+    MouseHide();
+    if (info.held) PaceHeldRepeat();
+    HandleEvent(state, key, info);
+  }
+  FreeHotZones(state.zones);
+  MouseShow();
+}
