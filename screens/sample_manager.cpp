@@ -1,4 +1,385 @@
-// Placeholder until the sample manager lands: returns at once.
-#include "screens/screens.h"
+// The sample manager: the sample directory on the left, the song's slots on the right.
+// Installing a file into a slot and wiping a slot are done by sample_install; this screen only
+// browses, selects and switches the song between 15 and 31 slots.
+#include <algorithm>
+#include <string>
 
-void SampleManager() {}
+#include "platform/graphics.h"
+#include "screens/sample_install.h"
+#include "screens/screens.h"
+#include "song/song.h"
+#include "ui/dialogs.h"
+#include "ui/events.h"
+#include "ui/file_list.h"
+#include "ui/paths.h"
+#include "ui/settings.h"
+#include "ui/widgets.h"
+
+namespace {
+
+constexpr int kListRows = 15;
+constexpr int kMaxReachable = 255;  // list positions are 8 bits on this screen
+constexpr uint8_t kSearchFiles = 49;        // read-only + directory + archive
+constexpr uint8_t kSearchDirectories = 16;  // directory
+
+enum class Focus { kList, kSlots };
+
+struct SampleManagerState {
+  std::string mask = "*.SAM";
+  FileList list;
+  int top = 1;
+  int selected = 1;
+  int rows = 1;
+  int last_drawn = 2;
+  int slot = 1;
+  Focus focus = Focus::kList;
+  bool slot_redraw = true;
+  bool slots_only = false;
+  bool list_frame = true;
+  bool quit = false;
+  ListBoxFlags paging;
+  int allocated = 0;         // allocated slots among 1..slot count, at the last slot redraw
+  bool upper_in_use = false;  // any of slots 16..31 allocated, at the last slot redraw
+  HotZoneList zones;
+};
+
+int Reachable(const SampleManagerState& state) {
+  return std::min(state.list.count(), kMaxReachable);
+}
+
+void Rebuild(SampleManagerState& state) {
+  ClearFileList(state.list);
+  AddByMask(state.list, state.mask, kSearchFiles, kTakeFiles);
+  AddByMask(state.list, "*.*", kSearchDirectories, kTakeDirectories);
+  state.top = 1;
+  state.selected = 1;
+  state.list_frame = true;
+}
+
+const FileEntry* CurrentEntry(const SampleManagerState& state) {
+  if (state.list.current < 0 || state.list.current >= state.list.count()) return nullptr;
+  return &state.list.entries[state.list.current];
+}
+
+// --- drawing ---
+
+std::string RightAligned(long value, size_t width) {
+  std::string text = std::to_string(value);
+  if (text.size() < width) text.insert(0, width - text.size(), ' ');
+  return text;
+}
+
+std::string SlotRowText(int number) {
+  const SampleSlot& slot = g_song.samples[number];
+  std::string text = RightAligned(number, 3) + ".  ";
+  if (!slot.allocated) return text + "Not Allocated";
+  const std::string& file =
+      slot.file_name.empty() ? g_song.extract_files[number].str() : slot.file_name.str();
+  text += DisplayForm(FilePart(file)) + " ";
+  if (g_settings.sample_size) text += RightAligned(slot.length, 6) + " ";
+  return text + slot.name.str().substr(0, g_settings.sample_size ? 18 : 22);
+}
+
+void CountSlots(SampleManagerState& state) {
+  state.allocated = 0;
+  state.upper_in_use = false;
+  for (int number = 1; number <= g_song.sample_count; ++number) {
+    if (g_song.samples[number].allocated) ++state.allocated;
+  }
+  for (int number = 16; number <= kSlots; ++number) {
+    if (g_song.samples[number].allocated) state.upper_in_use = true;
+  }
+}
+
+void DrawSlotPanel(SampleManagerState& state) {
+  CountSlots(state);
+  DrawButtonLarge(153, 100, " Path");
+  DrawButtonLarge(153, 170, " File");
+  DrawButtonLarge(153, 240, " Wipe");
+  DrawButtonLarge(153, 310, " Name");
+  if (!state.slots_only) {
+    gfx::SetColour(gfx::kBlue);
+    gfx::Rectangle(235, 40, 615, 450);
+    gfx::SetFillColour(gfx::kBlack);
+    gfx::Bar(240, 43, 612, 447);
+  }
+  for (int number = 1; number <= g_song.sample_count; ++number) {
+    gfx::SetColour(number == state.slot ? gfx::kCyan : gfx::kWhite);
+    gfx::OutText(250, 44 + 12 * number, SlotRowText(number));
+  }
+  state.slots_only = false;
+}
+
+void DrawListFrame(SampleManagerState& state) {
+  state.last_drawn = 0;
+  state.rows = std::clamp(state.list.count(), 1, kListRows);
+  gfx::SetFillColour(gfx::kBlack);
+  gfx::Bar(0, 130, 132, 325);
+  gfx::Bar(35, 90, 97, 121);
+  gfx::Bar(35, 345, 97, 376);
+  DrawFrame(0, 130, 132, 325, 1, 7, 3);
+}
+
+void DrawList(SampleManagerState& state) {
+  state.paging = DrawListBox(state.list, false, 20, 140, 15, state.selected, state.top,
+                             state.rows, gfx::kWhite, gfx::kLightGrey, gfx::kGreen);
+  if (state.list.count() == 0) {
+    gfx::SetColour(gfx::kWhite);
+    gfx::OutText(36, 170, "No Files");
+  }
+  state.last_drawn = state.selected;
+}
+
+bool MoreShown(const SampleManagerState& state) {
+  return state.allocated == 15 && g_song.sample_count == 15;
+}
+bool LessShown(const SampleManagerState& state) {
+  return g_song.sample_count == 31 && !state.upper_in_use;
+}
+
+// --- zones ---
+
+void AddKeyOnly(HotZoneList& zones, uint8_t extended, uint8_t key) {
+  AddHotZone(zones, kOffScreen, kOffScreen, kOffScreen, kOffScreen, extended, key);
+}
+
+void RegisterZones(SampleManagerState& state) {
+  HotZoneList& zones = state.zones;
+  if (state.paging.pgup_shown) AddHotZone(zones, 35, 90, 97, 121, 1, 73);
+  if (state.paging.pgdn_shown) AddHotZone(zones, 35, 345, 97, 376, 1, 81);
+  AddHotZone(zones, 154, 101, 217, 144, 0, 'P');
+  AddHotZone(zones, 154, 171, 217, 214, 0, 'F');
+  AddHotZone(zones, 154, 241, 217, 284, 0, 'W');
+  AddHotZone(zones, 154, 311, 217, 354, 0, 'N');
+  AddHotZone(zones, 577, 1, 635, 15, 0, 'Q');
+  AddKeyOnly(zones, 1, 80);
+  AddKeyOnly(zones, 1, 72);
+  AddKeyOnly(zones, 0, 13);
+  AddKeyOnly(zones, 0, 9);
+  gfx::SetFillColour(gfx::kBlack);
+  gfx::Bar(154, 381, 215, 426);
+  if (MoreShown(state)) {
+    DrawButtonLarge(153, 380, " More");
+    AddHotZone(zones, 154, 381, 217, 426, 0, 'M');
+  } else if (LessShown(state)) {
+    DrawButtonLarge(153, 380, " Less");
+    AddHotZone(zones, 154, 381, 217, 426, 0, 'L');
+  }
+  const int last = std::min(state.top + state.rows - 1, state.list.count());
+  for (int k = 0; k <= last - state.top; ++k) {
+    AddHotZone(zones, 15, 139 + 12 * k, 120, 147 + 12 * k, 0, static_cast<uint8_t>(200 + k));
+  }
+  for (int j = 1; j <= g_song.sample_count; ++j) {
+    AddHotZone(zones, 245, 54 + 12 * (j - 1), 550, 62 + 12 * (j - 1), 0,
+               static_cast<uint8_t>(130 + j));
+  }
+}
+
+// --- actions ---
+
+void PageUp(SampleManagerState& state) {
+  state.top = state.top > 14 ? state.top - 14 : 1;
+  state.selected = state.top;
+  state.list_frame = true;
+}
+
+void PageDown(SampleManagerState& state) {
+  state.top += 14;
+  if (Reachable(state) - state.top < 15) state.top = std::max(1, Reachable(state) - 14);
+  state.selected = state.top;
+  state.list_frame = true;
+}
+
+void MoveDown(SampleManagerState& state) {
+  if (state.focus == Focus::kSlots) {
+    if (state.slot < g_song.sample_count) ++state.slot;
+    state.slot_redraw = state.slots_only = true;
+    return;
+  }
+  if (state.selected < Reachable(state)) ++state.selected;
+  if (state.selected >= state.top + 15) {
+    state.top += 15;
+    state.list_frame = true;
+  }
+}
+
+void MoveUp(SampleManagerState& state) {
+  if (state.focus == Focus::kSlots) {
+    if (state.slot > 1) --state.slot;
+    state.slot_redraw = state.slots_only = true;
+    return;
+  }
+  if (state.selected > 1) --state.selected;
+  if (state.selected < state.top) {
+    state.top = state.top > 15 ? state.top - 15 : 1;
+    state.list_frame = true;
+  }
+}
+
+void EnterDirectory(SampleManagerState& state, const std::string& name) {
+  ChangeDirectoryQuiet(name);
+  Rebuild(state);
+}
+
+void InstallOrEnter(SampleManagerState& state) {
+  const FileEntry* entry = CurrentEntry(state);
+  if (entry == nullptr) return;
+  if (IsDirectory(entry->name)) {
+    EnterDirectory(state, entry->name);
+    return;
+  }
+  InstallSample(state.slot, PathInCurrentDirectory(entry->name));
+  state.slot_redraw = true;
+}
+
+void SelectListRow(SampleManagerState& state, int row, bool double_click) {
+  state.selected = state.top + row;
+  SetPosition(state.list, static_cast<uint16_t>(state.selected));
+  const FileEntry* entry = CurrentEntry(state);
+  if (double_click && entry != nullptr && IsDirectory(entry->name)) {
+    EnterDirectory(state, entry->name);
+  }
+}
+
+void SelectSlotRow(SampleManagerState& state, int slot, bool double_click) {
+  state.slot = slot;
+  const FileEntry* entry = CurrentEntry(state);
+  if (double_click && entry != nullptr && !IsDirectory(entry->name)) {
+    InstallSample(slot, PathInCurrentDirectory(entry->name));
+  } else {
+    state.slots_only = true;
+  }
+  state.slot_redraw = true;
+}
+
+void Wipe(SampleManagerState& state) {
+  if (!g_song.samples[state.slot].allocated) return;
+  if (MessageKey(100, 100, "Wipe from Memory (Y/N) ?") == 'Y') {
+    WipeSample(state.slot);
+    state.slot_redraw = true;
+  }
+}
+
+void Rename(SampleManagerState& state) {
+  SampleSlot& slot = g_song.samples[state.slot];
+  if (!slot.allocated) return;
+  MessagePrompt(100, 100, "Specify the New Sample Name");
+  const std::string answer = InputText(100, 100, 22);
+  if (!answer.empty()) {
+    slot.name = answer;
+    state.slot_redraw = true;
+  }
+}
+
+void File(SampleManagerState& state) {
+  const std::string saved_mask = state.mask;
+  MaskPrompt(state.mask, 12);
+  if (state.mask.find_first_of(":\\") != std::string::npos) {
+    state.mask = saved_mask;
+  } else if (state.mask.find_first_of("*?") != std::string::npos) {
+    Rebuild(state);
+  } else {
+    std::string name = state.mask;
+    DefaultExtension(name, "SAM");
+    InstallSample(state.slot, PathInCurrentDirectory(name));
+    state.mask = saved_mask;
+  }
+  state.slot_redraw = true;
+  state.list_frame = true;
+}
+
+void HandleExtendedKey(SampleManagerState& state, uint8_t key) {
+  switch (key) {
+    case 80: MoveDown(state); break;
+    case 72: MoveUp(state); break;
+    case 73: PageUp(state); break;
+    case 81: PageDown(state); break;
+    default: break;
+  }
+}
+
+void HandleKey(SampleManagerState& state, uint8_t key, const EventInfo& info) {
+  if (info.extended) {
+    HandleExtendedKey(state, key);
+    return;
+  }
+  if (key >= 200 && key < 200 + kListRows) {
+    SelectListRow(state, key - 200, info.double_click);
+    return;
+  }
+  if (key >= 131 && key <= 130 + kSlots) {
+    SelectSlotRow(state, key - 130, info.double_click);
+    return;
+  }
+  switch (key) {
+    case 9:
+      state.focus = state.focus == Focus::kList ? Focus::kSlots : Focus::kList;
+      break;
+    case 13: InstallOrEnter(state); break;
+    case 'W': Wipe(state); break;
+    case 'N': Rename(state); break;
+    case 'F': File(state); break;
+    case 'M':
+      g_song.sample_count = 31;
+      state.slot_redraw = true;
+      break;
+    case 'L':
+      g_song.sample_count = 15;
+      state.slot = std::min(state.slot, 15);
+      state.slot_redraw = true;
+      break;
+    case 'P':
+      PathPrompt();
+      Rebuild(state);
+      state.slot_redraw = true;
+      break;
+    case 'Q': state.quit = true; break;
+    default: break;
+  }
+}
+
+void DrawPass(SampleManagerState& state) {
+  if (state.slot_redraw) {
+    state.slot_redraw = false;
+    DrawSlotPanel(state);
+  }
+  if (state.list_frame) {
+    state.list_frame = false;
+    DrawListFrame(state);
+  }
+  if (state.selected != state.last_drawn) DrawList(state);
+}
+
+void Enter(SampleManagerState& state) {
+  g_song.saved = false;
+  MouseHide();
+  DrawTitleBar();
+  SetBusyPointer();
+  MouseShow();
+  ChangeDirectoryQuiet(g_settings.paths[kSamplesDir]);
+  InitFileList(state.list);
+  Rebuild(state);
+  MouseHide();
+  SetArrowPointer();
+}
+
+}  // namespace
+
+void SampleManager() {
+  SampleManagerState state;
+  Enter(state);
+  EventInfo info;
+  while (!state.quit) {
+    DrawPass(state);
+    RegisterZones(state);
+    MouseShow();
+    const uint8_t key = WaitEvent(state.zones, info);
+    FlushKeyboard();
+    MouseHide();
+    SetPosition(state.list, static_cast<uint16_t>(state.selected));
+    HandleKey(state, key, info);
+    FreeHotZones(state.zones);
+  }
+  ClearFileList(state.list);
+  MouseShow();
+}

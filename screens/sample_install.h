@@ -1,0 +1,14 @@
+// Installing a sample file into a slot of the song and wiping a slot again. Installing reads
+// only the file's size: the data stays in the user's file until the module is saved.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+constexpr int32_t kMaxSampleBytes = 128 * 1024;
+
+void InstallSample(int slot, const std::string& path);
+void WipeSample(int slot);
+// The name a picture is looked up by: "ST-01:", "ST:" and "ST01" prefixes removed when
+// DELETEST is on.
+std::string PictureLookupName(const std::string& name);
