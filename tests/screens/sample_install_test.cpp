@@ -1,0 +1,271 @@
+// Installing and wiping samples, and the sample manager's slot switching, on a temporary drive
+// with dialogs answered by scripted input.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/dos_fs.h"
+#include "platform/graphics.h"
+#include "platform/input.h"
+#include "screens/sample_install.h"
+#include "screens/screens.h"
+#include "song/song.h"
+#include "ui/events.h"
+#include "ui/settings.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class SampleTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/traxel-samples-XXXXXX";
+    host_ = mkdtemp(pattern);
+    ASSERT_TRUE(dos::MountDrive('T', host_));
+    ASSERT_EQ(dos::SetCurrentDrive('T' - 'A'), dos::kOk);
+    SetDefaultSettings();
+    g_settings.paths[kSamplesDir] = "T:\\";
+    ClearExtractFileTable();
+    ResetSampleTable();
+    g_song.sample_count = 15;
+    ASSERT_TRUE(gfx::RegisterDriver());
+    ASSERT_TRUE(gfx::OpenScreen());
+    MouseAvailable = MouseDetect();
+  }
+  void TearDown() override {
+    dos::UnmountDrive('T');
+    fs::remove_all(host_);
+  }
+  void WriteHostFile(const std::string& name, size_t bytes) {
+    std::ofstream out(host_ + "/" + name, std::ios::binary);
+    out << std::string(bytes, 'x');
+  }
+  bool HostFileExists(const std::string& name) { return fs::exists(host_ + "/" + name); }
+  void Answer(const std::string& script) { ASSERT_TRUE(input::LoadScriptText(script)); }
+
+  std::string host_;
+};
+
+struct SizeCase {
+  size_t bytes;
+  bool installed;
+};
+
+class InstallSizes : public SampleTest, public testing::WithParamInterface<SizeCase> {};
+
+TEST_P(InstallSizes, AcceptsOneByteTo128Kb) {
+  WriteHostFile("piano.sam", GetParam().bytes);
+  // The name question, the typed name, and a key for the size warning when there is one.
+  Answer("key x\ntext Piano\nkey Enter\nkey x\n");
+  InstallSample(3, "T:\\PIANO.SAM");
+  const SampleSlot& slot = g_song.samples[3];
+  EXPECT_EQ(slot.allocated, GetParam().installed);
+  if (GetParam().installed) {
+    EXPECT_EQ(slot.length, static_cast<int32_t>(GetParam().bytes));
+    EXPECT_EQ(slot.name, "Piano");
+    EXPECT_EQ(slot.volume, 64);
+    EXPECT_EQ(slot.file_name, "T:\\PIANO.SAM");
+    EXPECT_EQ(g_song.extract_files[3], "*");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, InstallSizes,
+                         testing::Values(SizeCase{131072, true}, SizeCase{131073, false},
+                                         SizeCase{0, false}, SizeCase{1, true}));
+
+TEST_F(SampleTest, MissingFileIsRefusedAndClearsTheExtractEntry) {
+  Answer("key x\ntext Piano\nkey Enter\nkey x\n");
+  InstallSample(2, "T:\\NOSUCH.SAM");
+  EXPECT_FALSE(g_song.samples[2].allocated);
+  EXPECT_TRUE(g_song.extract_files[2].empty());
+}
+
+TEST_F(SampleTest, MappedFileTakesNameAndPictureWithoutAQuestion) {
+  WriteHostFile("drum.sam", 100);
+  g_settings.sample_map.push_back({"Big Drum", "DRUM.SAM", 4});
+  Answer("");  // no question may be asked
+  InstallSample(1, "t:\\drum.sam");
+  EXPECT_TRUE(g_song.samples[1].allocated);
+  EXPECT_EQ(g_song.samples[1].name, "Big Drum");
+  EXPECT_EQ(g_song.samples[1].picture, 4);
+  EXPECT_EQ(g_song.samples[1].length, 100);
+}
+
+TEST_F(SampleTest, DecliningToReplaceKeepsTheOldSample) {
+  WriteHostFile("a.sam", 10);
+  WriteHostFile("b.sam", 20);
+  Answer("key x\ntext First\nkey Enter\n");
+  InstallSample(5, "T:\\A.SAM");
+  Answer("key n\n");
+  InstallSample(5, "T:\\B.SAM");
+  EXPECT_TRUE(g_song.samples[5].allocated);
+  EXPECT_EQ(g_song.samples[5].name, "First");
+  EXPECT_EQ(g_song.samples[5].length, 10);
+}
+
+TEST_F(SampleTest, EscAtTheNameQuestionLeavesAnAllocatedSlotWiped) {
+  WriteHostFile("a.sam", 10);
+  Answer("key x\ntext First\nkey Enter\n");
+  InstallSample(5, "T:\\A.SAM");
+  Answer("key y\nkey Esc\n");
+  InstallSample(5, "T:\\A.SAM");
+  EXPECT_FALSE(g_song.samples[5].allocated);
+  EXPECT_TRUE(g_song.samples[5].name.empty());
+}
+
+TEST_F(SampleTest, TypedNameFindsItsPictureAndKeepsItOtherwise) {
+  WriteHostFile("a.sam", 10);
+  g_settings.sample_map.push_back({"PIANO", "OTHER.SAM", 7});
+  g_song.samples[6].picture = 2;
+  Answer("key x\ntext Flute\nkey Enter\n");
+  InstallSample(6, "T:\\A.SAM");
+  EXPECT_EQ(g_song.samples[6].picture, 2);
+  WipeSample(6);
+  Answer("key x\ntext ST-01:PIANO\nkey Enter\n");
+  InstallSample(6, "T:\\A.SAM");
+  EXPECT_EQ(g_song.samples[6].picture, 7);
+  EXPECT_EQ(g_song.samples[6].name, "ST-01:PIANO");  // the slot keeps the name as typed
+}
+
+struct LookupCase {
+  bool delete_st;
+  const char* typed;
+  const char* looked_up;
+};
+
+class PictureLookup : public testing::TestWithParam<LookupCase> {};
+
+TEST_P(PictureLookup, DropsStPrefixes) {
+  SetDefaultSettings();
+  g_settings.delete_st = GetParam().delete_st;
+  EXPECT_EQ(PictureLookupName(GetParam().typed), GetParam().looked_up);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PictureLookup,
+    testing::Values(LookupCase{true, "ST-01:PIANO", "PIANO"}, LookupCase{true, "ST:PIANO", "PIANO"},
+                    LookupCase{true, "st:piano", "piano"}, LookupCase{true, "ST01PIANO", "PIANO"},
+                    LookupCase{true, "ST01:PIANO", ":PIANO"}, LookupCase{true, "ST:AB", "ST:AB"},
+                    LookupCase{true, "STRING", "STRING"}, LookupCase{false, "ST:PIANO", "ST:PIANO"}));
+
+struct WipeCase {
+  const char* extract;
+  bool delete_all;
+  bool deleted;
+};
+
+class WipeRule : public SampleTest, public testing::WithParamInterface<WipeCase> {};
+
+TEST_P(WipeRule, DeletesOnlyExtractFilesByTheRule) {
+  WriteHostFile("x.$$$", 4);
+  WriteHostFile("x.sam", 4);
+  WriteHostFile("own.sam", 4);
+  g_settings.delete_all_temps = GetParam().delete_all;
+  SampleSlot& slot = g_song.samples[4];
+  slot.allocated = true;
+  slot.file_name = "T:\\OWN.SAM";
+  g_song.extract_files[4] = GetParam().extract;
+  WipeSample(4);
+  EXPECT_FALSE(slot.allocated);
+  EXPECT_TRUE(slot.file_name.empty());
+  EXPECT_TRUE(g_song.extract_files[4].empty());
+  EXPECT_TRUE(HostFileExists("own.sam"));  // the user's own file is never deleted
+  const std::string extract = GetParam().extract;
+  if (extract == "T:\\X.$$$") EXPECT_EQ(!HostFileExists("x.$$$"), GetParam().deleted);
+  if (extract == "T:\\X.SAM") EXPECT_EQ(!HostFileExists("x.sam"), GetParam().deleted);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, WipeRule,
+                         testing::Values(WipeCase{"T:\\X.$$$", false, true},
+                                         WipeCase{"T:\\X.$$$", true, true},
+                                         WipeCase{"T:\\X.SAM", false, false},
+                                         WipeCase{"T:\\X.SAM", true, true},
+                                         WipeCase{"*", true, false}, WipeCase{"", true, false}));
+
+// --- the screen ---
+
+void AllocateSlots(int first, int last) {
+  for (int i = first; i <= last; ++i) {
+    g_song.samples[i].allocated = true;
+    g_song.samples[i].name = "S" + std::to_string(i);
+    g_song.samples[i].length = 2;
+  }
+}
+
+TEST_F(SampleTest, MoreWhenFifteenAllocatedThenLessWhileTheUpperSlotsAreFree) {
+  AllocateSlots(1, 15);
+  Answer("key M\nkey L\nkey Q\n");
+  SampleManager();
+  EXPECT_EQ(g_song.sample_count, 15);
+  Answer("key M\nkey Q\n");
+  SampleManager();
+  EXPECT_EQ(g_song.sample_count, 31);
+  EXPECT_FALSE(g_song.saved);
+}
+
+TEST_F(SampleTest, NoLessWhileAnUpperSlotIsAllocated) {
+  g_song.sample_count = 31;
+  AllocateSlots(20, 20);
+  Answer("key L\nkey M\nkey Q\n");
+  SampleManager();
+  EXPECT_EQ(g_song.sample_count, 31);
+}
+
+TEST_F(SampleTest, LessMovesTheSelectedSlotToFifteen) {
+  g_song.sample_count = 31;
+  AllocateSlots(15, 15);
+  std::string script = "key Tab\n";
+  for (int i = 1; i < 25; ++i) script += "key Down\n";
+  script += "key L\nkey N\ntext Renamed\nkey Enter\nkey Q\n";
+  Answer(script);
+  SampleManager();
+  EXPECT_EQ(g_song.sample_count, 15);
+  EXPECT_EQ(g_song.samples[15].name, "Renamed");
+}
+
+TEST_F(SampleTest, SlotFocusStopsAtTheEnds) {
+  AllocateSlots(1, 1);
+  AllocateSlots(15, 15);
+  std::string script = "key Tab\nkey Up\nkey N\ntext One\nkey Enter\n";
+  for (int i = 0; i < 20; ++i) script += "key Down\n";
+  script += "key N\ntext Last\nkey Enter\nkey Q\n";
+  Answer(script);
+  SampleManager();
+  EXPECT_EQ(g_song.samples[1].name, "One");
+  EXPECT_EQ(g_song.samples[15].name, "Last");
+}
+
+TEST_F(SampleTest, FilePromptInstallsByNameAndRefusesPaths) {
+  WriteHostFile("piano.sam", 30);
+  Answer("key F\ntext PIANO\nkey Enter\nkey x\ntext Keys\nkey Enter\n"
+         "key Tab\nkey Down\nkey F\ntext T:\\PIANO\nkey Enter\nkey Q\n");
+  SampleManager();
+  EXPECT_TRUE(g_song.samples[1].allocated);
+  EXPECT_EQ(g_song.samples[1].file_name, "T:\\PIANO.SAM");
+  EXPECT_EQ(g_song.samples[1].name, "Keys");
+  EXPECT_FALSE(g_song.samples[2].allocated);
+}
+
+TEST_F(SampleTest, ClickSelectsAFileAndADoubleClickOnASlotInstallsIt) {
+  WriteHostFile("piano.sam", 30);
+  // First list row, then a double click on slot row 3.
+  Answer("click 30 141\ndclick 300 80\nkey x\ntext Keys\nkey Enter\nkey Q\n");
+  SampleManager();
+  EXPECT_TRUE(g_song.samples[3].allocated);
+  EXPECT_FALSE(g_song.samples[1].allocated);
+}
+
+TEST_F(SampleTest, WipeAsksAndOnlyYesWipes) {
+  AllocateSlots(1, 1);
+  Answer("key W\nkey n\nkey Q\n");
+  SampleManager();
+  EXPECT_TRUE(g_song.samples[1].allocated);
+  Answer("key W\nkey y\nkey Q\n");
+  SampleManager();
+  EXPECT_FALSE(g_song.samples[1].allocated);
+}
+
+}  // namespace
