@@ -25,6 +25,7 @@ bool IsSwapFileName(const std::string& path);
 int32_t FreeSpace(int index);
 void AppendSpaces(bool clear_first, std::string& text, uint8_t count);
 void AppendCharacters(bool clear_first, std::string& text, uint8_t count, char c);
-// Decimal reading of prompt answers: leading blanks allowed, anything else not a whole
-// number reads as 0.
+// Decimal reading of prompt answers: blanks around the number and a sign are allowed, anything
+// else that is not a whole number reads as 0; a number too long for any field reads as the
+// largest value of its sign, so range checks ignore it.
 long ReadWholeNumber(const std::string& text);
