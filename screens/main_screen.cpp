@@ -1,0 +1,403 @@
+// The main file screen, the editor's home and main loop: lists the modules, compressed modules
+// and subdirectories of the current directory, shows which song is in memory, and leads to
+// loading, saving, naming, new songs, mask and directory changes and the editing screens.
+// Loading, saving and the hand-offs report their own errors; this screen only wires input.
+#include <algorithm>
+#include <string>
+
+#include "pattern_editor/pattern_editor.h"
+#include "platform/dos_fs.h"
+#include "platform/graphics.h"
+#include "screens/screens.h"
+#include "song/handoff.h"
+#include "song/module_files.h"
+#include "song/song.h"
+#include "ui/dialogs.h"
+#include "ui/events.h"
+#include "ui/file_list.h"
+#include "ui/paths.h"
+#include "ui/settings.h"
+#include "ui/text.h"
+#include "ui/widgets.h"
+
+namespace {
+
+constexpr int kListRows = 15;
+constexpr uint8_t kSearchFiles = 49;        // read-only + directory + archive
+constexpr uint8_t kSearchDirectories = 16;  // directory
+constexpr uint8_t kFirstRowKey = 200;
+
+// Extended key codes of the PC keyboard.
+constexpr uint8_t kUp = 72;
+constexpr uint8_t kDown = 80;
+constexpr uint8_t kPageUp = 73;
+constexpr uint8_t kPageDown = 81;
+constexpr uint8_t kEnter = 13;
+
+struct MainScreenState {
+  Text<12> mask = "*.MOD";
+  FileList list;
+  int top = 1;
+  int selected = 1;
+  int rows = 1;
+  bool redraw_all = true;
+  bool redraw_status = true;
+  bool redraw_frame = true;
+  bool quit = false;
+  ListBoxFlags paging;
+  HotZoneList zones;
+};
+
+struct Button {
+  int x, y;
+  const char* label;
+};
+
+constexpr Button kButtons[] = {
+    {80, 150, " Load"},   {80, 210, " Save"},   {80, 270, " Name"},   {440, 150, " Open"},
+    {440, 210, " Path"},  {440, 270, " Mask"},  {80, 430, "Sample"},  {200, 430, "Pat Ed"},
+    {320, 430, "Seq Ed"}, {440, 430, "Convey"},
+};
+
+// The zones registered on every pass after the paging labels and the list rows, in this order.
+constexpr HotZone kFixedZones[] = {
+    {577, 1, 635, 15, 0, 'Q'},
+    {81, 151, 142, 196, 0, 'L'},
+    {81, 211, 142, 256, 0, 'S'},
+    {81, 271, 142, 316, 0, 'N'},
+    {441, 151, 502, 196, 0, 'O'},
+    {441, 211, 502, 256, 0, 'P'},
+    {441, 271, 502, 316, 0, 'M'},
+    {80, 430, 141, 475, 0, '1'},
+    {200, 430, 261, 475, 0, '2'},
+    {320, 430, 381, 475, 0, '3'},
+    {440, 430, 501, 475, 0, '4'},
+    {kOffScreen, kOffScreen, kOffScreen, kOffScreen, 1, kDown},
+    {kOffScreen, kOffScreen, kOffScreen, kOffScreen, 1, kUp},
+    {kOffScreen, kOffScreen, kOffScreen, kOffScreen, 0, kEnter},
+};
+
+// --- the list ---
+
+void AddSubdirectories(FileList& list) {
+  AddByMask(list, "*.*", kSearchDirectories, kTakeDirectories);
+}
+
+void Rebuild(MainScreenState& state) {
+  ClearFileList(state.list);
+  AddByMask(state.list, state.mask, kSearchFiles, kTakeFiles);
+  for (const Compressor& compressor : g_settings.compressors) {
+    AddByMask(state.list, "*." + compressor.extension.str(), kSearchFiles, kTakeFiles);
+  }
+  AddSubdirectories(state.list);
+  state.top = 1;
+  state.selected = 1;
+  state.redraw_frame = true;
+}
+
+// The entry at the selected position becomes current; nullptr when the list is empty.
+const FileEntry* SelectedEntry(MainScreenState& state) {
+  SetPosition(state.list, static_cast<uint16_t>(state.selected));
+  if (state.list.current < 0) return nullptr;
+  return &state.list.entries[state.list.current];
+}
+
+std::string FullPathOf(const std::string& name) {
+  return UpperCase(PathInCurrentDirectory(name));
+}
+
+void GoHome() {
+  ChangeDirectoryQuiet(g_settings.goto_mod_dir ? g_settings.paths[kModsDir].str()
+                                               : g_start.start_directory.str());
+}
+
+// The module the program was restarted with is a temporary copy; it goes before another song
+// takes its place.
+bool DeleteTemporaryModule() {
+  if (!g_start.delete_module) return false;
+  DeleteFileReported(g_start.load_path);
+  g_start.delete_module = false;
+  return true;
+}
+
+// --- drawing ---
+
+void ClearStatusArea() {
+  gfx::SetFillColour(gfx::kBlack);
+  gfx::Bar(10, 30, 630, 64);
+}
+
+std::string SongLine() {
+  if (!g_song.loaded) return "No Mod File Loaded";
+  if (g_song.name.empty()) return "This Mod File has No Name";
+  return "Current Mod File is " + g_song.name.str();
+}
+
+std::string DirectoryLine() {
+  std::string directory;
+  dos::GetCurrentDirectory(-1, directory);
+  return "Current Directory is " + directory.substr(0, 80);
+}
+
+void DrawStatus(const MainScreenState& state) {
+  ClearStatusArea();
+  gfx::SetColour(gfx::kWhite);
+  gfx::OutText(10, 30, SongLine());
+  gfx::OutText(10, 42, "Current Mask is " + state.mask.str());
+  gfx::OutText(10, 54, DirectoryLine());
+}
+
+void DrawListFrame(MainScreenState& state) {
+  state.rows = std::clamp(state.list.count(), 1, kListRows);
+  gfx::SetFillColour(gfx::kBlack);
+  gfx::Bar(180, 140, 400, 335);
+  gfx::Bar(255, 100, 317, 131);
+  gfx::Bar(255, 355, 317, 386);
+  DrawFrame(180, 140, 400, 335, 1, 7, 3);
+}
+
+void DrawPass(MainScreenState& state) {
+  if (state.redraw_all) {
+    state.redraw_all = false;
+    state.redraw_status = state.redraw_frame = true;
+    for (const Button& button : kButtons) DrawButtonLarge(button.x, button.y, button.label);
+  }
+  if (state.redraw_status) {
+    state.redraw_status = false;
+    DrawStatus(state);
+  }
+  if (state.redraw_frame) {
+    state.redraw_frame = false;
+    DrawListFrame(state);
+  }
+  state.paging = DrawListBox(state.list, true, 200, 150, 55, state.selected, state.top,
+                             state.rows, gfx::kWhite, gfx::kLightGrey, gfx::kGreen);
+  if (state.list.count() == 0) {
+    gfx::SetColour(gfx::kWhite);
+    gfx::OutText(255, 180, "No Files");
+  }
+}
+
+void RegisterZones(MainScreenState& state) {
+  HotZoneList& zones = state.zones;
+  if (state.paging.pgup_shown) AddHotZone(zones, 255, 100, 317, 131, 1, kPageUp);
+  if (state.paging.pgdn_shown) AddHotZone(zones, 255, 355, 317, 386, 1, kPageDown);
+  const int last = std::min(state.top + state.rows - 1, state.list.count());
+  for (int k = 0; k <= last - state.top; ++k) {
+    AddHotZone(zones, 195, static_cast<uint16_t>(148 + 12 * k), 380,
+               static_cast<uint16_t>(156 + 12 * k), 0, static_cast<uint8_t>(kFirstRowKey + k));
+  }
+  for (const HotZone& zone : kFixedZones) {
+    AddHotZone(zones, zone.x1, zone.y1, zone.x2, zone.y2, zone.extended, zone.key);
+  }
+}
+
+// --- moving in the list ---
+
+void MoveDown(MainScreenState& state) {
+  if (state.selected < state.list.count()) ++state.selected;
+  if (state.selected >= state.top + kListRows) {
+    state.top += kListRows;
+    state.redraw_frame = true;
+  }
+}
+
+void MoveUp(MainScreenState& state) {
+  if (state.selected > 1) --state.selected;
+  if (state.selected < state.top) {
+    state.top = state.top > kListRows ? state.top - kListRows : 1;
+    state.redraw_frame = true;
+  }
+}
+
+// The page keys step one row less than a page, so one row stays in view.
+void PageUp(MainScreenState& state) {
+  state.top = state.top > 14 ? state.top - 14 : 1;
+  state.selected = state.top;
+  state.redraw_frame = true;
+}
+
+void PageDown(MainScreenState& state) {
+  state.top += 14;
+  if (state.list.count() - state.top < kListRows) state.top = state.list.count() - 14;
+  state.top = std::max(state.top, 1);
+  state.selected = state.top;
+  state.redraw_frame = true;
+}
+
+// --- commands ---
+
+void Load(MainScreenState& state) {
+  const FileEntry* entry = SelectedEntry(state);
+  if (entry == nullptr) return;
+  const std::string name = entry->name;
+  if (IsDirectory(name)) {
+    ChangeDirectoryQuiet(name);
+    Rebuild(state);
+    state.redraw_status = true;
+    return;
+  }
+  const bool deleted = DeleteTemporaryModule();
+  MouseHide();
+  ClearStatusArea();
+  MouseShow();
+  g_song.loaded = LoadModule(FullPathOf(name));
+  state.redraw_status = true;
+  if (deleted) Rebuild(state);
+}
+
+void Save(MainScreenState& state) {
+  const FileEntry* entry = SelectedEntry(state);
+  if (entry == nullptr) return;
+  MouseHide();
+  ClearStatusArea();
+  MouseShow();
+  const std::string path = FullPathOf(entry->name);
+  g_song.saved = false;
+  if (SequenceCheck()) SaveModule(path);
+  if (!IsCompressedName(path) && g_song.saved) {
+    HandOffCompression(path, CompressionStep::kAdd);
+  }
+  Rebuild(state);
+  state.redraw_status = true;
+}
+
+void Open(MainScreenState& state) {
+  if (DeleteTemporaryModule()) Rebuild(state);
+  NewSong();
+  state.redraw_status = true;
+}
+
+void Path(MainScreenState& state) {
+  PathPrompt();
+  Rebuild(state);
+  state.redraw_all = true;
+}
+
+// A mask never carries a drive or a directory; Path changes the directory.
+void Mask(MainScreenState& state) {
+  const Text<12> kept = state.mask;
+  std::string mask = state.mask;
+  MaskPrompt(mask, 12);
+  state.mask = mask;
+  if (mask.find_first_of(":\\") != std::string::npos) state.mask = kept;
+  // Compressed modules come back with the next full rebuild.
+  ClearFileList(state.list);
+  AddByMask(state.list, state.mask, kSearchFiles, kTakeFiles);
+  AddSubdirectories(state.list);
+  state.top = 1;
+  state.selected = 1;
+  state.redraw_all = true;
+}
+
+void Quit(MainScreenState& state) {
+  if (g_song.loaded && !g_song.saved) {
+    state.quit = AskYesNo(100, 100, " * Unsaved Mod File in Memory *  Quit Anyway (Y/N) ? ");
+    return;
+  }
+  state.quit = true;
+}
+
+void Samples(MainScreenState& state) {
+  if (!g_song.loaded) return;
+  SampleManager();
+  GoHome();
+  Rebuild(state);
+}
+
+void Convey(MainScreenState& state) {
+  MouseHide();
+  ClearStatusArea();
+  MouseShow();
+  ConveySong();
+  state.redraw_status = true;
+}
+
+void SelectRow(MainScreenState& state, int row, bool double_click) {
+  state.selected = state.top + row;
+  SelectedEntry(state);
+  if (double_click) Load(state);
+}
+
+void HandleExtendedKey(MainScreenState& state, uint8_t key) {
+  switch (key) {
+    case kDown: MoveDown(state); break;
+    case kUp: MoveUp(state); break;
+    case kPageUp: PageUp(state); break;
+    case kPageDown: PageDown(state); break;
+    default: break;
+  }
+}
+
+void HandleKey(MainScreenState& state, uint8_t key, const EventInfo& info) {
+  if (info.extended) {
+    HandleExtendedKey(state, key);
+    return;
+  }
+  if (key >= kFirstRowKey && key < kFirstRowKey + kListRows) {
+    SelectRow(state, key - kFirstRowKey, info.double_click);
+    return;
+  }
+  switch (key) {
+    case 'L': Load(state); break;
+    case 'S': Save(state); break;
+    case 'N':
+      RenameSong();
+      state.redraw_status = true;
+      break;
+    case 'O': Open(state); break;
+    case 'P': Path(state); break;
+    case 'M': Mask(state); break;
+    case 'Q': Quit(state); break;
+    case '1': Samples(state); break;
+    case '2':
+      if (g_song.loaded) PatternEditor();
+      break;
+    case '3':
+      if (g_song.loaded) SequenceEditor();
+      break;
+    case '4': Convey(state); break;
+    default: break;
+  }
+}
+
+void Enter(MainScreenState& state) {
+  MouseHide();
+  DrawTitleBar();
+  SetBusyPointer();
+  MouseShow();
+  // The temporary module was named relative to the directory current now; keep its full path
+  // so that browsing elsewhere never deletes a file of the same name there.
+  if (g_start.delete_module) g_start.load_path = dos::FullDosPath(g_start.load_path);
+  GoHome();
+  state.mask = "*.MOD";
+  InitFileList(state.list);
+  Rebuild(state);
+  SetArrowPointer();
+}
+
+}  // namespace
+
+void MainFileScreen() {
+  MainScreenState state;
+  Enter(state);
+  EventInfo info;
+  while (!state.quit) {
+    MouseHide();
+    DrawPass(state);
+    RegisterZones(state);
+    MouseShow();
+    uint8_t key = WaitEvent(state.zones, info);
+    if (key == kEnter && !info.extended) key = 'L';
+    FlushKeyboard();
+    gfx::SetColour(gfx::kWhite);
+    HandleKey(state, key, info);
+    FreeHotZones(state.zones);
+    const bool editing_key = !info.extended && (key == '1' || key == '2' || key == '3');
+    if (editing_key && g_song.loaded) {
+      DrawTitleBar();
+      state.redraw_all = true;
+    }
+  }
+  ClearFileList(state.list);
+}
