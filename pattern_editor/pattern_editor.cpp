@@ -1,4 +1,269 @@
-// Placeholder until the pattern editor lands: returns at once.
+// The pattern editor screen: entry and exit, the static layout, the hot zones, and the loop that
+// redraws what its flags name and hands each event on. Navigation, the cell commands, the
+// strips and the panels are in the other files of this folder.
 #include "pattern_editor/pattern_editor.h"
 
-void PatternEditor() {}
+#include <string>
+
+#include "pattern_editor/editor_state.h"
+#include "platform/graphics.h"
+#include "song/periods.h"
+#include "ui/dialogs.h"
+#include "ui/events.h"
+#include "ui/repeat.h"
+#include "ui/settings.h"
+#include "ui/widgets.h"
+
+PatternEditorState g_editor;
+
+namespace {
+
+constexpr uint8_t kDoubleClickHundredths = 20;
+
+struct ZoneSpec {
+  uint16_t x1, y1, x2, y2;
+  uint8_t extended;
+  uint8_t key;
+};
+
+// In the order they are registered: a click takes the first zone that holds it, so the
+// pattern number (after ">") answers only x 135..154, and Alt+D shares "Loop L" unclickably.
+constexpr ZoneSpec kZones[] = {
+    {576, 1, 639, 15, 0, 'Q'},
+    {40, 100, 103, 115, 0, '1'},
+    {40, 180, 103, 195, 0, '2'},
+    {40, 260, 103, 275, 0, '3'},
+    {40, 340, 103, 355, 0, '4'},
+    {456, 50, 519, 64, 1, kKeyLoaded},
+    {456, 65, 519, 79, 1, kKeyFileCode},
+    {456, 80, 519, 94, 1, kKeyPicture},
+    {456, 95, 519, 109, 1, kKeyName},
+    {456, 125, 519, 139, 1, kKeyVolume},
+    {456, 140, 519, 154, 1, kKeyLoopStart},
+    {456, 155, 519, 169, 1, kKeyLoopLength},
+    {456, 155, 519, 169, 1, kKeyLoopEnd},
+    {456, 205, 519, 219, 1, kKeyNote},
+    {456, 220, 519, 234, 1, kKeyOctave},
+    {456, 235, 519, 249, 1, kKeyEffect},
+    {456, 250, 519, 264, 1, kKeyParameter},
+    {456, 265, 519, 279, 1, kKeyFrequency},
+    {510, 290, 573, 304, 1, kKeyZoom},
+    {110, 87, 125, 103, 0, ','},  // track 1 "<"
+    {110, 167, 125, 183, 0, 250},
+    {110, 247, 125, 263, 0, 249},
+    {110, 327, 125, 343, 0, 248},
+    {110, 113, 125, 129, 0, '.'},  // track 1 ">"
+    {110, 193, 125, 209, 0, 247},
+    {110, 273, 125, 289, 0, 246},
+    {110, 353, 125, 369, 0, 245},
+    {115, 27, 130, 43, 0, 'L'},
+    {155, 27, 170, 43, 0, ';'},
+    {135, 27, 165, 43, 0, '\''},
+    {21, 43, 56, 59, 1, kKeyInsert},
+    {63, 43, 98, 59, 1, kKeyDelete},
+};
+
+const char* const kSampleLabels[] = {"Loaded", "F Name", "P Name", "  Name",
+                                     "  Size", "Volume", "Loop S", "Loop L"};
+const char* const kInfoLabels[] = {" Note", "Octave", "Effect", "Param", " Freq"};
+
+void ConfineToScreen() { MouseConfine(0, 0, gfx::kWidth - 1, gfx::kHeight - 1); }
+
+void DrawPanelFrame(int label_y, const char* label, int y1, int y2) {
+  DrawButtonSmall(510, label_y, label);
+  DrawFrame(450, y1, 630, y2, gfx::kLightGrey, gfx::kWhite, 3);
+}
+
+void DrawBlackInside(int y1, int y2) {
+  gfx::SetFillColour(gfx::kBlack);
+  gfx::Bar(453, y1 + 3, 627, y2 - 3);
+}
+
+void DrawStaticLayout() {
+  gfx::SetColour(gfx::kWhite);
+  gfx::OutText(10, 30, "Edit Pattern");
+  DrawPanelFrame(25, "Sample", 45, 175);
+  DrawBlackInside(45, 175);
+  for (int i = 0; i < 8; ++i) DrawButtonSmall(456, 50 + 15 * i, kSampleLabels[i]);
+  DrawPanelFrame(180, " Info", 200, 285);
+  DrawBlackInside(200, 285);
+  for (int i = 0; i < 5; ++i) DrawButtonSmall(456, 205 + 15 * i, kInfoLabels[i]);
+  DrawPanelFrame(290, " Zoom", 310, 476);
+  for (int t = 1; t <= kTracks; ++t) {
+    DrawButtonSmall(40, 80 * t + 20, "Track" + std::to_string(t));
+  }
+  for (int t = 1; t <= kTracks; ++t) {
+    DrawBevelButton(110, 80 * t + 7, 15, 16, 3, 0, "<");
+    DrawBevelButton(110, 80 * t + 33, 15, 16, 3, 0, ">");
+  }
+  DrawBevelButton(115, 27, 15, 16, 3, 0, "<");
+  DrawBevelButton(155, 27, 15, 16, 3, 0, ">");
+  DrawBevelButton(21, 43, 35, 16, 3, 0, "Ins");
+  DrawBevelButton(63, 43, 35, 16, 3, 0, "Del");
+}
+
+void RegisterZones() {
+  for (const ZoneSpec& zone : kZones) {
+    AddHotZone(g_editor.zones, zone.x1, zone.y1, zone.x2, zone.y2, zone.extended, zone.key);
+  }
+}
+
+void Enter() {
+  g_song.saved = false;  // a visit counts as a change, whatever the user does
+  MouseHide();
+  DrawTitleBar();
+  MouseShow();
+  SetBusyPointer();
+  CalibrateDoubleClick(kDoubleClickHundredths);
+  ResetEditorState();
+  SelectPattern(0);
+  gfx::SetColour(gfx::kWhite);
+  MouseHide();
+  DrawStaticLayout();
+  SetArrowPointer();
+  RegisterZones();
+}
+
+void Leave() {
+  FreeHotZones(g_editor.zones);
+  CalibrateDoubleClick(kDoubleClickHundredths);
+  ConfineToScreen();
+  DrawTitleBar();
+  MouseShow();
+}
+
+bool ZoomAllowed() {
+  return MouseAvailable && AllocatedSlot(g_editor.current_sample) != nullptr;
+}
+
+void SwitchZoomMode() {
+  PatternEditorState& s = g_editor;
+  s.zoom_mode = !s.zoom_mode;
+  if (s.zoom_mode) {
+    MouseConfine(450, 290, 630, 476);
+    DrawPressedButton(510, 290, 63, 15, 2, " Zoom");
+    return;
+  }
+  ConfineToScreen();
+  DrawSamplePanel(s.current_sample);
+  DrawInfoPanel(s.pattern_number, RowOf(s.current_track), s.current_track);
+  DrawButtonSmall(510, 290, " Zoom");
+  DrawTrackStrips(kAllStrips);
+}
+
+void DrawWhatIsMarked() {
+  PatternEditorState& s = g_editor;
+  NoteCell& cell = CurrentCell();
+  s.current_sample = cell.sample;
+  if (s.redraw_panels) {
+    if (!g_settings.notes_at_load) {
+      char code = '?';
+      NoteOfPeriod(cell.period, code, cell.octave);
+      cell.note = static_cast<uint8_t>(code);
+    }
+    s.redraw_panels = false;
+    DrawSamplePanel(s.current_sample);
+    DrawInfoPanel(s.pattern_number, RowOf(s.current_track), s.current_track);
+    DrawPatternNumberLine();
+  }
+  if (s.redraw_zoom) {
+    s.redraw_zoom = false;
+    DrawZoomPanel(s.pattern_number, RowOf(s.current_track), s.current_track);
+  }
+  if (s.strip_redraw != 0) DrawTrackStrips(s.strip_redraw);
+}
+
+// A click or held button that no zone holds: the zoom panel's gauges.
+void HandleZoomClick() {
+  PatternEditorState& s = g_editor;
+  ZoomClick(s.event.x, s.event.y, s.event.button == 1);
+  s.redraw_zoom = true;
+  if (!s.zoom_mode) {
+    s.redraw_panels = true;
+    s.strip_redraw = kAllStrips;
+  }
+}
+
+void HandleEvent(uint8_t key) {
+  PatternEditorState& s = g_editor;
+  const EventInfo& event = s.event;
+  // Switching off is always allowed, so a cell that lost its sample cannot trap the pointer.
+  if (event.extended && key == kKeyZoom && (s.zoom_mode || ZoomAllowed())) {
+    SwitchZoomMode();
+    return;
+  }
+  if (key == kNoKey) {
+    if (event.button != 3) HandleZoomClick();
+    return;
+  }
+  if (event.extended && key == kKeyLoopLength && event.button == 1) key = kKeyLoopEnd;
+  if (event.extended) {
+    HandleCommandKey(key);
+  } else {
+    HandleNavigationKey(key);
+  }
+}
+
+void RunOnePass() {
+  PatternEditorState& s = g_editor;
+  DrawWhatIsMarked();
+  MouseShow();
+  SetArrowPointer();
+  const uint8_t key = PollEvent(s.zones, s.event);
+  MouseHide();
+  if (s.event.held) PaceHeldRepeat();
+  HandleEvent(key);
+}
+
+}  // namespace
+
+void ResetEditorState() {
+  FreeHotZones(g_editor.zones);
+  g_editor = PatternEditorState{};
+}
+
+void SetAllRedraws() {
+  g_editor.redraw_panels = true;
+  g_editor.redraw_zoom = true;
+  g_editor.strip_redraw = kAllStrips;
+}
+
+uint8_t& RowOf(int track) { return g_editor.track_rows[track - 1]; }
+
+NoteCell& CellAt(int pattern, int row, int track) {
+  SelectPattern(pattern);
+  return CurrentPattern()->cells[row][track - 1];
+}
+
+NoteCell& CurrentCell() {
+  const PatternEditorState& s = g_editor;
+  return CellAt(s.pattern_number, s.track_rows[s.current_track - 1], s.current_track);
+}
+
+SampleSlot* SlotOf(int sample) {
+  if (sample < 1 || sample > kSlots) return nullptr;
+  return &g_song.samples[sample];
+}
+
+SampleSlot* AllocatedSlot(int sample) {
+  SampleSlot* slot = SlotOf(sample);
+  return slot != nullptr && slot->allocated ? slot : nullptr;
+}
+
+void DrawPatternNumberLine() {
+  const int number = g_editor.pattern_number;
+  gfx::SetFillColour(gfx::kBlack);
+  gfx::Bar(135, 31, 149, 38);
+  gfx::Bar(180, 31, 220, 38);
+  gfx::SetColour(gfx::kWhite);
+  gfx::OutText(number < 10 ? 139 : 135, 31, std::to_string(number));
+  gfx::OutText(180, 31, "(" + std::to_string(g_song.pattern_count() - 1) + ")");
+}
+
+void RunPatternEditor() {
+  Enter();
+  while (!g_editor.quit) RunOnePass();
+  Leave();
+}
+
+void PatternEditor() { RunPatternEditor(); }
