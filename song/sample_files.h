@@ -1,8 +1,10 @@
 // Where each slot's sample data lives on disk: the file chosen when a module is loaded (a
 // [SAMPLES] map entry, an existing ".SAM" file, or a new ".$$$" extract file), and the
-// deletion of extract files when the song goes.
+// deletion of extract files when the song goes. Reading and writing the data is the loader's
+// and the saver's.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 struct SampleTarget {
@@ -10,6 +12,12 @@ struct SampleTarget {
   bool locked = false;  // an existing user file: loading does not write into it
 };
 
+// Run with the samples directory current; may set the slot's picture from the map.
 SampleTarget ChooseSampleTarget(int slot, const std::string& sample_name, int32_t length_bytes);
+// A file name no existing file has: "NAME.SAM" when free, else two letters, six random
+// letters and ".$$$".
 std::string NewSampleFileName(const std::string& name);
+// prefix (two characters) + six random letters "A".."X" + ".$$$", unused in the directory
+// (which ends in "\" or ":", or is empty for the current directory).
+std::string UnusedTemporaryName(const std::string& directory, const std::string& prefix);
 void DeleteExtractFiles(bool delete_all);

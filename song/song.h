@@ -25,6 +25,9 @@ constexpr int kTracks = 4;
 constexpr int kMaxPatterns = 64;
 constexpr int kSlots = 31;
 constexpr int kOrderPositions = 128;
+constexpr int kSignatureEntries = 100;
+// What one pattern record is reckoned to take of the free memory.
+constexpr int32_t kPatternMemoryBytes = 1821;
 
 struct Pattern {
   NoteCell cells[kRows][kTracks];
@@ -79,6 +82,9 @@ bool AddSignature(const std::string& signature);
 void SelectPattern(int n);
 void AddEmptyPattern();
 void FreeAllPatterns();
+// Takes pattern n out of the list (later patterns move down one number); the current pattern
+// stays on the same number, or the last pattern when that number is gone.
+void RemovePattern(int n);
 Pattern* CurrentPattern();
 Pattern* PatternAt(int n);  // nullptr past the end
 void NewSong();

@@ -1,0 +1,55 @@
+// The byte layout of a four-track module: the song header with 15 or 31 sample headers, the
+// 4-byte cells of a pattern, the signature test and the pattern count rule. Pure functions on
+// byte buffers; reading and writing files is left to module_load.cpp and module_save.cpp.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "song/song.h"
+
+constexpr int kSongNameBytes = 20;
+constexpr int kSampleNameBytes = 22;
+constexpr int kSampleHeaderBytes = 30;
+constexpr int kSignatureOffset = 1080;
+constexpr int kSignatureBytes = 4;
+constexpr int kCellBytes = 4;
+constexpr int kPatternBytes = kRows * kTracks * kCellBytes;  // 1024
+
+// One sample header as the file stores it; all values in words where the file has words.
+struct SampleHeader {
+  std::string name;  // the 22 bytes as stored
+  uint16_t length_words = 0;
+  uint8_t finetune = 0;
+  uint8_t volume = 0;
+  uint16_t loop_start_words = 0;
+  uint16_t loop_length_words = 0;
+};
+
+// Bytes before the first pattern: 600 for 15 samples, 1084 for 31 (with the signature).
+int HeaderBytes(int sample_count);
+
+uint16_t ReadBigEndian16(const uint8_t* bytes);
+void WriteBigEndian16(uint16_t value, uint8_t* bytes);
+
+SampleHeader DecodeSampleHeader(const uint8_t* bytes);
+void EncodeSampleHeader(const SampleHeader& header, uint8_t* bytes);
+
+// Sample, period, effect and parameter of one cell; note and octave are left as they are.
+void DecodeCell(const uint8_t* bytes, NoteCell& cell);
+void EncodeCell(const NoteCell& cell, uint8_t* bytes);
+void EncodePattern(const Pattern& pattern, uint8_t* bytes);  // kPatternBytes
+
+// Leading and trailing NUL, blank and byte-255 characters removed, as names are read.
+std::string TrimName(const std::string& name);
+// The name cut or padded with NUL bytes to exactly width bytes.
+std::string PadName(const std::string& name, int width);
+
+// 31 when the 4 bytes at the signature offset equal a non-empty entry of the signature table
+// (case counts), otherwise 15.
+int SampleCountForSignature(const uint8_t* bytes);
+
+// One more than the highest of all 128 order entries, whatever the song length; a module
+// whose result is above kMaxPatterns cannot be read.
+int PatternCountOfOrder(const std::array<uint8_t, kOrderPositions>& entries);

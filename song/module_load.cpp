@@ -1,0 +1,281 @@
+// Loading a module: the unsaved-song questions, the probe by signature, reading the header,
+// order list and patterns, and moving every sample's data out of the module into a sample file
+// in the samples directory. Which file a sample goes into is sample_files.cpp's decision; the
+// byte layout is mod_format.cpp's.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "platform/dos_fs.h"
+#include "platform/graphics.h"
+#include "platform/text_screen.h"
+#include "song/handoff.h"
+#include "song/mod_format.h"
+#include "song/module_files.h"
+#include "song/periods.h"
+#include "song/sample_files.h"
+#include "song/song.h"
+#include "ui/dialogs.h"
+#include "ui/events.h"
+#include "ui/file_list.h"
+#include "ui/paths.h"
+#include "ui/settings.h"
+
+namespace {
+
+// Samples pass through memory in blocks that fit one real-mode segment.
+constexpr uint32_t kChunkBytes = 64000;
+
+bool ReadExactly(dos::FileHandle file, void* buffer, uint32_t count) {
+  uint32_t done = 0;
+  return dos::ReadFile(file, buffer, count, done) == dos::kOk && done == count;
+}
+
+bool WriteExactly(dos::FileHandle file, const void* buffer, uint32_t count) {
+  uint32_t done = 0;
+  return dos::WriteFile(file, buffer, count, done) == dos::kOk && done == count;
+}
+
+void CloseIfOpen(dos::FileHandle& file) {
+  if (file != dos::kNoFile) dos::CloseFile(file);
+  file = dos::kNoFile;
+}
+
+void ClearProgress(int x2) {
+  if (!gfx::ScreenOpen()) return;
+  gfx::SetFillColour(gfx::kBlack);
+  gfx::Bar(50, 30, x2, 38);
+}
+
+void ShowProgress(const std::string& text) {
+  if (gfx::ScreenOpen()) gfx::OutText(50, 30, text);
+}
+
+// What one read of a module holds open, so that every failure cleans up the same way.
+struct ModuleRead {
+  dos::FileHandle module = dos::kNoFile;
+  dos::FileHandle sample = dos::kNoFile;
+  std::string remembered_directory;
+};
+
+// Closes everything, drops what was read so far (the name and order list stay), deletes the
+// extract files and returns to the directory the read started in.
+bool FailRead(ModuleRead& read) {
+  CloseIfOpen(read.module);
+  CloseIfOpen(read.sample);
+  ClearProgress(500);
+  DeleteExtractFiles(g_settings.delete_all_temps);
+  FreeAllPatterns();
+  ResetSampleTable();
+  g_song.loaded = false;
+  ChangeDirectoryQuiet(read.remembered_directory);
+  return false;
+}
+
+bool ReadSampleHeaders(ModuleRead& read, int sample_count) {
+  for (int r = 1; r <= sample_count; ++r) {
+    uint8_t bytes[kSampleHeaderBytes];
+    if (!ReadExactly(read.module, bytes, kSampleHeaderBytes)) return false;
+    const SampleHeader header = DecodeSampleHeader(bytes);
+    SampleSlot& slot = g_song.samples[r];
+    slot.allocated = true;
+    slot.name = TrimName(header.name);
+    slot.length = 2 * static_cast<int32_t>(header.length_words);
+    slot.volume = std::min<uint8_t>(header.volume, 64);
+    slot.loop_start = header.loop_start_words;
+    slot.loop_end = slot.loop_start + header.loop_length_words;
+    if (slot.length == 0) {
+      if (g_settings.delete_sample_name) slot.name = std::string(kSampleNameBytes, '\0');
+      if (g_settings.inactive_zero) slot.allocated = false;
+    }
+  }
+  return true;
+}
+
+bool ReadOrderList(ModuleRead& read, int sample_count) {
+  uint8_t length = 0;
+  if (!ReadExactly(read.module, &length, 1) || length > kOrderPositions) return false;
+  g_song.order.length = length;
+  uint8_t bytes[1 + kOrderPositions];
+  if (!ReadExactly(read.module, bytes, sizeof bytes)) return false;
+  g_song.order.restart = bytes[0];
+  std::copy(bytes + 1, bytes + 1 + kOrderPositions, g_song.order.entries.begin());
+  uint8_t signature[kSignatureBytes];
+  return sample_count != 31 || ReadExactly(read.module, signature, kSignatureBytes);
+}
+
+void DecodePattern(const uint8_t* bytes, Pattern& pattern) {
+  for (int row = 0; row < kRows; ++row) {
+    for (int track = 0; track < kTracks; ++track) {
+      NoteCell& cell = pattern.cells[row][track];
+      DecodeCell(bytes + (row * kTracks + track) * kCellBytes, cell);
+      cell.note = '?';
+      cell.octave = 0;
+      if (g_settings.notes_at_load && cell.sample != 0) {
+        char code = '?';
+        NoteOfPeriod(cell.period, code, cell.octave);
+        cell.note = static_cast<uint8_t>(code);
+      }
+    }
+  }
+}
+
+bool ReadPatterns(ModuleRead& read, int pattern_count) {
+  gfx::SetColour(gfx::kWhite);
+  gfx::SetFillColour(gfx::kBlack);
+  ShowProgress("Loading Pattern     / " + std::to_string(pattern_count) + ".");
+  std::vector<uint8_t> bytes(kPatternBytes);
+  for (int p = 0; p < pattern_count; ++p) {
+    if (gfx::ScreenOpen()) {
+      gfx::Bar(180, 30, 200, 38);
+      gfx::OutText(180, 30, std::to_string(p + 1));
+    }
+    AddEmptyPattern();
+    SelectPattern(p);
+    if (!ReadExactly(read.module, bytes.data(), kPatternBytes)) return false;
+    DecodePattern(bytes.data(), *CurrentPattern());
+  }
+  ClearProgress(300);
+  return true;
+}
+
+// Copies one sample out of the module into a new file. A file left incomplete by a failure is
+// deleted, so that no sample file on disk ever holds the wrong bytes.
+bool ExtractSample(ModuleRead& read, int r, const std::string& path) {
+  SampleSlot& slot = g_song.samples[r];
+  g_song.extract_files[r] = path;
+  bool ok = dos::CreateFile(path, read.sample) == dos::kOk;
+  if (!ok) read.sample = dos::kNoFile;
+  std::vector<uint8_t> buffer(std::min<uint32_t>(static_cast<uint32_t>(slot.length), kChunkBytes));
+  slot.data = &buffer;
+  for (uint32_t left = static_cast<uint32_t>(slot.length); ok && left > 0;) {
+    const uint32_t chunk = std::min(left, kChunkBytes);
+    ok = ReadExactly(read.module, buffer.data(), chunk) &&
+         WriteExactly(read.sample, buffer.data(), chunk);
+    left -= chunk;
+  }
+  slot.data = nullptr;
+  if (read.sample != dos::kNoFile) {
+    ok = dos::CloseFile(read.sample) == dos::kOk && ok;
+    read.sample = dos::kNoFile;
+    if (!ok) dos::DeleteFile(path);
+  }
+  if (!ok) g_song.extract_files[r].clear();
+  return ok;
+}
+
+bool ReadSampleData(ModuleRead& read, int sample_count) {
+  for (int r = 1; r <= sample_count; ++r) {
+    SampleSlot& slot = g_song.samples[r];
+    if (slot.length == 0) continue;
+    const SampleTarget target = ChooseSampleTarget(r, slot.name, slot.length);
+    const std::string path = PathInCurrentDirectory(target.path);
+    ShowProgress(slot.name.str() + " -> " + target.path + " (" +
+                 (target.locked ? std::string("Locked") : std::to_string(slot.length)) + ")");
+    if (target.locked) {
+      slot.file_name = path;
+      int32_t position = 0;
+      if (dos::FilePosition(read.module, position) != dos::kOk ||
+          dos::SeekFile(read.module, position + slot.length) != dos::kOk) {
+        return false;
+      }
+    } else if (!ExtractSample(read, r, path)) {
+      return false;
+    }
+    ClearProgress(500);
+  }
+  return true;
+}
+
+// True when the module was read; on failure everything is already cleaned up.
+bool ReadModule(const std::string& path, int sample_count) {
+  FreeAllPatterns();
+  ModuleRead read;
+  dos::GetCurrentDirectory(-1, read.remembered_directory);
+  // The module is named before the samples directory becomes current.
+  const std::string module_path = dos::FullDosPath(path);
+  ChangeDirectoryQuiet(g_settings.paths[kSamplesDir]);
+  ResetSampleTable();
+  g_song.sample_count = static_cast<uint8_t>(sample_count);
+
+  if (dos::OpenFile(module_path, read.module) != dos::kOk) {
+    read.module = dos::kNoFile;
+    return FailRead(read);
+  }
+  uint8_t name[kSongNameBytes];
+  if (!ReadExactly(read.module, name, kSongNameBytes)) return FailRead(read);
+  g_song.name = std::string(reinterpret_cast<const char*>(name), kSongNameBytes);
+  if (!ReadSampleHeaders(read, sample_count) || !ReadOrderList(read, sample_count)) {
+    return FailRead(read);
+  }
+  const int pattern_count = PatternCountOfOrder(g_song.order.entries);
+  if (pattern_count > kMaxPatterns || !ReadPatterns(read, pattern_count) ||
+      !ReadSampleData(read, sample_count)) {
+    return FailRead(read);
+  }
+  CloseIfOpen(read.module);
+  g_song.saved = true;
+  ChangeDirectoryQuiet(read.remembered_directory);
+  return true;
+}
+
+void ReportLoadFailure(const std::string& path) {
+  if (gfx::ScreenOpen()) {
+    MessageKey(100, 100, "Unable to Load that Mod File");
+    return;
+  }
+  std::string line = "  Error:  Unable to Load Default Mod File " + path;
+  line.resize(textscreen::kColumns, ' ');
+  textscreen::GotoXY(1, 23);
+  textscreen::Write(line);
+}
+
+}  // namespace
+
+int ProbeModule(const std::string& path) {
+  if (IsDirectory(path)) {
+    ChangeDirectoryQuiet(path);
+    return 0;
+  }
+  dos::FileHandle file = dos::kNoFile;
+  if (dos::OpenFile(path, file) != dos::kOk) return 0;
+  int32_t size = 0;
+  dos::FileSize(file, size);
+  // Every sample is extracted onto the samples drive, so the whole module must fit there.
+  if (FreeSpace(kSamplesDir) < size) {
+    dos::CloseFile(file);
+    if (gfx::ScreenOpen()) MessageKey(100, 100, " * Unable to Load Mod File * Out of Disk Space * ");
+    return 0;
+  }
+  int sample_count = 15;
+  uint8_t signature[kSignatureBytes];
+  if (dos::SeekFile(file, kSignatureOffset) == dos::kOk &&
+      ReadExactly(file, signature, kSignatureBytes)) {
+    sample_count = SampleCountForSignature(signature);
+  }
+  dos::CloseFile(file);
+  return sample_count;
+}
+
+bool LoadModule(const std::string& path) {
+  MouseHide();
+  if (g_song.loaded && !g_song.saved) {
+    MessageKey(100, 60, "* WARNING *  You have an unsaved Mod file in Memory.");
+    if (MessageKey(100, 60, "* WARNING *  Clear memory?  Are you sure (Y/N) ?") != 'Y') {
+      MouseShow();
+      return true;
+    }
+  }
+  DeleteExtractFiles(g_settings.delete_all_temps);
+  // A successful hand-off ends the program; when it returns, the path is loaded as given.
+  if (IsCompressedName(path)) HandOffCompression(path, CompressionStep::kExtract);
+  const int sample_count = ProbeModule(path);
+  g_song.sample_count = static_cast<uint8_t>(sample_count);
+  bool loaded = false;
+  if (sample_count != 0) {
+    loaded = ReadModule(path, sample_count);
+    if (!loaded) ReportLoadFailure(path);
+  }
+  MouseShow();
+  return loaded;
+}

@@ -1,0 +1,244 @@
+// Saving the song as a module: the sequence check, the overwrite dialogue, then the header, the
+// patterns and each sample's bytes read back from its sample file. The module is written to a
+// temporary file beside the target and put in its place only when complete, so a failed save
+// never costs the user the old file.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "platform/dos_fs.h"
+#include "platform/graphics.h"
+#include "song/mod_format.h"
+#include "song/module_files.h"
+#include "song/sample_files.h"
+#include "song/song.h"
+#include "ui/dialogs.h"
+#include "ui/events.h"
+#include "ui/file_list.h"
+#include "ui/paths.h"
+#include "ui/settings.h"
+
+namespace {
+
+constexpr uint32_t kChunkBytes = 64000;
+const char kAborted[] = "Save Aborted.  Press any Key.";
+
+bool WriteExactly(dos::FileHandle file, const void* buffer, uint32_t count) {
+  uint32_t done = 0;
+  return dos::WriteFile(file, buffer, count, done) == dos::kOk && done == count;
+}
+
+void ClearBox(int x1, int x2) {
+  if (!gfx::ScreenOpen()) return;
+  gfx::SetFillColour(gfx::kBlack);
+  gfx::Bar(x1, 30, x2, 38);
+}
+
+void ShowText(int x, const std::string& text) {
+  if (gfx::ScreenOpen()) gfx::OutText(x, 30, text);
+}
+
+bool FileOpens(const std::string& path) {
+  dos::FileHandle file = dos::kNoFile;
+  if (dos::OpenFile(path, file) != dos::kOk) return false;
+  dos::CloseFile(file);
+  return true;
+}
+
+// The overwrite question, with a new name as often as the user asks for one. False: aborted.
+bool ConfirmTarget(std::string& path) {
+  for (;;) {
+    if (!FileOpens(path) || IsSwapFileName(path)) return true;
+    MessageKey(100, 50, "* WARNING *   " + path + " ");
+    if (MessageKey(100, 50, "* WARNING *   That file exists.  Overwrite  (Y/N)  ?") == 'Y') {
+      return true;
+    }
+    if (MessageKey(100, 50, "Do you want to (A)bort the Save or (R)ename ?") != 'R') return false;
+    MessagePrompt(100, 50, "Select a New File Name for your new Mod File");
+    std::string answer = InputText(100, 100, 45);
+    if (answer.empty()) return false;  // Esc at the new name changes nothing
+    DefaultExtension(answer, "MOD");
+    path = PathInCurrentDirectory(answer);
+  }
+}
+
+// A target the create step would refuse: a wildcard name, a directory, a read-only file.
+bool TargetRefused(const std::string& target) {
+  if (target.find_first_of("*?") != std::string::npos) return true;
+  dos::SearchRecord record;
+  if (dos::FindFirst(target, dos::kAnyFile, record) != dos::kOk) return false;
+  return (record.attribute & (dos::kReadOnly | dos::kDirectory)) != 0;
+}
+
+std::string DirectoryOf(const std::string& path) {
+  const std::size_t end = path.find_last_of("\\:");
+  return end == std::string::npos ? std::string() : path.substr(0, end + 1);
+}
+
+// Header bytes; trims the song and sample names and evens the sample lengths as it goes.
+std::vector<uint8_t> EncodeHeader() {
+  const int count = g_song.sample_count;
+  std::vector<uint8_t> bytes(static_cast<std::size_t>(HeaderBytes(count)), 0);
+  const std::string name = PadName(g_song.name, kSongNameBytes);
+  std::copy(name.begin(), name.end(), bytes.begin());
+  g_song.name = TrimName(name);
+  uint8_t* at = bytes.data() + kSongNameBytes;
+  for (int r = 1; r <= count; ++r, at += kSampleHeaderBytes) {
+    SampleSlot& slot = g_song.samples[r];
+    SampleHeader header;
+    header.name = PadName(slot.name, kSampleNameBytes);
+    slot.name = TrimName(header.name);
+    header.length_words = static_cast<uint16_t>(slot.length / 2);
+    slot.length = 2 * static_cast<int32_t>(header.length_words);
+    header.volume = slot.volume;
+    header.loop_start_words = static_cast<uint16_t>(slot.loop_start);
+    header.loop_length_words = static_cast<uint16_t>(slot.loop_end - slot.loop_start);
+    EncodeSampleHeader(header, at);
+  }
+  *at++ = g_song.order.length;
+  *at++ = g_song.order.restart;
+  at = std::copy(g_song.order.entries.begin(), g_song.order.entries.end(), at);
+  if (count == 31) {
+    const std::string signature = PadName(g_signatures[1], kSignatureBytes);
+    std::copy(signature.begin(), signature.end(), at);
+  }
+  return bytes;
+}
+
+bool WritePatterns(dos::FileHandle module) {
+  gfx::SetColour(gfx::kWhite);
+  gfx::SetFillColour(gfx::kBlack);
+  ShowText(50, "Saving  Pattern     / " + std::to_string(g_song.pattern_count()) + ".");
+  std::vector<uint8_t> bytes(kPatternBytes);
+  int k = 0;
+  bool ok = true;
+  for (const Pattern& pattern : g_song.patterns) {
+    ClearBox(180, 200);
+    ShowText(180, std::to_string(++k));
+    EncodePattern(pattern, bytes.data());
+    ok = ok && WriteExactly(module, bytes.data(), kPatternBytes);
+  }
+  g_song.current_pattern = -1;
+  ClearBox(50, 300);
+  return ok;
+}
+
+enum class SaveFault { kNone, kModule, kSample };
+
+// Copies exactly the slot's length from its sample file; nothing else goes into the module.
+SaveFault CopySample(dos::FileHandle module, int r, const std::string& source) {
+  SampleSlot& slot = g_song.samples[r];
+  dos::FileHandle file = dos::kNoFile;
+  if (source.empty() || dos::OpenFile(source, file) != dos::kOk) return SaveFault::kSample;
+  std::vector<uint8_t> buffer(std::min<uint32_t>(static_cast<uint32_t>(slot.length), kChunkBytes));
+  slot.data = &buffer;
+  SaveFault fault = SaveFault::kNone;
+  for (uint32_t left = static_cast<uint32_t>(slot.length); fault == SaveFault::kNone && left > 0;) {
+    const uint32_t chunk = std::min(left, kChunkBytes);
+    uint32_t done = 0;
+    if (dos::ReadFile(file, buffer.data(), chunk, done) != dos::kOk || done != chunk) {
+      fault = SaveFault::kSample;
+    } else if (!WriteExactly(module, buffer.data(), chunk)) {
+      fault = SaveFault::kModule;
+    }
+    left -= chunk;
+  }
+  slot.data = nullptr;
+  dos::CloseFile(file);
+  return fault;
+}
+
+// The sample data of every slot with a length; on a fault, failed_source names the file.
+SaveFault WriteSamples(dos::FileHandle module, std::string& failed_source) {
+  for (int r = 1; r <= g_song.sample_count; ++r) {
+    const SampleSlot& slot = g_song.samples[r];
+    if (slot.length == 0) continue;
+    const std::string source =
+        slot.file_name.empty() ? g_song.extract_files[r].str() : slot.file_name.str();
+    ShowText(50, FilePart(source) + " -> " + slot.name.str() + "  (" +
+                     std::to_string(slot.length) + ")");
+    const SaveFault fault = CopySample(module, r, source);
+    ClearBox(50, 500);
+    if (fault != SaveFault::kNone) {
+      failed_source = source;
+      return fault;
+    }
+  }
+  return SaveFault::kNone;
+}
+
+void ReportFault(SaveFault fault, const std::string& target, const std::string& source) {
+  if (fault == SaveFault::kSample) {
+    const std::string file = source.empty() ? std::string("(no file)") : FilePart(source);
+    MessageKey(50, 50, " * Can't Read Sample " + file + " * " + kAborted);
+  } else {
+    MessageKey(50, 50, " * Disk Error Writing " + FilePart(target) + " * " + kAborted);
+  }
+}
+
+// Writes the song into a fresh temporary file beside the target, then renames it over the
+// target. False (and a message) on any fault; the old target is untouched then.
+bool WriteModuleFile(const std::string& target) {
+  const std::string directory = DirectoryOf(target);
+  const std::string temporary = directory + UnusedTemporaryName(directory, "TX");
+  dos::FileHandle module = dos::kNoFile;
+  if (TargetRefused(target) || dos::CreateFile(temporary, module) != dos::kOk) {
+    MessageKey(100, 50, std::string("Disk Error * ") + kAborted);
+    return false;
+  }
+  const std::vector<uint8_t> header = EncodeHeader();
+  SaveFault fault = WriteExactly(module, header.data(), static_cast<uint32_t>(header.size()))
+                        ? SaveFault::kNone
+                        : SaveFault::kModule;
+  if (fault == SaveFault::kNone && !WritePatterns(module)) fault = SaveFault::kModule;
+  std::string failed_source;
+  if (fault == SaveFault::kNone) fault = WriteSamples(module, failed_source);
+  if (dos::CloseFile(module) != dos::kOk && fault == SaveFault::kNone) fault = SaveFault::kModule;
+  if (fault == SaveFault::kNone && dos::RenameFile(temporary, target) != dos::kOk) {
+    fault = SaveFault::kModule;
+  }
+  if (fault == SaveFault::kNone) return true;
+  dos::DeleteFile(temporary);
+  ReportFault(fault, target, failed_source);
+  return false;
+}
+
+}  // namespace
+
+bool SequenceCheck() {
+  if (!g_song.loaded) return false;
+  const int highest = *std::max_element(g_song.order.entries.begin(), g_song.order.entries.end());
+  const int last_pattern = g_song.pattern_count() - 1;
+  if (highest > last_pattern &&
+      !AskYesNo(100, 100, " ! Bad Call in Sequence - Save Anyway ? (Y/N) ! ")) {
+    return false;
+  }
+  if (highest < last_pattern &&
+      !AskYesNo(100, 100, " ! Unused Pattern in Sequence - Save Anyway ? (Y/N) ! ")) {
+    return false;
+  }
+  return true;
+}
+
+void SaveModule(const std::string& given_path) {
+  if (IsDirectory(given_path)) {
+    ChangeDirectoryQuiet(given_path);
+    return;
+  }
+  MouseHide();
+  std::string path = given_path;
+  if (!ConfirmTarget(path)) {
+    MessageKey(200, 50, kAborted);
+    MouseShow();
+    return;
+  }
+  const std::string target = dos::FullDosPath(path);
+  std::string remembered;
+  dos::GetCurrentDirectory(-1, remembered);
+  // Sample files named without a directory are found in the samples directory.
+  ChangeDirectoryQuiet(g_settings.paths[kSamplesDir]);
+  const bool written = WriteModuleFile(target);
+  MouseShow();
+  if (written) g_song.saved = true;
+  ChangeDirectoryQuiet(remembered);
+}

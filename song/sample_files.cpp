@@ -1,0 +1,100 @@
+// Choosing the file that holds a loaded sample, naming new sample files so that nothing on disk
+// is ever overwritten, and deleting extract files when the song is dropped.
+#include "song/sample_files.h"
+
+#include <random>
+
+#include "platform/dos_fs.h"
+#include "song/song.h"
+#include "ui/settings.h"
+#include "ui/text.h"
+
+namespace {
+
+// "Exists" as a directory search with every attribute allowed sees it.
+bool FindFile(const std::string& name, int32_t& size) {
+  dos::SearchRecord record;
+  if (dos::FindFirst(name, dos::kAnyFile, record) != dos::kOk) return false;
+  size = record.size;
+  return true;
+}
+
+bool FileFound(const std::string& name) {
+  int32_t size = 0;
+  return FindFile(name, size);
+}
+
+char RandomLetter() {
+  static std::mt19937 generator{std::random_device{}()};
+  std::uniform_int_distribution<int> letter(0, 23);  // "A".."X"
+  return static_cast<char>('A' + letter(generator));
+}
+
+bool IsNameCharacter(char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
+
+// Removes a disk prefix such as "ST-01:", "ST:" or "ST01" from a sample name.
+std::string WithoutDiskPrefix(const std::string& name) {
+  if (name.size() <= 5 || UpperCase(name.substr(0, 2)) != "ST") return name;
+  const char third = name[2];
+  if (third == ':') return name.substr(3);
+  if (third == '-') return name.substr(6);
+  if (third >= '0' && third <= '9') return name.substr(4);
+  return name;
+}
+
+}  // namespace
+
+std::string UnusedTemporaryName(const std::string& directory, const std::string& prefix) {
+  std::string name;
+  do {
+    name = prefix.substr(0, 2);
+    for (int i = 0; i < 6; ++i) name += RandomLetter();
+    name += ".$$$";
+  } while (FileFound(directory + name));
+  return name;
+}
+
+std::string NewSampleFileName(const std::string& sample_name) {
+  std::string name = UpperCase(sample_name);
+  std::string kept;
+  for (char c : name) {
+    if (IsNameCharacter(c)) kept += c;
+  }
+  if (kept != name) name = kept.size() < 2 ? "$$" : kept;
+  if (name.size() > 8) name.resize(8);
+  if (name.empty()) name = "$$";
+  if (name != "$$" && !FileFound(name + ".SAM")) return name + ".SAM";
+  if (name.size() == 1) name += '$';
+  return UnusedTemporaryName("", name);
+}
+
+SampleTarget ChooseSampleTarget(int slot, const std::string& sample_name, int32_t length_bytes) {
+  std::string name = sample_name;
+  if (g_settings.sample_upcase) name = UpperCase(name);
+  if (g_settings.delete_st) name = WithoutDiskPrefix(name);
+
+  const SampleMapEntry* entry = nullptr;
+  for (const SampleMapEntry& candidate : g_settings.sample_map) {
+    if (candidate.sample_name == name) {
+      entry = &candidate;
+      break;
+    }
+  }
+  if (entry == nullptr) return {NewSampleFileName(name), false};
+
+  g_song.samples[slot].picture = entry->picture;
+  if (entry->file_name.empty()) return {NewSampleFileName(name), false};
+  int32_t size = 0;
+  if (!FindFile(entry->file_name, size)) return {entry->file_name, false};
+  if (size == length_bytes) return {entry->file_name, true};
+  return {NewSampleFileName(name), false};
+}
+
+void DeleteExtractFiles(bool delete_all) {
+  for (int slot = 1; slot <= kSlots; ++slot) {
+    const std::string& file = g_song.extract_files[slot];
+    if (file.empty() || file == "*") continue;
+    if (delete_all || file.find(".$$$") != std::string::npos) dos::DeleteFile(file);
+  }
+  ClearExtractFileTable();
+}
