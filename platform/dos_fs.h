@@ -12,12 +12,14 @@ namespace dos {
 // Result codes as the DOS services give them; 0 is success.
 enum DosResult : int {
   kOk = 0,
+  kInvalidFunction = 1,
   kFileNotFound = 2,
   kPathNotFound = 3,
   kTooManyOpenFiles = 4,
   kAccessDenied = 5,
   kInvalidHandle = 6,
   kInvalidDrive = 15,
+  kNotSameDevice = 17,
   kNoMoreFiles = 18,
   kReadFault = 30,
   kWriteFault = 29,
@@ -44,8 +46,22 @@ constexpr FileHandle kNoFile = -1;
 // folders); calling it again starts afresh.
 void InitDrives(const std::string& program_directory_host);
 // Adds or replaces one mapping (letter A..Z); the drive's current directory becomes its root.
+// False when the host directory does not exist.
 bool MountDrive(char letter, const std::string& host_directory);
 void UnmountDrive(char letter);
+// Makes a host directory the current drive and directory. When its DOS form would be longer
+// than 64 characters (or no drive holds it), it is mounted at the next free letter from D:
+// and the program starts in that drive's root. InitDrives does this for the working directory.
+bool StartIn(const std::string& host_directory);
+
+// One item of TRAXEL_DRIVES; an empty directory removes the drive.
+struct DriveMapping {
+  char letter = 'C';
+  std::string host_directory;
+};
+// Parses "D=/mnt/music;C=/home/me"; items that are not LETTER=DIRECTORY are skipped and the
+// first of them is described in error.
+std::vector<DriveMapping> ParseDriveMap(const std::string& text, std::string& error);
 
 // Opening an existing file asks for read and write access unless read_only is given, so a
 // read-only file fails to open for writing with kAccessDenied.
@@ -108,6 +124,9 @@ bool DirectoryExists(const std::string& dos_path);
 // The 8.3 form of a host name: itself upper-cased when it is a valid 8.3 name, otherwise the
 // base of an alias with ~N left for the caller (exposed for tests of the alias rules).
 bool IsValidShortName(const std::string& host_name);
+// DOS wildcard matching on the 8.3 form: "*" fills the rest of the name or the extension with
+// "?", and "?" matches any character or the blank padding.
+bool MatchesPattern(const std::string& pattern, const std::string& short_name);
 // All short names of one directory listing, in the order given (aliases numbered after
 // sorting the host names so they stay stable).
 std::vector<std::string> ShortNames(const std::vector<std::string>& host_names);

@@ -1,0 +1,391 @@
+// The DOS file layer: short names and wildcards as tables, then lookup, search order,
+// attributes, read/write round trips, drives and directories on temporary drives.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/dos_fs.h"
+#include "tests/support/temp_drive.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ShortNameCase {
+  std::vector<std::string> host;
+  std::vector<std::string> expected;
+};
+
+TEST(ShortNames, FollowTheAliasRules) {
+  const ShortNameCase cases[] = {
+      {{"song.mod", "README.TXT", "A"}, {"SONG.MOD", "README.TXT", "A"}},
+      {{"My Song.mod"}, {"MYSONG~1.MOD"}},
+      // several dots: the last one starts the extension
+      {{"my.song.v2.mod", "archive.tar.gz"}, {"MYSONG~1.MOD", "ARCHIV~1.GZ"}},
+      // case collisions: the first in sorted order keeps the plain form
+      {{"readme.txt", "README.TXT", "ReadMe.txt"}, {"README~2.TXT", "README.TXT", "README~1.TXT"}},
+      // characters DOS does not allow, a UTF-8 letter counting as one
+      {{"a+b=c.mod", "caf\xc3\xa9.mod", "x[1].s;m"}, {"A_B_C~1.MOD", "CAF_~1.MOD", "X_1_~1.S_M"}},
+      // long extensions are cut, hidden files lose their leading dot, device names are aliased
+      {{"track.module", ".hidden", "con.txt", "..."}, {"TRACK~1.MOD", "HIDDEN~1", "CON~1.TXT", "_~1"}},
+      // an alias never takes a name a plain entry already shows
+      {{"Long Name.mod", "LONGNA~1.MOD"}, {"LONGNA~2.MOD", "LONGNA~1.MOD"}},
+      {{".", ".."}, {".", ".."}},
+  };
+  for (const ShortNameCase& c : cases) {
+    EXPECT_EQ(dos::ShortNames(c.host), c.expected) << c.host[0];
+  }
+}
+
+TEST(ShortNames, TenOrMoreCollisionsShortenTheBase) {
+  std::vector<std::string> host;
+  for (int i = 0; i < 12; ++i) host.push_back("long file " + std::to_string(100 + i) + ".mod");
+  const std::vector<std::string> shorts = dos::ShortNames(host);
+  EXPECT_EQ(shorts[0], "LONGFI~1.MOD");
+  EXPECT_EQ(shorts[8], "LONGFI~9.MOD");
+  EXPECT_EQ(shorts[9], "LONGF~10.MOD");
+  EXPECT_EQ(shorts[11], "LONGF~12.MOD");
+}
+
+TEST(ShortNames, AreStableWhateverTheListingOrder) {
+  const std::vector<std::string> a = {"b song.mod", "a song.mod", "c song.mod"};
+  const std::vector<std::string> b = {"c song.mod", "a song.mod", "b song.mod"};
+  const std::vector<std::string> sa = dos::ShortNames(a);
+  const std::vector<std::string> sb = dos::ShortNames(b);
+  EXPECT_EQ(sa[1], "ASONG~1.MOD");
+  EXPECT_EQ(sa[0], sb[2]);
+  EXPECT_EQ(sa[1], sb[1]);
+  EXPECT_EQ(sa[2], sb[0]);
+}
+
+TEST(ShortNames, ValidityOfHostNames) {
+  const std::pair<const char*, bool> cases[] = {
+      {"SONG.MOD", true},     {"song.mod", true},      {"12345678.123", true},
+      {"A", true},            {"~$#!.{}", true},       {"123456789", false},
+      {"A.1234", false},      {"A.", false},           {".A", false},
+      {"A.B.C", false},       {"MY SONG", false},      {"A+B", false},
+      {"NUL", false},         {"lpt1.txt", false},     {"COM10", true},
+      {"", false},            {".", false},            {"caf\xc3\xa9", false},
+  };
+  for (const auto& [name, valid] : cases) EXPECT_EQ(dos::IsValidShortName(name), valid) << name;
+}
+
+TEST(Wildcards, MatchOnTheEightThreeForm) {
+  struct Case {
+    const char* pattern;
+    const char* name;
+    bool matches;
+  };
+  const Case cases[] = {
+      {"*.MOD", "SONG.MOD", true},    {"*.MOD", "SONG.SAM", false},  {"*.mod", "SONG.MOD", true},
+      {"*.*", "SONG", true},          {"*.*", "SONG.MOD", true},     {"*", "SONG", true},
+      {"*", "SONG.MOD", false},       {"S*.MOD", "SONG.MOD", true},  {"S*.MOD", "ASONG.MOD", false},
+      {"SO?G.MOD", "SONG.MOD", true}, {"SONG?.MOD", "SONG.MOD", true}, {"SO?.MOD", "SONG.MOD", false},
+      {"*.M?D", "A.MD", false},       {"*.M?", "A.M", true},         {"SONG.MOD", "SONG.MOD", true},
+      {"SONG.MOD", "SONG.MO", false}, {"*.*", ".", true},            {"*.*", "..", true},
+      {"*.MOD", "..", false},         {"???????.*", "LONGNAME.X", false},
+      {"LONGNAMEXYZ.MOD", "LONGNAME.MOD", true},  // DOS cuts each part to its length
+      {"*S.MOD", "XYZ.MOD", true},    // text after "*" is ignored, as DOS does
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(dos::MatchesPattern(c.pattern, c.name), c.matches) << c.pattern << " " << c.name;
+}
+
+TEST(DriveMap, ParsesLetterEqualsDirectory) {
+  std::string error;
+  auto mappings = dos::ParseDriveMap("D=/mnt/music;c=/home/me;;E=", error);
+  ASSERT_EQ(mappings.size(), 3u);
+  EXPECT_EQ(mappings[0].letter, 'D');
+  EXPECT_EQ(mappings[0].host_directory, "/mnt/music");
+  EXPECT_EQ(mappings[1].letter, 'C');
+  EXPECT_EQ(mappings[2].host_directory, "");
+  EXPECT_TRUE(error.empty());
+
+  mappings = dos::ParseDriveMap("/mnt/music;1=/x;F=/tmp", error);
+  ASSERT_EQ(mappings.size(), 1u);
+  EXPECT_EQ(mappings[0].letter, 'F');
+  EXPECT_NE(error.find("/mnt/music"), std::string::npos);
+}
+
+TEST(PackedDate, HoldsDateAndTime) {
+  EXPECT_EQ(dos::PackDosDateTime(1980, 1, 1, 0, 0, 0), 0x00210000u);
+  // 2024-03-15 13:45:30: date (44 << 9 | 3 << 5 | 15), time (13 << 11 | 45 << 5 | 15)
+  EXPECT_EQ(dos::PackDosDateTime(2024, 3, 15, 13, 45, 30), (0x586Fu << 16) | 0x6DAFu);
+  EXPECT_EQ(dos::PackDosDateTime(1970, 6, 1, 12, 0, 0), 0x00210000u);
+}
+
+std::vector<std::string> Search(const std::string& pattern, uint8_t mask) {
+  std::vector<std::string> names;
+  dos::SearchRecord record;
+  for (int r = dos::FindFirst(pattern, mask, record); r == dos::kOk; r = dos::FindNext(record))
+    names.push_back(record.name);
+  return names;
+}
+
+// Tests run as root in CI, so read-only means no write bit at all.
+void MakeReadOnly(const std::string& host_path) {
+  fs::permissions(host_path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+}
+
+class DosDrive : public testing::Test {
+ protected:
+  TempDrive drive_;
+};
+
+TEST_F(DosDrive, LongHostNameListsAndOpensByAliasAndByHostName) {
+  ASSERT_TRUE(drive_.WriteHostFile("My Song.mod", "abc"));
+  EXPECT_EQ(Search("*.MOD", 49), std::vector<std::string>{"MYSONG~1.MOD"});
+  for (const char* name : {"T:\\MYSONG~1.MOD", "mysong~1.mod", "T:\\My Song.mod", "MY SONG.MOD"}) {
+    dos::FileHandle handle = dos::kNoFile;
+    ASSERT_EQ(dos::OpenFile(name, handle), dos::kOk) << name;
+    char bytes[4] = {};
+    uint32_t done = 0;
+    EXPECT_EQ(dos::ReadFile(handle, bytes, 4, done), dos::kOk);
+    EXPECT_EQ(done, 3u);
+    EXPECT_STREQ(bytes, "abc");
+    EXPECT_EQ(dos::CloseFile(handle), dos::kOk);
+  }
+}
+
+TEST_F(DosDrive, SearchOrderAndAttributes) {
+  drive_.WriteHostFile("zebra.mod", "z");
+  drive_.WriteHostFile("Alpha.MOD", "a");
+  drive_.WriteHostFile("readme.txt", "1");
+  drive_.WriteHostFile("README.TXT", "22");
+  drive_.WriteHostFile(".secret.mod", "s");
+  drive_.WriteHostFile("locked.mod", "l");
+  MakeReadOnly(drive_.HostPath("locked.mod"));
+  drive_.MakeHostDirectory("sub");
+  drive_.MakeHostDirectory("b dir");
+
+  // Root: no "." and ".."; hidden files only when asked; directories only when asked.
+  EXPECT_EQ(Search("*.MOD", 49), (std::vector<std::string>{"ALPHA.MOD", "LOCKED.MOD", "ZEBRA.MOD"}));
+  EXPECT_EQ(Search("*.MOD", 49 | dos::kHidden).size(), 4u);
+  EXPECT_EQ(Search("*.*", dos::kDirectory), (std::vector<std::string>{"ALPHA.MOD", "BDIR~1",
+                                                                       "LOCKED.MOD", "README.TXT",
+                                                                       "README~1.TXT", "SUB",
+                                                                       "ZEBRA.MOD"}));
+  EXPECT_TRUE(Search("*.*", dos::kVolumeId).empty());
+
+  dos::SearchRecord record;
+  ASSERT_EQ(dos::FindFirst("LOCKED.MOD", 49, record), dos::kOk);
+  EXPECT_EQ(record.attribute, dos::kArchive | dos::kReadOnly);
+  EXPECT_EQ(record.size, 1);
+  ASSERT_EQ(dos::FindFirst("T:\\SUB", dos::kDirectory, record), dos::kOk);
+  EXPECT_EQ(record.attribute, dos::kDirectory);
+  EXPECT_EQ(dos::FindFirst("T:\\NOPE\\*.*", 49, record), dos::kPathNotFound);
+  EXPECT_EQ(dos::FindFirst("*.XYZ", 49, record), dos::kNoMoreFiles);
+
+  // Outside a root "." and ".." come first.
+  drive_.WriteHostFile("sub/b.mod", "b");
+  drive_.MakeHostDirectory("sub/a");
+  EXPECT_EQ(Search("T:\\SUB\\*.*", dos::kDirectory),
+            (std::vector<std::string>{".", "..", "A", "B.MOD"}));
+  EXPECT_EQ(Search("T:\\SUB\\*.*", dos::kArchive), std::vector<std::string>{"B.MOD"});
+}
+
+TEST_F(DosDrive, TimeStampIsTheHostModificationTimeInLocalTime) {
+  drive_.WriteHostFile("a.mod", "x");
+  const auto when = fs::file_time_type::clock::now() - std::chrono::hours(24 * 400);
+  fs::last_write_time(drive_.HostPath("a.mod"), when);
+  const std::time_t seconds = std::chrono::system_clock::to_time_t(
+      std::chrono::file_clock::to_sys(fs::last_write_time(drive_.HostPath("a.mod"))));
+  const std::tm local = *std::localtime(&seconds);
+  dos::SearchRecord record;
+  ASSERT_EQ(dos::FindFirst("A.MOD", 49, record), dos::kOk);
+  EXPECT_EQ(record.time, dos::PackDosDateTime(local.tm_year + 1900, local.tm_mon + 1,
+                                              local.tm_mday, local.tm_hour, local.tm_min,
+                                              local.tm_sec));
+}
+
+TEST_F(DosDrive, ReadOnlyFilesAreRefusedForWriting) {
+  drive_.WriteHostFile("locked.mod", "keep");
+  drive_.WriteHostFile("new.tmp", "new");
+  MakeReadOnly(drive_.HostPath("locked.mod"));
+  dos::FileHandle handle = dos::kNoFile;
+  EXPECT_EQ(dos::OpenFile("LOCKED.MOD", handle), dos::kAccessDenied);
+  EXPECT_EQ(handle, dos::kNoFile);
+  EXPECT_EQ(dos::CreateFile("LOCKED.MOD", handle), dos::kAccessDenied);
+  EXPECT_EQ(dos::DeleteFile("LOCKED.MOD"), dos::kAccessDenied);
+  EXPECT_EQ(dos::RenameFile("NEW.TMP", "LOCKED.MOD"), dos::kAccessDenied);
+  EXPECT_EQ(drive_.ReadHostFile("locked.mod"), "keep");
+  ASSERT_EQ(dos::OpenFile("LOCKED.MOD", handle, true), dos::kOk);
+  uint32_t done = 0;
+  EXPECT_NE(dos::WriteFile(handle, "x", 1, done), dos::kOk);
+  dos::CloseFile(handle);
+}
+
+TEST_F(DosDrive, WriteSeekReadRoundTrip) {
+  dos::FileHandle handle = dos::kNoFile;
+  ASSERT_EQ(dos::CreateFile("SONG.MOD", handle), dos::kOk);
+  EXPECT_TRUE(drive_.HostFileExists("song.mod"));  // new files get lower-case host names
+  uint32_t done = 0;
+  ASSERT_EQ(dos::WriteFile(handle, "0123456789", 10, done), dos::kOk);
+  EXPECT_EQ(done, 10u);
+  int32_t value = 0;
+  EXPECT_EQ(dos::FilePosition(handle, value), dos::kOk);
+  EXPECT_EQ(value, 10);
+  EXPECT_EQ(dos::SeekFile(handle, 4), dos::kOk);
+  ASSERT_EQ(dos::WriteFile(handle, "ab", 2, done), dos::kOk);
+  EXPECT_EQ(dos::SeekFile(handle, -1), dos::kInvalidFunction);
+  EXPECT_EQ(dos::FileSize(handle, value), dos::kOk);
+  EXPECT_EQ(value, 10);
+  ASSERT_EQ(dos::SeekFile(handle, 8), dos::kOk);
+  char bytes[8] = {};
+  EXPECT_EQ(dos::ReadFile(handle, bytes, 8, done), dos::kOk);
+  EXPECT_EQ(done, 2u);
+  EXPECT_EQ(dos::CloseFile(handle), dos::kOk);
+  EXPECT_EQ(dos::CloseFile(handle), dos::kInvalidHandle);
+  EXPECT_EQ(dos::ReadFile(handle, bytes, 1, done), dos::kInvalidHandle);
+  EXPECT_EQ(drive_.ReadHostFile("song.mod"), "0123ab6789");
+
+  // Creating again truncates and keeps the existing host name.
+  drive_.WriteHostFile("Mixed.Mod", "old");
+  ASSERT_EQ(dos::CreateFile("MIXED.MOD", handle), dos::kOk);
+  dos::CloseFile(handle);
+  EXPECT_EQ(drive_.ReadHostFile("Mixed.Mod"), "");
+  EXPECT_FALSE(drive_.HostFileExists("mixed.mod"));
+}
+
+TEST_F(DosDrive, RenameReplacesTheTargetAndDeleteRemoves) {
+  drive_.WriteHostFile("Target.MOD", "old");
+  drive_.WriteHostFile("save.$$$", "new");
+  EXPECT_EQ(dos::RenameFile("SAVE.$$$", "TARGET.MOD"), dos::kOk);
+  EXPECT_EQ(drive_.ReadHostFile("Target.MOD"), "new");
+  EXPECT_FALSE(drive_.HostFileExists("save.$$$"));
+  EXPECT_EQ(dos::RenameFile("SAVE.$$$", "X.MOD"), dos::kFileNotFound);
+  EXPECT_EQ(dos::DeleteFile("TARGET.MOD"), dos::kOk);
+  EXPECT_FALSE(drive_.HostFileExists("Target.MOD"));
+  EXPECT_EQ(dos::DeleteFile("TARGET.MOD"), dos::kFileNotFound);
+  drive_.MakeHostDirectory("sub");
+  EXPECT_EQ(dos::DeleteFile("SUB"), dos::kAccessDenied);
+  EXPECT_EQ(dos::MakeDirectory("NEWDIR"), dos::kOk);
+  EXPECT_TRUE(fs::is_directory(drive_.HostPath("newdir")));
+  EXPECT_EQ(dos::MakeDirectory("NEWDIR"), dos::kAccessDenied);
+}
+
+TEST_F(DosDrive, BadPathsFailLikeMissingOnes) {
+  drive_.WriteHostFile("nul.txt", "x");
+  dos::FileHandle handle = dos::kNoFile;
+  EXPECT_EQ(dos::OpenFile("T:\\..\\ETC\\PASSWD", handle), dos::kPathNotFound);
+  EXPECT_EQ(dos::ChangeDirectory("T:\\.."), dos::kPathNotFound);
+  EXPECT_EQ(dos::CreateFile("NUL", handle), dos::kFileNotFound);
+  EXPECT_EQ(dos::OpenFile("NUL.TXT", handle), dos::kFileNotFound);
+  EXPECT_EQ(dos::OpenFile("NUL~1.TXT", handle), dos::kOk);  // the host file is still reachable
+  dos::CloseFile(handle);
+  EXPECT_EQ(dos::OpenFile("NOPE\\A.MOD", handle), dos::kPathNotFound);
+  EXPECT_EQ(dos::OpenFile("*.MOD", handle), dos::kFileNotFound);
+  EXPECT_EQ(dos::CreateFile("A B.MOD", handle), dos::kAccessDenied);
+  EXPECT_EQ(dos::OpenFile("Q:\\A.MOD", handle), dos::kInvalidDrive);
+  EXPECT_EQ(dos::FreeSpace('Q' - 'A'), -1);
+  EXPECT_GT(dos::FreeSpace('T' - 'A'), 0);
+  // A name too long for 8.3 is cut the way DOS cuts it.
+  ASSERT_EQ(dos::CreateFile("LONGFILENAME.MODULE", handle), dos::kOk);
+  dos::CloseFile(handle);
+  EXPECT_TRUE(drive_.HostFileExists("longfile.mod"));
+}
+
+TEST_F(DosDrive, CurrentDirectoryIsKeptPerDrive) {
+  drive_.MakeHostDirectory("Mods/Old Songs");
+  TempDrive other('U');  // now current
+  ASSERT_EQ(dos::ChangeDirectory("T:\\MODS\\OLDSON~1"), dos::kOk);
+  EXPECT_EQ(dos::CurrentDrive(), 'U' - 'A');  // changing a directory does not change the drive
+  std::string path;
+  EXPECT_EQ(dos::GetCurrentDirectory('T' - 'A', path), dos::kOk);
+  EXPECT_EQ(path, "T:\\MODS\\OLDSON~1");
+  EXPECT_EQ(dos::GetCurrentDirectory(-1, path), dos::kOk);
+  EXPECT_EQ(path, "U:\\");
+  ASSERT_EQ(dos::SetCurrentDrive('T' - 'A'), dos::kOk);
+  ASSERT_EQ(dos::SetCurrentDrive('U' - 'A'), dos::kOk);
+  ASSERT_EQ(dos::SetCurrentDrive('T' - 'A'), dos::kOk);
+  EXPECT_EQ(dos::GetCurrentDirectory(-1, path), dos::kOk);
+  EXPECT_EQ(path, "T:\\MODS\\OLDSON~1");
+  EXPECT_EQ(dos::SetCurrentDrive('Q' - 'A'), dos::kInvalidDrive);
+  EXPECT_EQ(dos::ChangeDirectory("Q:\\"), dos::kInvalidDrive);
+
+  // Relative names resolve in the drive's current directory; ".." climbs.
+  drive_.WriteHostFile("Mods/Old Songs/x.mod", "x");
+  EXPECT_TRUE(dos::FileExists("X.MOD"));
+  EXPECT_TRUE(dos::FileExists("T:X.MOD"));
+  EXPECT_TRUE(dos::DirectoryExists("..\\OLDSON~1"));
+  EXPECT_FALSE(dos::FileExists("..\\OLDSON~1"));
+  EXPECT_EQ(dos::FullDosPath("..\\a.mod"), "T:\\MODS\\A.MOD");
+  EXPECT_EQ(dos::FullDosPath("U:b.mod"), "U:\\B.MOD");
+  EXPECT_EQ(dos::FullDosPath("\\..\\b.mod"), "");
+  ASSERT_EQ(dos::ChangeDirectory(".."), dos::kOk);
+  EXPECT_EQ(dos::GetCurrentDirectory(-1, path), dos::kOk);
+  EXPECT_EQ(path, "T:\\MODS");
+  EXPECT_EQ(dos::ChangeDirectory("NOWHERE"), dos::kPathNotFound);
+  EXPECT_EQ(dos::GetCurrentDirectory(-1, path), dos::kOk);
+  EXPECT_EQ(path, "T:\\MODS");
+}
+
+TEST_F(DosDrive, HostAndDosPathsTranslate) {
+  drive_.WriteHostFile("Music/My Song.mod", "x");
+  std::string host;
+  ASSERT_TRUE(dos::HostPath("T:\\MUSIC\\MYSONG~1.MOD", host));
+  EXPECT_EQ(host, drive_.HostPath("Music/My Song.mod"));
+  ASSERT_TRUE(dos::HostPath("T:\\MUSIC\\NEW.MOD", host));
+  EXPECT_EQ(host, drive_.HostPath("Music/new.mod"));
+  EXPECT_FALSE(dos::HostPath("T:\\NOPE\\NEW.MOD", host));
+  std::string dos_path;
+  ASSERT_TRUE(dos::DosPathOfHost(drive_.HostPath("Music/./My Song.mod"), dos_path));
+  EXPECT_EQ(dos_path, "T:\\MUSIC\\MYSONG~1.MOD");
+  ASSERT_TRUE(dos::DosPathOfHost(drive_.Host(), dos_path));
+  EXPECT_EQ(dos_path, "T:\\");
+}
+
+TEST(StartDirectory, LongFormsAreMountedAsTheirOwnDrive) {
+  TempDrive drive('T');
+  const std::string six = "abcdefgh/abcdefgh/abcdefgh/abcdefgh/abcdefgh/abcdefgh";
+  const std::string fits = six + "/abcdefg";      // "T:\" and 61 characters: 64
+  const std::string too_long = six + "/abcdefgh";  // 65
+  ASSERT_TRUE(drive.MakeHostDirectory(fits));
+  ASSERT_TRUE(drive.MakeHostDirectory(too_long));
+  std::string path;
+
+  ASSERT_TRUE(dos::StartIn(drive.HostPath(fits)));
+  EXPECT_EQ(dos::CurrentDrive(), 'T' - 'A');
+  EXPECT_EQ(dos::GetCurrentDirectory(-1, path), dos::kOk);
+  EXPECT_EQ(path.size(), 64u);
+
+  for (char letter = 'D'; letter <= 'F'; ++letter) dos::UnmountDrive(letter);
+  dos::MountDrive('D', drive.Host());  // D: is taken, so E: is the next free letter
+  ASSERT_TRUE(dos::StartIn(drive.HostPath(too_long)));
+  EXPECT_EQ(dos::CurrentDrive(), 'E' - 'A');
+  EXPECT_EQ(dos::GetCurrentDirectory(-1, path), dos::kOk);
+  EXPECT_EQ(path, "E:\\");
+  dos::UnmountDrive('D');
+  dos::UnmountDrive('E');
+}
+
+TEST(StartDirectory, InitDrivesReadsTraxelDrives) {
+  TempDrive music('T');
+  TempDrive home('U');
+  const std::string map = "D=" + music.Host() + ";bad;K=/no/such/folder";
+  setenv("TRAXEL_DRIVES", map.c_str(), 1);
+  dos::InitDrives(home.Host());
+  unsetenv("TRAXEL_DRIVES");
+  std::string host;
+  EXPECT_TRUE(dos::HostPath("D:\\X.MOD", host));
+  EXPECT_EQ(host, music.HostPath("x.mod"));
+  EXPECT_TRUE(dos::HostPath("Z:\\TRAXEL.INI", host));
+  EXPECT_EQ(host, home.HostPath("traxel.ini"));
+  EXPECT_TRUE(dos::HostPath("C:\\TMP", host));
+  EXPECT_EQ(host, "/tmp");
+  EXPECT_FALSE(dos::HostPath("K:\\X.MOD", host));
+  // The start directory is the working directory on its drive.
+  std::string dos_path, cwd;
+  ASSERT_TRUE(dos::DosPathOfHost(fs::current_path().string(), dos_path));
+  EXPECT_EQ(dos::GetCurrentDirectory(-1, cwd), dos::kOk);
+  if (dos_path.size() <= 64) {
+    EXPECT_EQ(cwd, dos_path);
+  }
+}
+
+}  // namespace

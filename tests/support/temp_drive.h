@@ -1,0 +1,33 @@
+// A fresh temporary host folder mounted as a drive for one test, made the current drive in its
+// root, and removed with everything in it when the test ends. Usage:
+//   TempDrive drive;                        // T: by default
+//   drive.WriteHostFile("My Song.mod", "abc");
+//   dos::OpenFile("T:\\MYSONG~1.MOD", handle);
+//   EXPECT_EQ(drive.ReadHostFile("song.mod"), "...");
+#pragma once
+
+#include <string>
+
+class TempDrive {
+ public:
+  explicit TempDrive(char letter = 'T');
+  ~TempDrive();
+  TempDrive(const TempDrive&) = delete;
+  TempDrive& operator=(const TempDrive&) = delete;
+
+  char Letter() const { return letter_; }
+  const std::string& Host() const { return host_; }  // the host folder, no trailing slash
+  std::string HostPath(const std::string& relative) const { return host_ + "/" + relative; }
+  std::string Dos(const std::string& relative = "") const;  // "T:\" followed by relative
+
+  // Host-side access, bypassing the DOS layer; folders on the way are created.
+  bool WriteHostFile(const std::string& relative, const std::string& bytes) const;
+  std::string ReadHostFile(const std::string& relative) const;  // empty when missing
+  bool HostFileExists(const std::string& relative) const;
+  bool MakeHostDirectory(const std::string& relative) const;
+
+ private:
+  char letter_;
+  int previous_drive_;
+  std::string host_;
+};
