@@ -122,9 +122,12 @@ std::string InputText(int x, int y, uint16_t max_length) {
     const int cell = static_cast<int>(text.size());
     DrawSpinner(phase, text_x, text_y, cell);
     phase = phase % 8 + 1;
-    gfx::Present();
     const uint8_t byte = WaitPhase();
-    if (byte == kNoByte) continue;
+    if (byte == kNoByte) {
+      // A script types only where the program waits for input, so give it that chance here.
+      if (input::ScriptActive()) input::WaitForInput();
+      continue;
+    }
     if (byte == kEnter) break;
     if (byte == kEsc) {
       text.clear();

@@ -1,0 +1,169 @@
+// Message, prompt and input boxes answered by scripted keys: what they return, that they leave
+// the screen exactly as it was, and the title bar and text-mode helpers.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/graphics.h"
+#include "platform/input.h"
+#include "platform/text_screen.h"
+#include "ui/dialogs.h"
+#include "ui/events.h"
+
+namespace {
+
+std::vector<uint8_t> Snapshot() {
+  return std::vector<uint8_t>(gfx::Pixels(), gfx::Pixels() + gfx::kWidth * gfx::kHeight);
+}
+
+// A screen where every pixel differs from its neighbours, so a box restored one pixel off or
+// one pixel short shows.
+class Boxes : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(gfx::RegisterDriver());
+    ASSERT_TRUE(gfx::OpenScreen());
+    for (int y = 0; y < gfx::kHeight; ++y) {
+      for (int x = 0; x < gfx::kWidth; ++x) gfx::PutPixel(x, y, static_cast<uint8_t>((x * 3 + y * 5) % 16));
+    }
+    before_ = Snapshot();
+  }
+  void Script(const std::string& text) {
+    ASSERT_TRUE(input::LoadScriptText(text));
+    MouseDetect();
+    input::FlushKeyboard();
+  }
+  void ExpectScreenUnchanged() {
+    const std::vector<uint8_t> after = Snapshot();
+    int changed = 0;
+    for (size_t i = 0; i < after.size(); ++i) {
+      if (after[i] != before_[i] && ++changed <= 3) {
+        ADD_FAILURE() << "pixel (" << i % gfx::kWidth << ", " << i / gfx::kWidth << ") changed";
+      }
+    }
+    EXPECT_EQ(changed, 0);
+  }
+  std::vector<uint8_t> before_;
+};
+
+TEST_F(Boxes, MessageKeyReturnsTheKeyUpperCasedAndRestoresTheScreen) {
+  Script("key y\n");
+  const bool visible = input::MousePointerVisible();
+  EXPECT_EQ(MessageKey(100, 200, "Are you Sure (Y/N) ?"), 'Y');
+  ExpectScreenUnchanged();
+  EXPECT_EQ(input::MousePointerVisible(), visible);
+}
+
+TEST_F(Boxes, MessageKeyLeavesTheScanCodeOfAnArrowWaiting) {
+  Script("key Up\n");
+  EXPECT_EQ(MessageKey(100, 200, "Press a key"), 0);
+  ASSERT_TRUE(input::KeyWaiting());
+  EXPECT_EQ(input::ReadKeyByte(), 72);
+  ExpectScreenUnchanged();
+}
+
+TEST_F(Boxes, MessagePromptLeavesItsKeyUnread) {
+  Script("key a\n");
+  MessagePrompt(10, 25, "Enter New Mod Name");
+  ASSERT_TRUE(input::KeyWaiting());
+  EXPECT_EQ(input::ReadKeyByte(), 'a');
+  ExpectScreenUnchanged();
+}
+
+TEST_F(Boxes, BoxesOverTheScreenEdgeRestoreWhatIsOnTheScreen) {
+  Script("key n\nkey x\n");
+  EXPECT_EQ(MessageKey(600, 470, "A message far too long for this corner"), 'N');
+  ExpectScreenUnchanged();
+  MessagePrompt(0, 0, "Top left");
+  ExpectScreenUnchanged();
+}
+
+struct InputCase {
+  const char* name;
+  uint16_t max_length;
+  const char* script;
+  std::string result;
+};
+
+class InputBox : public Boxes, public testing::WithParamInterface<InputCase> {};
+
+TEST_P(InputBox, GivesTheTextTypedAndRestoresTheScreen) {
+  const InputCase& c = GetParam();
+  Script(c.script);
+  EXPECT_EQ(InputText(50, 200, c.max_length), c.result);
+  ExpectScreenUnchanged();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, InputBox,
+    testing::Values(
+        InputCase{"CutAtTheMaximum", 2, "text 123\nkey Enter\n", "12"},
+        InputCase{"EscEmpties", 10, "text abc\nkey Esc\n", ""},
+        InputCase{"BackspaceOnEmptyDoesNothing", 10, "key Backspace\ntext ab\nkey Enter\n", "ab"},
+        InputCase{"BackspaceDeletesTheLast", 10, "text abc\nkey Backspace\nkey Enter\n", "ab"},
+        InputCase{"NoUpperCasing", 10, "text aB c\nkey Enter\n", "aB c"},
+        InputCase{"BackspaceThenRoomAgain", 2, "text 12\nkey Backspace\ntext 34\nkey Enter\n", "13"},
+        InputCase{"AnArrowIsTwoBytes", 5, "key Up\nkey Enter\n", std::string("\0H", 2)},
+        InputCase{"EnterAtOnce", 22, "key Enter\n", ""}),
+    [](const testing::TestParamInfo<InputCase>& info) { return std::string(info.param.name); });
+
+TEST_F(Boxes, ThePromptKeyBecomesTheFirstInputCharacter) {
+  Script("key h\ntext i\nkey Enter\n");
+  MessagePrompt(10, 25, "Enter New Mod Name");
+  EXPECT_EQ(InputText(10, 25, 20), "hi");
+  ExpectScreenUnchanged();
+}
+
+TEST_F(Boxes, AskYesNoAsksUntilYOrN) {
+  Script("key x\nkey Down\nkey n\nkey y\n");
+  EXPECT_FALSE(AskYesNo(100, 200, "Sure (Y/N) ?"));
+  EXPECT_TRUE(AskYesNo(100, 200, "Sure (Y/N) ?"));
+  EXPECT_FALSE(input::KeyWaiting());
+  ExpectScreenUnchanged();
+}
+
+TEST_F(Boxes, TitleBarClearsTheScreen) {
+  DrawTitleBar();
+  EXPECT_EQ(gfx::GetPixel(300, 0), gfx::kBlue);
+  EXPECT_EQ(gfx::GetPixel(2, 16), gfx::kBlue);
+  EXPECT_EQ(gfx::GetPixel(300, 17), gfx::kBlack);
+  EXPECT_EQ(gfx::GetPixel(639, 479), gfx::kBlack);
+  EXPECT_EQ(gfx::GetPixel(576, 1), gfx::kBlack);      // the " Quit" button's outline
+  EXPECT_EQ(gfx::GetPixel(577, 2), gfx::kWhite);      // and its bevel
+  EXPECT_EQ(gfx::GetPixel(575, 8), gfx::kBlue);
+}
+
+TEST_F(Boxes, SpinnerCyclesThroughFourCharactersAndClearsOtherwise) {
+  const char expected[] = "-/|\\-/|\\";
+  for (int phase = 1; phase <= 9; ++phase) {
+    DrawSpinner(phase, 100, 100, 2);
+    for (int row = 0; row < 8; ++row) {
+      const uint8_t bits = phase <= 8 ? gfx::Glyph(static_cast<uint8_t>(expected[phase - 1]))[row] : 0;
+      for (int col = 0; col < 8; ++col) {
+        const uint8_t want = (bits & (0x80 >> col)) ? gfx::kWhite : gfx::kBlack;
+        ASSERT_EQ(gfx::GetPixel(116 + col, 100 + row), want) << "phase " << phase;
+      }
+    }
+    EXPECT_EQ(gfx::GetPixel(124, 108), gfx::kBlack);  // the clear covers one pixel more
+  }
+}
+
+TEST(TextMode, PressAnyKeyNeitherWritesNorWaitsWithoutATerminal) {
+  if (textscreen::WaitsForKeys()) GTEST_SKIP() << "standard output is a terminal";
+  textscreen::GotoXY(1, 5);
+  const std::string row = textscreen::RowText(5);
+  PressAnyKey();
+  EXPECT_EQ(textscreen::RowText(5), row);
+}
+
+TEST(TextMode, CursorShapeRoundTrip) {
+  const uint16_t saved = SaveCursorShape();
+  SetCursorLines(32, 32);  // bit 5 of the start line hides the cursor
+  EXPECT_EQ(SaveCursorShape(), 0x2020);
+  RestoreCursorShape(saved);
+  EXPECT_EQ(SaveCursorShape(), saved);
+}
+
+}  // namespace
