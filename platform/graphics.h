@@ -35,6 +35,7 @@ void ClearScreen();
 void SetColour(uint8_t colour);       // drawing colour: lines, outlines, circles, text
 void SetFillColour(uint8_t colour);   // fill colour: bars and filled polygons
 uint8_t DrawingColour();
+uint8_t FillColour();
 void Line(int x1, int y1, int x2, int y2);
 void Rectangle(int x1, int y1, int x2, int y2);
 void Circle(int x, int y, int radius);
@@ -45,21 +46,25 @@ void PutPixel(int x, int y, uint8_t colour);
 uint8_t GetPixel(int x, int y);
 
 // Image blocks: width-1 and height-1 as 16-bit little-endian values, then per row the bit
-// planes 3, 2, 1, 0 of (width + 7) / 8 bytes each, then 2 spare bytes.
+// planes 3, 2, 1, 0 of (width + 7) / 8 bytes each, then 2 spare bytes. Corners may come in
+// either order; pixels outside the screen read as black and are not drawn.
 uint32_t ImageSize(int x1, int y1, int x2, int y2);
 void GetImage(int x1, int y1, int x2, int y2, std::vector<uint8_t>& block);
-void PutImage(int x, int y, const std::vector<uint8_t>& block);
+// Copy mode. False (and nothing drawn) when the block is shorter than its size words say.
+bool PutImage(int x, int y, const std::vector<uint8_t>& block);
 
 // The framebuffer itself (kWidth * kHeight indices, row by row), for tests and screenshots.
 const uint8_t* Pixels();
 // The standard 16-colour palette as 0xRRGGBB.
 uint32_t PaletteRgb(uint8_t colour);
+// Writes the framebuffer as a 16-colour PNG; false (and no file left) when it cannot.
 bool WritePng(const std::string& host_path);
 // The 8 x 8 glyph of a character: 8 rows, most significant bit leftmost.
 const uint8_t* Glyph(uint8_t character);
 
 // Shows the framebuffer (with the software pointer) when something changed since the last
-// present. Called by the input layer whenever the program waits.
+// present, at most 60 times a second; with TRAXEL_SCREENSHOT=DIR a changed picture is also
+// written there as a numbered PNG. Called by the input layer whenever the program waits.
 void Present();
 
 }  // namespace gfx

@@ -29,6 +29,8 @@ bool MousePointerVisible();
 bool KeyWaiting();     // non-blocking test
 uint8_t ReadKeyByte(); // blocking one-byte read
 void FlushKeyboard();  // empties the type-ahead buffer
+// Adds one byte to the buffer (the text screen's terminal keys); false when the buffer is full.
+bool PushKeyByte(uint8_t byte);
 
 // Blocks until input arrives (a key, a press, a button change or a pointer move), presenting
 // the screen first. This is the wait that counts no polls: in a script it is where the next

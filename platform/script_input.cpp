@@ -1,0 +1,302 @@
+// Scripted input (TRAXEL_INPUT, or a test's text): parses the whole script up front and hands
+// one command to the mouse driver or the keyboard buffer each time the program waits without
+// counting polls. What a command does to the driver is input.cpp's.
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/graphics.h"
+#include "platform/input.h"
+
+namespace input {
+namespace {
+
+enum class Kind { kKey, kText, kClick, kDoubleClick, kHold, kDrag, kMove, kShot };
+
+struct Command {
+  Kind kind = Kind::kKey;
+  std::string bytes;  // a key's bytes, or the shot's file
+  std::vector<std::string> characters;  // a text's characters, as written (UTF-8)
+  uint8_t button = 0;
+  int x1 = 0, y1 = 0, x2 = 0, y2 = 0, reads = 0;
+  std::string line;  // as written, for handing the rest on
+};
+
+struct Script {
+  bool loaded = false;
+  bool mouse_off = false;
+  std::vector<Command> commands;
+  size_t next = 0;
+  size_t text_done = 0;  // characters of a text command already typed
+};
+
+Script script;
+
+struct NamedKey {
+  const char* name;
+  uint8_t first;
+  uint8_t second;  // 0: a one-byte key
+};
+
+constexpr NamedKey kNamedKeys[] = {
+    {"enter", 13, 0}, {"esc", 27, 0},   {"tab", 9, 0},     {"backspace", 8, 0},
+    {"space", 32, 0}, {"up", 0, 72},    {"down", 0, 80},   {"left", 0, 75},
+    {"right", 0, 77}, {"pgup", 0, 73},  {"pgdn", 0, 81},   {"ins", 0, 82},
+    {"del", 0, 83},   {"home", 0, 71},  {"end", 0, 79},    {"f1", 0, 59},
+    {"f2", 0, 60},    {"f3", 0, 61},    {"f4", 0, 62},     {"f5", 0, 63},
+    {"f6", 0, 64},    {"f7", 0, 65},    {"f8", 0, 66},     {"f9", 0, 67},
+    {"f10", 0, 68},   {"f11", 0, 133},  {"f12", 0, 134},
+};
+
+std::string Lower(std::string text) {
+  for (char& c : text) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return text;
+}
+
+std::vector<std::string> Words(const std::string& line) {
+  std::istringstream stream(line);
+  std::vector<std::string> words;
+  for (std::string word; stream >> word;) words.push_back(word);
+  return words;
+}
+
+bool Number(const std::string& word, int& value) {
+  if (word.empty() || word.size() > 6) return false;
+  size_t start = word[0] == '-' ? 1 : 0;
+  if (start == word.size()) return false;
+  for (size_t i = start; i < word.size(); ++i) {
+    if (word[i] < '0' || word[i] > '9') return false;
+  }
+  value = std::stoi(word);
+  return true;
+}
+
+bool KeyBytes(const std::string& name, std::string& bytes) {
+  const std::string typed = Cp437FromUtf8(name);
+  if (typed.size() == 1 && (name.size() == 1 || static_cast<uint8_t>(name[0]) >= 0x80)) {
+    bytes = typed;
+    return true;
+  }
+  const std::string lower = Lower(name);
+  if (lower.size() == 5 && lower.compare(0, 4, "alt+") == 0 && LetterScanCode(lower[4]) != 0) {
+    bytes = std::string(1, '\0') + static_cast<char>(LetterScanCode(lower[4]));
+    return true;
+  }
+  for (const NamedKey& key : kNamedKeys) {
+    if (lower == key.name) {
+      bytes = std::string(1, static_cast<char>(key.first));
+      if (key.first == 0) bytes += static_cast<char>(key.second);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool Button(const std::vector<std::string>& words, size_t at, uint8_t& button) {
+  if (words.size() == at) return true;  // left by default
+  if (words.size() != at + 1) return false;
+  const std::string name = Lower(words[at]);
+  if (name == "left") button = 0;
+  else if (name == "right") button = 1;
+  else if (name == "middle") button = 2;
+  else return false;
+  return true;
+}
+
+// The numbers of a command, then an optional button.
+bool Numbers(const std::vector<std::string>& words, size_t count, bool takes_button,
+             int* values, uint8_t& button) {
+  if (words.size() < 1 + count) return false;
+  for (size_t i = 0; i < count; ++i) {
+    if (!Number(words[1 + i], values[i])) return false;
+  }
+  if (takes_button) return Button(words, 1 + count, button);
+  return words.size() == 1 + count;
+}
+
+// One line into a command; false with the reason when it is not one.
+bool ParseLine(const std::string& line, Command& command, std::string& error) {
+  const std::vector<std::string> words = Words(line);
+  const std::string verb = Lower(words[0]);
+  command.line = line;
+  int v[5] = {};
+  if (verb == "key") {
+    command.kind = Kind::kKey;
+    if (words.size() == 2 && KeyBytes(words[1], command.bytes)) return true;
+    error = "unknown key";
+    return false;
+  }
+  if (verb == "text") {
+    command.kind = Kind::kText;
+    const std::string text = line.size() > 5 ? line.substr(5) : "";
+    for (size_t i = 0; i < text.size(); ++i) {
+      // Continuation bytes of UTF-8 stay with the character they belong to.
+      if (i > 0 && (static_cast<uint8_t>(text[i]) & 0xC0) == 0x80 && !command.characters.empty()) {
+        command.characters.back() += text[i];
+      } else {
+        command.characters.push_back(std::string(1, text[i]));
+      }
+    }
+    return true;
+  }
+  if (verb == "shot") {
+    command.kind = Kind::kShot;
+    command.bytes = line.size() > 5 ? line.substr(5) : "";
+    if (!command.bytes.empty()) return true;
+    error = "shot needs a file name";
+    return false;
+  }
+  struct Shape {
+    const char* verb;
+    Kind kind;
+    size_t numbers;
+    bool takes_button;
+  };
+  static constexpr Shape kShapes[] = {
+      {"click", Kind::kClick, 2, true}, {"dclick", Kind::kDoubleClick, 2, true},
+      {"hold", Kind::kHold, 3, true},   {"drag", Kind::kDrag, 5, true},
+      {"move", Kind::kMove, 2, false}};
+  for (const Shape& shape : kShapes) {
+    if (verb != shape.verb) continue;
+    command.kind = shape.kind;
+    if (!Numbers(words, shape.numbers, shape.takes_button, v, command.button)) {
+      error = "expected " + std::string(shape.verb) + " with " + std::to_string(shape.numbers) +
+              " numbers" + (shape.takes_button ? " and an optional left, right or middle" : "");
+      return false;
+    }
+    command.x1 = command.x2 = v[0];
+    command.y1 = command.y2 = v[1];
+    if (shape.kind == Kind::kHold) command.reads = v[2];
+    if (shape.kind == Kind::kDrag) {
+      command.x2 = v[2];
+      command.y2 = v[3];
+      command.reads = v[4];
+    }
+    if (command.reads >= 0) return true;
+    error = "the number of reads cannot be negative";
+    return false;
+  }
+  error = "unknown command";
+  return false;
+}
+
+bool Parse(const std::string& text, Script& parsed) {
+  std::istringstream stream(text);
+  int number = 0;
+  bool first = true;
+  for (std::string line; std::getline(stream, line);) {
+    ++number;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const size_t start = line.find_first_not_of(" \t");
+    if (start == std::string::npos || line[start] == '#') continue;
+    line = line.substr(start);
+    const bool was_first = first;
+    first = false;
+    const std::vector<std::string> words = Words(Lower(line));
+    if (words[0] == "mouse") {
+      if (words == std::vector<std::string>{"mouse", "off"} && was_first) {
+        parsed.mouse_off = true;
+        continue;
+      }
+      std::fprintf(stderr, "input script line %d: \"mouse off\" belongs on the first line\n", number);
+      return false;
+    }
+    Command command;
+    std::string error;
+    if (!ParseLine(line, command, error)) {
+      std::fprintf(stderr, "input script line %d: %s: %s\n", number, error.c_str(), line.c_str());
+      return false;
+    }
+    parsed.commands.push_back(command);
+  }
+  parsed.loaded = true;
+  return true;
+}
+
+}  // namespace
+
+bool LoadScriptText(const std::string& text) {
+  Script parsed;
+  if (!Parse(text, parsed)) return false;
+  script = parsed;
+  return true;
+}
+
+bool LoadScriptFile(const std::string& host_path) {
+  std::ifstream file(host_path, std::ios::binary);
+  if (!file) return false;
+  std::ostringstream text;
+  text << file.rdbuf();
+  if (file.bad()) return false;
+  return LoadScriptText(text.str());
+}
+
+bool ScriptActive() { return script.loaded; }
+
+bool ScriptMousePresent() { return !script.mouse_off; }
+
+std::string RemainingScript() {
+  std::string rest = script.mouse_off ? "mouse off\n" : "";
+  for (size_t i = script.next; i < script.commands.size(); ++i) {
+    const Command& command = script.commands[i];
+    if (i == script.next && command.kind == Kind::kText && script.text_done > 0) {
+      rest += "text ";
+      for (size_t k = script.text_done; k < command.characters.size(); ++k) {
+        rest += command.characters[k];
+      }
+      rest += "\n";
+    } else {
+      rest += command.line + "\n";
+    }
+  }
+  return rest;
+}
+
+bool ScriptDeliverNext() {
+  while (script.next < script.commands.size()) {
+    const Command& c = script.commands[script.next];
+    if (c.kind == Kind::kText) {
+      // One character a wait, as typed.
+      if (script.text_done < c.characters.size()) {
+        const std::string byte = Cp437FromUtf8(c.characters[script.text_done++]);
+        if (byte.size() == 1) PushKey(reinterpret_cast<const uint8_t*>(byte.data()), 1);
+        return true;
+      }
+      script.text_done = 0;
+      ++script.next;
+      continue;
+    }
+    ++script.next;
+    switch (c.kind) {
+      case Kind::kKey:
+        PushKey(reinterpret_cast<const uint8_t*>(c.bytes.data()), c.bytes.size());
+        return true;
+      case Kind::kClick:
+      case Kind::kDoubleClick:
+        ScriptPress(c.button, c.x1, c.y1, c.kind == Kind::kDoubleClick);
+        return true;
+      case Kind::kHold:
+      case Kind::kDrag:
+        ScriptHold(c.button, c.x1, c.y1, c.x2, c.y2, c.reads);
+        return true;
+      case Kind::kMove:
+        ScriptMove(c.x1, c.y1);
+        return true;
+      case Kind::kShot:
+        if (!gfx::WritePng(c.bytes)) {
+          std::fprintf(stderr, "input script: cannot write the screenshot %s\n", c.bytes.c_str());
+        }
+        continue;  // not input: go on to the next command
+      case Kind::kText:
+        break;
+    }
+  }
+  return false;
+}
+
+}  // namespace input

@@ -1,0 +1,298 @@
+// The SDL2 window: presents the framebuffer scaled by TRAXEL_SCALE through the window surface
+// with the pointer drawn on top in software, and turns SDL events into mouse-driver input and
+// PC key bytes. The framebuffer, the driver and the keyboard buffer belong to others.
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "platform/backend.h"
+#include "platform/graphics.h"
+#include "platform/input.h"
+
+namespace backend {
+namespace {
+
+constexpr uint32_t kFrameMilliseconds = 17;  // at most 60 presents a second
+constexpr int kDefaultScale = 2;
+constexpr int kMaxScale = 8;
+
+struct Window {
+  bool video = false;
+  SDL_Window* window = nullptr;
+  int scale = kDefaultScale;
+  uint64_t presented_frame = 0;
+  uint64_t presented_pointer = 0;
+  bool presented_once = false;
+  uint32_t last_present = 0;
+  bool drop_text = false;  // SDL types the letter of an Alt+letter too
+  int next_shot = 1;
+};
+
+Window w;
+
+int Scale() {
+  const char* text = std::getenv("TRAXEL_SCALE");
+  if (text != nullptr) {
+    const int scale = std::atoi(text);
+    if (scale >= 1 && scale <= kMaxScale) return scale;
+  }
+  // The default shrinks on a screen too small for it; an explicit scale is taken as asked.
+  int scale = kDefaultScale;
+  SDL_Rect usable{};
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+    while (scale > 1 && (gfx::kWidth * scale > usable.w || gfx::kHeight * scale > usable.h)) --scale;
+  }
+  return scale;
+}
+
+// The pointer over one row of the picture: (screen AND screen mask) XOR cursor mask, on each
+// of the four colour bits.
+void DrawPointerRow(const input::PointerPicture& pointer, int y, uint8_t* row) {
+  const int top = pointer.y - pointer.hot_y, left = pointer.x - pointer.hot_x;
+  const int r = y - top;
+  if (!pointer.shown || r < 0 || r >= 16) return;
+  for (int c = 0; c < 16; ++c) {
+    const int x = left + c;
+    if (x < 0 || x >= gfx::kWidth) continue;
+    const bool keep = (pointer.masks[r] >> (15 - c)) & 1;
+    const bool flip = (pointer.masks[16 + r] >> (15 - c)) & 1;
+    row[x] = static_cast<uint8_t>((keep ? row[x] : 0) ^ (flip ? 15 : 0));
+  }
+}
+
+void WritePixel(uint8_t* at, int bytes_per_pixel, uint32_t value) {
+  switch (bytes_per_pixel) {
+    case 4: *reinterpret_cast<uint32_t*>(at) = value; break;
+    case 2: *reinterpret_cast<uint16_t*>(at) = static_cast<uint16_t>(value); break;
+    case 1: *at = static_cast<uint8_t>(value); break;
+    default: SDL_memcpy(at, &value, 3); break;  // little-endian 24-bit surfaces
+  }
+}
+
+void Draw() {
+  SDL_Surface* surface = SDL_GetWindowSurface(w.window);
+  if (surface == nullptr) return;
+  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+  uint32_t mapped[16];
+  for (int i = 0; i < 16; ++i) {
+    const uint32_t rgb = gfx::PaletteRgb(static_cast<uint8_t>(i));
+    mapped[i] = SDL_MapRGB(surface->format, static_cast<uint8_t>(rgb >> 16),
+                           static_cast<uint8_t>(rgb >> 8), static_cast<uint8_t>(rgb));
+  }
+  const input::PointerPicture pointer = input::CurrentPointer();
+  const int bpp = surface->format->BytesPerPixel;
+  const int rows = std::min(gfx::kHeight, surface->h / w.scale);
+  const int columns = std::min(gfx::kWidth, surface->w / w.scale);
+  uint8_t row[gfx::kWidth];
+  for (int y = 0; y < rows; ++y) {
+    SDL_memcpy(row, gfx::Pixels() + y * gfx::kWidth, sizeof row);
+    DrawPointerRow(pointer, y, row);
+    uint8_t* first = static_cast<uint8_t*>(surface->pixels) + y * w.scale * surface->pitch;
+    for (int x = 0; x < columns; ++x) {
+      for (int s = 0; s < w.scale; ++s) WritePixel(first + (x * w.scale + s) * bpp, bpp, mapped[row[x]]);
+    }
+    for (int s = 1; s < w.scale; ++s) {
+      SDL_memcpy(first + s * surface->pitch, first, static_cast<size_t>(columns * w.scale * bpp));
+    }
+  }
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  SDL_UpdateWindowSurface(w.window);
+}
+
+bool Push(uint8_t first, uint8_t second = 0) {
+  const uint8_t bytes[2] = {first, second};
+  return input::PushKey(bytes, first == 0 ? 2 : 1);
+}
+
+void Screenshot() {
+  const std::string path = NextScreenshotPath();
+  if (!gfx::WritePng(path)) std::fprintf(stderr, "traxel: cannot write screenshot %s\n", path.c_str());
+}
+
+// Scan codes of the keys without a character; the keypad's when Num Lock is off.
+struct ExtendedKey {
+  SDL_Keycode key;
+  SDL_Scancode keypad;
+  uint8_t scan_code;
+};
+constexpr ExtendedKey kExtendedKeys[] = {
+    {SDLK_UP, SDL_SCANCODE_KP_8, 72},       {SDLK_DOWN, SDL_SCANCODE_KP_2, 80},
+    {SDLK_LEFT, SDL_SCANCODE_KP_4, 75},     {SDLK_RIGHT, SDL_SCANCODE_KP_6, 77},
+    {SDLK_PAGEUP, SDL_SCANCODE_KP_9, 73},   {SDLK_PAGEDOWN, SDL_SCANCODE_KP_3, 81},
+    {SDLK_INSERT, SDL_SCANCODE_KP_0, 82},   {SDLK_DELETE, SDL_SCANCODE_KP_PERIOD, 83},
+    {SDLK_HOME, SDL_SCANCODE_KP_7, 71},     {SDLK_END, SDL_SCANCODE_KP_1, 79},
+    {SDLK_F1, SDL_SCANCODE_UNKNOWN, 59},    {SDLK_F2, SDL_SCANCODE_UNKNOWN, 60},
+    {SDLK_F3, SDL_SCANCODE_UNKNOWN, 61},    {SDLK_F4, SDL_SCANCODE_UNKNOWN, 62},
+    {SDLK_F5, SDL_SCANCODE_UNKNOWN, 63},    {SDLK_F6, SDL_SCANCODE_UNKNOWN, 64},
+    {SDLK_F7, SDL_SCANCODE_UNKNOWN, 65},    {SDLK_F8, SDL_SCANCODE_UNKNOWN, 66},
+    {SDLK_F9, SDL_SCANCODE_UNKNOWN, 67},    {SDLK_F10, SDL_SCANCODE_UNKNOWN, 68},
+    {SDLK_F11, SDL_SCANCODE_UNKNOWN, 133},
+};
+
+// Keys that type a character arrive as text events; this handles the others.
+bool KeyDown(const SDL_Keysym& key) {
+  if (key.sym == SDLK_F12) {
+    Screenshot();
+    return false;
+  }
+  // Left Alt only: on many layouts the right one is AltGr, which types characters such as @.
+  if ((key.mod & KMOD_LALT) && key.sym < 128 &&
+      input::LetterScanCode(static_cast<char>(key.sym)) != 0) {
+    w.drop_text = true;
+    return Push(0, input::LetterScanCode(static_cast<char>(key.sym)));
+  }
+  switch (key.sym) {
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return Push(13);
+    case SDLK_ESCAPE: return Push(27);
+    case SDLK_BACKSPACE: return Push(8);
+    case SDLK_TAB: return (key.mod & KMOD_SHIFT) ? Push(0, 15) : Push(9);
+    default: break;
+  }
+  const bool num_lock = (key.mod & KMOD_NUM) != 0;
+  for (const ExtendedKey& extended : kExtendedKeys) {
+    if (key.sym == extended.key || (!num_lock && key.scancode == extended.keypad &&
+                                    extended.keypad != SDL_SCANCODE_UNKNOWN)) {
+      return Push(0, extended.scan_code);
+    }
+  }
+  return false;
+}
+
+uint8_t DriverButton(uint8_t sdl_button) {
+  switch (sdl_button) {
+    case SDL_BUTTON_LEFT: return 0;
+    case SDL_BUTTON_RIGHT: return 1;
+    case SDL_BUTTON_MIDDLE: return 2;
+    default: return 3;
+  }
+}
+
+// One SDL event in the driver's and the keyboard's terms; true when it was input.
+bool Translate(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT: return Push('Q');  // the close button acts as the title bar's Quit
+    case SDL_WINDOWEVENT:
+      if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+        input::ReleaseAllButtons();  // the release may happen in another window
+        return true;
+      }
+      if (event.window.event == SDL_WINDOWEVENT_EXPOSED) Present(true);
+      return false;
+    case SDL_MOUSEMOTION:
+      input::FeedMotion(event.motion.x / w.scale, event.motion.y / w.scale);
+      return true;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      input::FeedButton(DriverButton(event.button.button), event.type == SDL_MOUSEBUTTONDOWN,
+                        event.button.x / w.scale, event.button.y / w.scale);
+      return true;
+    case SDL_TEXTINPUT: {
+      if (w.drop_text) {
+        w.drop_text = false;
+        return false;
+      }
+      bool typed = false;
+      for (char c : input::Cp437FromUtf8(event.text.text)) typed |= Push(static_cast<uint8_t>(c));
+      return typed;
+    }
+    case SDL_KEYDOWN:
+      w.drop_text = false;
+      return KeyDown(event.key.keysym);
+    case SDL_KEYUP:
+      w.drop_text = false;
+      return false;
+    default: return false;
+  }
+}
+
+}  // namespace
+
+bool StartVideo() {
+  if (w.video) return true;
+  // Ctrl-C is the program's to ignore; SDL would turn it into a quit event.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  w.video = true;
+  return true;
+}
+
+bool OpenWindow() {
+  if (w.window != nullptr) return true;
+  if (!StartVideo()) return false;
+  w.scale = Scale();
+  w.window = SDL_CreateWindow("TRAXEL", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                              gfx::kWidth * w.scale, gfx::kHeight * w.scale, 0);
+  if (w.window == nullptr) {
+    std::fprintf(stderr, "traxel: cannot open a window: %s\n", SDL_GetError());
+    return false;
+  }
+  SDL_ShowCursor(SDL_DISABLE);  // the pointer is the driver's, drawn with the picture
+  SDL_StartTextInput();
+  w.presented_once = false;
+  return true;
+}
+
+void CloseWindow() {
+  if (w.window == nullptr) return;
+  SDL_StopTextInput();
+  SDL_DestroyWindow(w.window);
+  w.window = nullptr;
+  SDL_ShowCursor(SDL_ENABLE);
+}
+
+bool WindowOpen() { return w.window != nullptr; }
+
+int Present(bool force) {
+  if (w.window == nullptr) return -1;
+  const uint64_t frame = gfx::FrameGeneration();
+  const uint64_t pointer = input::PointerGeneration();
+  if (!force && w.presented_once && frame == w.presented_frame && pointer == w.presented_pointer) {
+    return -1;
+  }
+  const uint32_t now = SDL_GetTicks();
+  if (!force && w.presented_once && now - w.last_present < kFrameMilliseconds) {
+    return static_cast<int>(kFrameMilliseconds - (now - w.last_present));
+  }
+  Draw();
+  w.presented_frame = frame;
+  w.presented_pointer = pointer;
+  w.presented_once = true;
+  w.last_present = now;
+  return -1;
+}
+
+bool WaitWindowEvents(int timeout_ms) {
+  if (w.window == nullptr) return false;
+  SDL_Event event;
+  const int got = timeout_ms < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, timeout_ms);
+  if (got == 0) return false;
+  bool input = Translate(event);
+  while (SDL_PollEvent(&event)) input |= Translate(event);
+  return input;
+}
+
+void PollWindowEvents() {
+  if (w.window == nullptr) return;
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) Translate(event);
+}
+
+std::string NextScreenshotPath() {
+  const char* directory = std::getenv("TRAXEL_SCREENSHOT");
+  const std::filesystem::path folder = directory != nullptr && *directory != '\0' ? directory : ".";
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  for (;; ++w.next_shot) {
+    char name[32];
+    std::snprintf(name, sizeof name, "traxel-%04d.png", w.next_shot);
+    const std::filesystem::path path = folder / name;
+    if (!std::filesystem::exists(path, error)) return path.string();
+  }
+}
+
+}  // namespace backend

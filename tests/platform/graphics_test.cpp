@@ -1,0 +1,213 @@
+// Drawing operations on the headless framebuffer, checked pixel by pixel, and the planar image
+// blocks byte by byte.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+#include "platform/graphics.h"
+
+namespace {
+
+class Graphics : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(gfx::RegisterDriver());
+    ASSERT_TRUE(gfx::OpenScreen());
+  }
+};
+
+int CountColour(uint8_t colour) {
+  int count = 0;
+  for (int i = 0; i < gfx::kWidth * gfx::kHeight; ++i) count += gfx::Pixels()[i] == colour;
+  return count;
+}
+
+TEST_F(Graphics, ImageBlockOfAPictureHasTheFileLayout) {
+  EXPECT_EQ(gfx::ImageSize(10, 20, 45, 43), 486u);
+  gfx::PutPixel(10, 20, gfx::kWhite);
+  std::vector<uint8_t> block;
+  gfx::GetImage(10, 20, 45, 43, block);
+  ASSERT_EQ(block.size(), 486u);
+  EXPECT_EQ(block[0], 35);
+  EXPECT_EQ(block[1], 0);
+  EXPECT_EQ(block[2], 23);
+  EXPECT_EQ(block[3], 0);
+  for (size_t i = 4; i < block.size(); ++i) {
+    const bool plane_start = i == 4 || i == 9 || i == 14 || i == 19;
+    EXPECT_EQ(block[i], plane_start ? 0x80 : 0) << "byte " << i;
+  }
+}
+
+// Colours 0..9 across a row 10 wide: two bytes per plane, the last with six unused bits.
+TEST_F(Graphics, ImageBlockPlanesAreThreeToZeroMostSignificantBitLeft) {
+  for (int x = 0; x < 10; ++x) gfx::PutPixel(100 + x, 200, static_cast<uint8_t>(x));
+  gfx::PutPixel(100, 201, gfx::kYellow);
+  std::vector<uint8_t> block;
+  gfx::GetImage(109, 201, 100, 200, block);  // corners in either order
+  const std::vector<uint8_t> expected = {9,    0,    1,    0,                         // sizes
+                                         0x00, 0xC0, 0x0F, 0x00, 0x33, 0x00, 0x55, 0x40,  // row 0
+                                         0x80, 0x00, 0x80, 0x00, 0x80, 0x00, 0x00, 0x00,  // row 1: 14
+                                         0,    0};                                    // spare
+  EXPECT_EQ(block, expected);
+  EXPECT_EQ(gfx::ImageSize(100, 200, 109, 201), expected.size());
+}
+
+TEST_F(Graphics, GetThenPutRestoresEveryPixelAndClipsAtTheEdges) {
+  for (int y = 0; y < 30; ++y) {
+    for (int x = 0; x < 37; ++x) gfx::PutPixel(300 + x, 100 + y, static_cast<uint8_t>((x * 7 + y * 3) % 16));
+  }
+  std::vector<uint8_t> block;
+  gfx::GetImage(300, 100, 336, 129, block);
+  gfx::ClearScreen();
+  ASSERT_TRUE(gfx::PutImage(300, 100, block));
+  for (int y = 0; y < 30; ++y) {
+    for (int x = 0; x < 37; ++x) {
+      ASSERT_EQ(gfx::GetPixel(300 + x, 100 + y), (x * 7 + y * 3) % 16) << x << "," << y;
+    }
+  }
+  EXPECT_TRUE(gfx::PutImage(620, 470, block));  // partly off screen: the rest is dropped
+  EXPECT_EQ(gfx::GetPixel(639, 479), (19 * 7 + 9 * 3) % 16);
+  std::vector<uint8_t> edge;
+  gfx::GetImage(635, 475, 644, 484, edge);  // off-screen pixels read as black
+  EXPECT_EQ(edge.size(), gfx::ImageSize(0, 0, 9, 9));
+}
+
+TEST_F(Graphics, ShortImageBlockIsRefusedAndDrawsNothing) {
+  std::vector<uint8_t> block(486, 0xFF);
+  block[0] = 35;
+  block[1] = 0;
+  block[2] = 23;
+  block[3] = 0;
+  EXPECT_FALSE(gfx::PutImage(0, 0, std::vector<uint8_t>(block.begin(), block.begin() + 483)));
+  EXPECT_FALSE(gfx::PutImage(0, 0, {1, 0}));
+  EXPECT_EQ(CountColour(gfx::kBlack), gfx::kWidth * gfx::kHeight);
+  // The spare bytes are not needed to draw.
+  EXPECT_TRUE(gfx::PutImage(0, 0, std::vector<uint8_t>(block.begin(), block.begin() + 484)));
+  EXPECT_EQ(CountColour(gfx::kWhite), 36 * 24);
+}
+
+TEST_F(Graphics, BarFillsCornersIncludedRectangleOnlyOutlines) {
+  gfx::SetFillColour(gfx::kBlue);
+  gfx::SetColour(gfx::kRed);
+  gfx::Bar(20, 10, 10, 15);
+  EXPECT_EQ(CountColour(gfx::kBlue), 11 * 6);
+  EXPECT_EQ(gfx::GetPixel(10, 10), gfx::kBlue);
+  EXPECT_EQ(gfx::GetPixel(20, 15), gfx::kBlue);
+  EXPECT_EQ(gfx::GetPixel(21, 15), gfx::kBlack);
+  gfx::Rectangle(100, 100, 104, 103);
+  EXPECT_EQ(CountColour(gfx::kRed), 2 * 5 + 2 * 2);
+  EXPECT_EQ(gfx::GetPixel(102, 101), gfx::kBlack);
+  gfx::Bar(630, 470, 700, 500);  // clipped to the screen
+  EXPECT_EQ(CountColour(gfx::kBlue), 11 * 6 + 10 * 10);
+}
+
+TEST_F(Graphics, LineAndCircleAreOnePixelWide) {
+  gfx::SetColour(gfx::kYellow);
+  gfx::Line(10, 10, 14, 14);
+  for (int i = 0; i <= 4; ++i) EXPECT_EQ(gfx::GetPixel(10 + i, 10 + i), gfx::kYellow);
+  EXPECT_EQ(CountColour(gfx::kYellow), 5);
+  gfx::Line(-100, 5, 2000, 5);  // clipped
+  EXPECT_EQ(CountColour(gfx::kYellow), 5 + 640);
+  gfx::ClearScreen();
+  gfx::SetColour(gfx::kLightBlue);
+  gfx::Circle(30, 117, 16);
+  for (const auto& p : {gfx::Point{46, 117}, gfx::Point{14, 117}, gfx::Point{30, 101}, gfx::Point{30, 133}}) {
+    EXPECT_EQ(gfx::GetPixel(p.x, p.y), gfx::kLightBlue) << p.x << "," << p.y;
+  }
+  EXPECT_EQ(gfx::GetPixel(30, 117), gfx::kBlack);
+  EXPECT_EQ(gfx::GetPixel(47, 117), gfx::kBlack);
+}
+
+TEST_F(Graphics, FilledPolygonIsFilledThenOutlined) {
+  gfx::SetFillColour(gfx::kGreen);
+  gfx::SetColour(gfx::kWhite);
+  gfx::FillPolygon({{100, 100}, {140, 100}, {120, 140}});
+  EXPECT_EQ(gfx::GetPixel(120, 110), gfx::kGreen);
+  for (const auto& p : {gfx::Point{100, 100}, gfx::Point{140, 100}, gfx::Point{120, 140},
+                        gfx::Point{120, 100}, gfx::Point{110, 120}, gfx::Point{130, 120}}) {
+    EXPECT_EQ(gfx::GetPixel(p.x, p.y), gfx::kWhite) << p.x << "," << p.y;
+  }
+  EXPECT_EQ(gfx::GetPixel(105, 120), gfx::kBlack);
+  // No fill pixel lies outside the outline: each row is white, green..., white.
+  for (int y = 101; y < 140; ++y) {
+    int x = 90;
+    while (gfx::GetPixel(x, y) == gfx::kBlack) ++x;
+    while (gfx::GetPixel(x, y) == gfx::kWhite) ++x;
+    while (gfx::GetPixel(x, y) == gfx::kGreen) ++x;
+    while (gfx::GetPixel(x, y) == gfx::kWhite) ++x;
+    for (; x < 150; ++x) ASSERT_EQ(gfx::GetPixel(x, y), gfx::kBlack) << x << "," << y;
+  }
+}
+
+TEST_F(Graphics, TextDrawsGlyphBitsOnlyEightPixelsACharacter) {
+  gfx::SetFillColour(gfx::kBlue);
+  gfx::Bar(0, 0, 639, 20);
+  gfx::SetColour(gfx::kYellow);
+  gfx::OutText(50, 4, "A\x18");
+  for (int c = 0; c < 2; ++c) {
+    const uint8_t* glyph = gfx::Glyph(c == 0 ? 'A' : 24);
+    for (int row = 0; row < 8; ++row) {
+      for (int column = 0; column < 8; ++column) {
+        const bool set = glyph[row] & (0x80 >> column);
+        EXPECT_EQ(gfx::GetPixel(50 + 8 * c + column, 4 + row), set ? gfx::kYellow : gfx::kBlue);
+      }
+    }
+  }
+  gfx::OutText(636, 470, "W");  // partly off screen: no harm
+}
+
+TEST(Font, IsTheCodePage437Font) {
+  struct Case {
+    uint8_t character;
+    uint8_t rows[8];
+  };
+  const Case cases[] = {
+      {24, {0x18, 0x3C, 0x7E, 0x18, 0x18, 0x18, 0x18, 0x00}},   // up arrow
+      {25, {0x18, 0x18, 0x18, 0x18, 0x7E, 0x3C, 0x18, 0x00}},   // down arrow
+      {201, {0x00, 0x00, 0x3F, 0x30, 0x37, 0x36, 0x36, 0x36}},  // double top-left corner
+      {205, {0x00, 0x00, 0xFF, 0x00, 0xFF, 0x00, 0x00, 0x00}},  // double horizontal
+      {219, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}},  // full block
+      {'A', {0x38, 0x6C, 0xC6, 0xFE, 0xC6, 0xC6, 0xC6, 0x00}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(std::memcmp(gfx::Glyph(c.character), c.rows, 8), 0) << int(c.character);
+  }
+}
+
+TEST_F(Graphics, PixelsOutsideTheScreenAreIgnored) {
+  gfx::PutPixel(-1, 0, gfx::kWhite);
+  gfx::PutPixel(640, 479, gfx::kWhite);
+  gfx::PutPixel(0, 480, gfx::kWhite);
+  EXPECT_EQ(CountColour(gfx::kBlack), gfx::kWidth * gfx::kHeight);
+  EXPECT_EQ(gfx::GetPixel(-5, 3), gfx::kBlack);
+  gfx::PutPixel(639, 479, 0x1F);  // only the colour's four bits count
+  EXPECT_EQ(gfx::GetPixel(639, 479), gfx::kWhite);
+}
+
+TEST_F(Graphics, PngHoldsThePictureInThePaletteColours) {
+  gfx::PutPixel(0, 0, gfx::kLightRed);
+  gfx::PutPixel(639, 479, gfx::kBrown);
+  const std::string path = testing::TempDir() + "traxel_graphics_test.png";
+  ASSERT_TRUE(gfx::WritePng(path));
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  ASSERT_TRUE(png_image_begin_read_from_file(&image, path.c_str()));
+  image.format = PNG_FORMAT_RGB;
+  ASSERT_EQ(image.width, 640u);
+  ASSERT_EQ(image.height, 480u);
+  std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
+  ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr));
+  auto at = [&](size_t pixel) { return uint32_t(rgb[3 * pixel] << 16 | rgb[3 * pixel + 1] << 8 | rgb[3 * pixel + 2]); };
+  EXPECT_EQ(at(0), gfx::PaletteRgb(gfx::kLightRed));
+  EXPECT_EQ(at(1), gfx::PaletteRgb(gfx::kBlack));
+  EXPECT_EQ(at(640 * 480 - 1), 0xAA5500u);
+  std::remove(path.c_str());
+  EXPECT_FALSE(gfx::WritePng(testing::TempDir() + "no/such/folder/x.png"));
+}
+
+}  // namespace
