@@ -1,0 +1,404 @@
+// The main file screen driven headless by scripts on temporary drives: D: holds three real
+// modules and a folder SUB, E: takes the sample files. What the list shows, loading, saving
+// under the selected and under a new name, new songs, mask, path, paging and quitting.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/dos_fs.h"
+#include "platform/graphics.h"
+#include "platform/input.h"
+#include "platform/machine.h"
+#include "screens/screens.h"
+#include "song/module_files.h"
+#include "song/song.h"
+#include "tests/support/screen_text.h"
+#include "ui/events.h"
+#include "ui/settings.h"
+
+namespace fs = std::filesystem;
+using testing_screen::AreaIs;
+using testing_screen::TextShown;
+
+namespace {
+
+std::vector<uint8_t> ReadHostFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteHostFile(const fs::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out << bytes;
+}
+
+std::string RightAligned(long value) {
+  std::string text = std::to_string(value);
+  return std::string(10 - text.size(), ' ') + text;
+}
+
+std::string Trimmed(const std::string& text) {
+  const std::size_t end = text.find_last_not_of(std::string(" \0\xFF", 3));
+  return end == std::string::npos ? "" : text.substr(0, end + 1);
+}
+
+// What a module holds, in a form two loads can be compared by.
+struct SongImage {
+  std::string name;
+  int sample_count = 0;
+  std::vector<std::string> slots;
+  std::vector<int> order;
+  std::vector<int> cells;
+  bool operator==(const SongImage&) const = default;
+};
+
+SongImage ImageOfSong() {
+  SongImage image;
+  image.name = Trimmed(g_song.name.str());
+  image.sample_count = g_song.sample_count;
+  for (int i = 1; i <= g_song.sample_count; ++i) {
+    const SampleSlot& slot = g_song.samples[i];
+    image.slots.push_back(slot.name.str() + "|" + std::to_string(slot.length) + "|" +
+                          std::to_string(slot.volume) + "|" + std::to_string(slot.loop_start) +
+                          "|" + std::to_string(slot.loop_end));
+  }
+  image.order.assign(g_song.order.entries.begin(), g_song.order.entries.end());
+  image.order.push_back(g_song.order.length);
+  for (const Pattern& pattern : g_song.patterns) {
+    for (const auto& row : pattern.cells) {
+      for (const NoteCell& cell : row) {
+        image.cells.push_back(cell.sample);
+        image.cells.push_back(cell.period);
+        image.cells.push_back(cell.effect);
+        image.cells.push_back(cell.parameter);
+      }
+    }
+  }
+  return image;
+}
+
+constexpr int kRowX = 250;
+int RowY(int k) { return 152 + 12 * k; }
+int ListY(int k) { return 150 + 12 * k; }
+
+class MainScreen : public testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = fs::temp_directory_path() /
+            ("traxel_main_screen_" + std::to_string(reinterpret_cast<uintptr_t>(this)));
+    fs::remove_all(root_);
+    for (const char* folder : {"d/sub", "e", "home"}) fs::create_directories(root_ / folder);
+    const fs::path mods = fs::path(TRAXEL_FIXTURES) / "mods";
+    fs::copy_file(mods / "blue_damage.mod", root_ / "d" / "blue.mod");
+    fs::copy_file(mods / "octagon.mod", root_ / "d" / "octagon.mod");
+    fs::copy_file(mods / "x-mies.mod", root_ / "d" / "xmies.mod");
+    fs::copy_file(mods / "x-mies.mod", root_ / "d" / "sub" / "inner.mod");
+
+    dos::InitDrives((root_ / "home").string());
+    ASSERT_TRUE(dos::MountDrive('D', (root_ / "d").string()));
+    ASSERT_TRUE(dos::MountDrive('E', (root_ / "e").string()));
+    ASSERT_EQ(dos::SetCurrentDrive(3), dos::kOk);
+    machine::InitMemory();
+    SetDefaultSettings();
+    g_settings.paths[kProgramDir] = "Z:\\";
+    g_settings.paths[kSamplesDir] = "E:\\";
+    g_settings.paths[kModsDir] = "D:\\";
+    g_start = StartFlags{};
+    g_start.start_directory = "D:\\";
+
+    ClearExtractFileTable();
+    InitialiseSignatureTable();
+    InitialiseSongState();
+    FreeAllPatterns();
+    ClearOrderList();
+    ResetSampleTable();
+
+    ASSERT_TRUE(gfx::RegisterDriver());
+    ASSERT_TRUE(gfx::OpenScreen());
+  }
+  void TearDown() override { fs::remove_all(root_); }
+
+  // Runs the screen on a script; the script must end with the screen's quit.
+  void Run(const std::string& script) {
+    ASSERT_TRUE(input::LoadScriptText(script));
+    MouseAvailable = MouseDetect();
+    MainFileScreen();
+    EXPECT_EQ(input::RemainingScript(), "");
+  }
+  void MakeFiles(int count) {
+    for (int i = 1; i <= count; ++i) {
+      const std::string name = (i < 10 ? "f0" : "f") + std::to_string(i) + ".mod";
+      WriteHostFile(root_ / "f" / name, "not a module");
+    }
+  }
+  void UseFilesDrive(int count) {
+    fs::create_directories(root_ / "f");
+    MakeFiles(count);
+    ASSERT_TRUE(dos::MountDrive('F', (root_ / "f").string()));
+    g_settings.paths[kModsDir] = "F:\\";
+  }
+  static std::string FileRow(int number) {
+    return std::string(number < 10 ? "F0" : "F") + std::to_string(number) + "     .MOD";
+  }
+  static bool StatusShows(int line, const std::string& text) {
+    return TextShown(10, 30 + 12 * line, text, gfx::kWhite);
+  }
+
+  fs::path root_;
+};
+
+TEST_F(MainScreen, ListsModulesWithSizesThenFoldersInGrey) {
+  Run("key Q\n");
+  const struct {
+    const char* form;
+    const char* host;
+    uint8_t colour;
+  } rows[] = {{"BLUE    .MOD", "blue.mod", gfx::kGreen},
+              {"OCTAGON .MOD", "octagon.mod", gfx::kWhite},
+              {"XMIES   .MOD", "xmies.mod", gfx::kWhite}};
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_TRUE(TextShown(200, ListY(k), rows[k].form, rows[k].colour)) << rows[k].form;
+    const long size = static_cast<long>(fs::file_size(root_ / "d" / rows[k].host));
+    EXPECT_TRUE(TextShown(296, ListY(k), RightAligned(size), rows[k].colour)) << rows[k].form;
+  }
+  EXPECT_TRUE(TextShown(200, ListY(3), "SUB         ", gfx::kLightGrey));
+  EXPECT_TRUE(AreaIs(296, ListY(3), 375, ListY(3) + 7, gfx::kBlack));
+  EXPECT_TRUE(AreaIs(200, ListY(4), 375, ListY(4) + 7, gfx::kBlack));
+  EXPECT_TRUE(AreaIs(255, 355, 317, 386, gfx::kBlack));  // no paging labels
+  EXPECT_TRUE(StatusShows(0, "No Mod File Loaded"));
+  EXPECT_TRUE(StatusShows(1, "Current Mask is *.MOD"));
+  EXPECT_TRUE(StatusShows(2, "Current Directory is D:\\"));
+  EXPECT_TRUE(TextShown(88, 172, " Load", gfx::kBlack));
+  EXPECT_TRUE(TextShown(448, 452, "Convey", gfx::kBlack));
+}
+
+TEST_F(MainScreen, SingleClickOnlySelects) {
+  Run("click 250 " + std::to_string(RowY(1)) + "\nkey Q\n");
+  EXPECT_FALSE(g_song.loaded);
+  EXPECT_TRUE(TextShown(200, ListY(0), "BLUE    .MOD", gfx::kWhite));
+  EXPECT_TRUE(TextShown(200, ListY(1), "OCTAGON .MOD", gfx::kGreen));
+}
+
+TEST_F(MainScreen, DoubleClickLoadsAndTheStatusNamesTheSong) {
+  Run("dclick 250 " + std::to_string(RowY(1)) + "\nkey Q\n");
+  ASSERT_TRUE(g_song.loaded);
+  EXPECT_EQ(Trimmed(g_song.name.str()), "octagon");
+  EXPECT_TRUE(StatusShows(0, "Current Mod File is octagon"));
+}
+
+TEST_F(MainScreen, EnterAndLoadKeyLoadTheSelectedEntry) {
+  Run("key Down\nkey Down\nkey Enter\nkey Q\n");
+  EXPECT_EQ(Trimmed(g_song.name.str()), "x-mies");
+  Run("key Up\nkey l\nkey Q\n");
+  EXPECT_EQ(Trimmed(g_song.name.str()), "blue damage");
+  Run("click 100 170\nkey Q\n");  // the Load button
+  EXPECT_EQ(Trimmed(g_song.name.str()), "blue damage");
+}
+
+TEST_F(MainScreen, SaveOverTheSelectedEntryAsksAndWritesWhatLoadsBackEqual) {
+  // Load BLUE, select OCTAGON, save: the path warning, then "Y" to overwrite.
+  Run("dclick 250 " + std::to_string(RowY(0)) + "\nclick 250 " + std::to_string(RowY(1)) +
+      "\nkey S\nkey x\nkey y\nkey Q\n");
+  ASSERT_TRUE(g_song.saved);
+  const SongImage saved = ImageOfSong();
+  // The song keeps its own name, not the file's.
+  EXPECT_TRUE(StatusShows(0, "Current Mod File is blue damage"));
+  ASSERT_TRUE(LoadModule("D:\\OCTAGON.MOD"));
+  EXPECT_EQ(ImageOfSong(), saved);
+  EXPECT_EQ(saved.name, "blue damage");
+
+  // The sample bytes are the original's, at the end of both files.
+  long sample_bytes = 0;
+  for (int i = 1; i <= g_song.sample_count; ++i) sample_bytes += g_song.samples[i].length;
+  const std::vector<uint8_t> original = ReadHostFile(root_ / "d" / "blue.mod");
+  const std::vector<uint8_t> written = ReadHostFile(root_ / "d" / "octagon.mod");
+  const long data_at = 1084 + 1024L * g_song.pattern_count();
+  ASSERT_GE(static_cast<long>(original.size()), data_at + sample_bytes);
+  ASSERT_EQ(static_cast<long>(written.size()), data_at + sample_bytes);
+  EXPECT_TRUE(std::equal(written.begin() + data_at, written.end(), original.begin() + data_at));
+}
+
+TEST_F(MainScreen, SaveUnderANewNameThroughRenameListsTheNewFile) {
+  Run("dclick 250 " + std::to_string(RowY(2)) + "\nclick 250 " + std::to_string(RowY(1)) +
+      "\nkey S\nkey x\nkey n\nkey r\ntext newsong\nkey Enter\nkey Q\n");
+  EXPECT_TRUE(g_song.saved);
+  EXPECT_TRUE(fs::exists(root_ / "d" / "newsong.mod"));
+  EXPECT_EQ(ReadHostFile(root_ / "d" / "octagon.mod"),
+            ReadHostFile(fs::path(TRAXEL_FIXTURES) / "mods" / "octagon.mod"));
+  EXPECT_TRUE(TextShown(200, ListY(1), "NEWSONG .MOD", gfx::kWhite));
+  const SongImage saved = ImageOfSong();
+  ASSERT_TRUE(LoadModule("D:\\NEWSONG.MOD"));
+  EXPECT_EQ(ImageOfSong(), saved);
+}
+
+TEST_F(MainScreen, AbortedSaveLeavesTheFileAndAsksAtQuit) {
+  Run("dclick 250 " + std::to_string(RowY(0)) + "\nclick 250 " + std::to_string(RowY(1)) +
+      "\nkey S\nkey x\nkey n\nkey a\nkey x\nkey Q\nkey y\n");
+  EXPECT_FALSE(g_song.saved);
+  EXPECT_EQ(ReadHostFile(root_ / "d" / "octagon.mod"),
+            ReadHostFile(fs::path(TRAXEL_FIXTURES) / "mods" / "octagon.mod"));
+}
+
+TEST_F(MainScreen, OpenMakesANewSong) {
+  Run("key O\nkey Q\n");
+  EXPECT_TRUE(g_song.loaded);
+  EXPECT_TRUE(g_song.saved);
+  EXPECT_EQ(g_song.name, "Brimwork");
+  EXPECT_EQ(g_song.sample_count, 15);
+  EXPECT_TRUE(StatusShows(0, "Current Mod File is Brimwork"));
+}
+
+TEST_F(MainScreen, QuitWithUnsavedChangesAsksUntilYesOrNo) {
+  NewSong();
+  g_song.saved = false;
+  // "x" asks again; "n" returns to the screen; the second "Q" asks anew; lower-case "y" quits.
+  Run("key Q\nkey x\nkey n\nkey Q\nkey 7\nkey y\n");
+  EXPECT_TRUE(g_song.loaded);
+}
+
+TEST_F(MainScreen, WithoutASongTheEditingKeysDoNothing) {
+  Run("key 1\nkey 2\nkey 3\nkey 4\nkey Q\n");
+  EXPECT_FALSE(g_song.loaded);
+  EXPECT_TRUE(StatusShows(2, "Current Directory is D:\\"));
+}
+
+TEST_F(MainScreen, MaskChangesKeepFoldersAndRefuseDrivesAndDirectories) {
+  Run("key M\ntext *.xm\nkey Enter\nkey M\ntext D:*.MOD\nkey Enter\nkey M\ntext SUB\\*.MOD\n"
+      "key Enter\nkey M\nkey Esc\nkey Q\n");
+  EXPECT_TRUE(StatusShows(1, "Current Mask is *.XM"));
+  EXPECT_TRUE(TextShown(200, ListY(0), "SUB         ", gfx::kGreen));
+  EXPECT_TRUE(AreaIs(200, ListY(1), 375, ListY(1) + 7, gfx::kBlack));
+}
+
+TEST_F(MainScreen, EmptyListShowsNoFilesAndLoadAndSaveDoNothing) {
+  UseFilesDrive(2);
+  NewSong();
+  Run("key M\ntext *.xm\nkey Enter\nkey L\nkey S\nkey Enter\nkey Q\n");
+  EXPECT_TRUE(TextShown(255, 180, "No Files", gfx::kWhite));
+  EXPECT_TRUE(g_song.saved);  // nothing was saved, so nothing cleared the flag
+}
+
+TEST_F(MainScreen, PathIntoTheFolderAndBackThroughDotDot) {
+  Run("key P\ntext sub\nkey Enter\nkey Q\n");
+  EXPECT_TRUE(StatusShows(2, "Current Directory is D:\\SUB"));
+  EXPECT_TRUE(TextShown(200, ListY(0), "INNER   .MOD", gfx::kGreen));
+  EXPECT_TRUE(TextShown(200, ListY(1), ".           ", gfx::kLightGrey));
+  EXPECT_TRUE(TextShown(200, ListY(2), "..          ", gfx::kLightGrey));
+
+  // Enter on "." rebuilds in place (the selection goes back to the top).
+  Run("key Down\nkey Enter\nkey Q\n");
+  EXPECT_TRUE(StatusShows(2, "Current Directory is D:\\SUB"));
+  EXPECT_TRUE(TextShown(200, ListY(0), "INNER   .MOD", gfx::kGreen));
+
+  Run("key Down\nkey Down\nkey Enter\nkey Q\n");
+  EXPECT_TRUE(StatusShows(2, "Current Directory is D:\\"));
+  EXPECT_TRUE(TextShown(200, ListY(0), "BLUE    .MOD", gfx::kGreen));
+}
+
+TEST_F(MainScreen, DoubleClickOnAFolderEntersIt) {
+  Run("dclick 250 " + std::to_string(RowY(3)) + "\nkey Q\n");
+  EXPECT_TRUE(StatusShows(2, "Current Directory is D:\\SUB"));
+  EXPECT_FALSE(g_song.loaded);
+}
+
+TEST_F(MainScreen, SixteenEntriesPageDownByFourteen) {
+  UseFilesDrive(16);
+  Run("key Q\n");
+  EXPECT_TRUE(TextShown(263, 369, " PgDn ", gfx::kBlack));
+  EXPECT_TRUE(AreaIs(255, 100, 317, 131, gfx::kBlack));
+  Run("click 280 370\nkey Q\n");  // the " PgDn " label
+  EXPECT_TRUE(TextShown(200, ListY(0), FileRow(2), gfx::kGreen));
+  EXPECT_TRUE(TextShown(200, ListY(14), FileRow(16), gfx::kWhite));
+  EXPECT_TRUE(TextShown(263, 114, " PgUp ", gfx::kBlack));
+  EXPECT_TRUE(AreaIs(255, 355, 317, 386, gfx::kBlack));
+}
+
+TEST_F(MainScreen, TwentyEntriesDownFromFifteenShowsTheLastFiveOnly) {
+  UseFilesDrive(20);
+  std::string script;
+  for (int i = 0; i < 15; ++i) script += "key Down\n";
+  // A double click on the sixth row, which shows nothing, must not reach any entry (a load of
+  // these files would fail and wait for a key the script does not have).
+  Run(script + "dclick 250 " + std::to_string(RowY(5)) + "\nkey Q\n");
+  EXPECT_TRUE(TextShown(200, ListY(0), FileRow(16), gfx::kGreen));
+  EXPECT_TRUE(TextShown(200, ListY(4), FileRow(20), gfx::kWhite));
+  EXPECT_TRUE(AreaIs(200, ListY(5), 375, ListY(14) + 7, gfx::kBlack));
+  EXPECT_FALSE(g_song.loaded);
+
+  Run(script + "key Up\nkey Q\n");
+  EXPECT_TRUE(TextShown(200, ListY(0), FileRow(1), gfx::kWhite));
+  EXPECT_TRUE(TextShown(200, ListY(14), FileRow(15), gfx::kGreen));
+}
+
+TEST_F(MainScreen, PageUpFromTopTenGoesToTheFirst) {
+  UseFilesDrive(24);
+  Run("key PgDn\nkey Q\n");
+  EXPECT_TRUE(TextShown(200, ListY(0), FileRow(10), gfx::kGreen));
+  Run("key PgDn\nkey PgUp\nkey Q\n");
+  EXPECT_TRUE(TextShown(200, ListY(0), FileRow(1), gfx::kGreen));
+  EXPECT_TRUE(AreaIs(255, 100, 317, 131, gfx::kBlack));
+}
+
+TEST_F(MainScreen, SaveWithAFolderSelectedEntersItAndSavesNothing) {
+  Run("key O\nkey Down\nkey Down\nkey Down\nkey S\nkey Q\nkey Y\n");
+  EXPECT_FALSE(g_song.saved);
+  EXPECT_TRUE(StatusShows(2, "Current Directory is D:\\SUB"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(root_ / "d" / "sub"), fs::directory_iterator()),
+            1);
+  EXPECT_EQ(std::distance(fs::directory_iterator(root_ / "d"), fs::directory_iterator()), 4);
+}
+
+TEST_F(MainScreen, TemporaryModuleGoesBeforeAnotherLoadEvenFromAnotherFolder) {
+  fs::copy_file(root_ / "d" / "blue.mod", root_ / "d" / "temp.mod");
+  fs::copy_file(root_ / "d" / "blue.mod", root_ / "d" / "sub" / "temp.mod");
+  g_start.delete_module = true;
+  g_start.load_path = "TEMP.MOD";  // as named on the command line, in the start directory
+  Run("key P\ntext SUB\nkey Enter\ndclick 250 " + std::to_string(RowY(0)) + "\nkey Q\n");
+  EXPECT_FALSE(fs::exists(root_ / "d" / "temp.mod"));
+  EXPECT_TRUE(fs::exists(root_ / "d" / "sub" / "temp.mod"));
+  EXPECT_FALSE(g_start.delete_module);
+  EXPECT_EQ(Trimmed(g_song.name.str()), "x-mies");
+}
+
+TEST_F(MainScreen, OpenDeletesTheTemporaryModuleAndRebuilds) {
+  fs::copy_file(root_ / "d" / "blue.mod", root_ / "d" / "temp.mod");
+  g_start.delete_module = true;
+  g_start.load_path = "D:\\TEMP.MOD";
+  Run("key O\nkey Q\n");
+  EXPECT_FALSE(fs::exists(root_ / "d" / "temp.mod"));
+  EXPECT_TRUE(TextShown(200, ListY(2), "XMIES   .MOD", gfx::kWhite));
+  EXPECT_EQ(g_song.name, "Brimwork");
+}
+
+TEST_F(MainScreen, CompressedModulesFollowTheModulesUntilTheMaskChanges) {
+  WriteHostFile(root_ / "d" / "song.zip", "archive");
+  Compressor zip;
+  zip.extension = "ZIP";
+  zip.extract_command = "UNZIP (C)";
+  zip.add_command = "ZIP (C) (U)";
+  g_settings.compressors.push_back(zip);
+  Run("key Q\n");
+  EXPECT_TRUE(TextShown(200, ListY(3), "SONG    .ZIP", gfx::kWhite));
+  EXPECT_TRUE(TextShown(200, ListY(4), "SUB         ", gfx::kLightGrey));
+
+  // Saving onto the archive's name writes a module there and starts no compression.
+  NewSong();
+  Run("key Down\nkey Down\nkey Down\nkey S\nkey x\nkey y\nkey M\ntext *.MOD\nkey Enter\nkey Q\n");
+  EXPECT_TRUE(g_song.saved);
+  const std::vector<uint8_t> written = ReadHostFile(root_ / "d" / "song.zip");
+  EXPECT_EQ(written.size(), 600u + 1024u);  // a new song: 15 samples, one pattern
+  EXPECT_TRUE(TextShown(200, ListY(3), "SUB         ", gfx::kLightGrey));
+}
+
+TEST_F(MainScreen, LeavingTheSampleManagerGoesBackToTheStartDirectory) {
+  g_settings.goto_mod_dir = false;
+  Run("key O\nkey P\ntext SUB\nkey Enter\nkey 1\nkey Q\nkey Q\nkey Y\n");
+  EXPECT_TRUE(StatusShows(2, "Current Directory is D:\\"));
+  EXPECT_TRUE(TextShown(200, ListY(0), "BLUE    .MOD", gfx::kGreen));
+}
+
+}  // namespace
