@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 bool IsCompressedName(const std::string& path);
 // Writes the batch file for packing (add) or unpacking (extract) a module and ends the editor.
@@ -10,3 +11,22 @@ enum class CompressionStep { kExtract, kAdd };
 void HandOffCompression(const std::string& module_path, CompressionStep step);
 // Saves the song to the swap file and hands it to the convey command.
 void ConveySong();
+
+// The compression list: the 1-based position of the first system with this extension (0 for
+// none), and selecting by position (the last one when the list is shorter). Both make the
+// system current.
+int FindCompressor(const std::string& extension);
+void SelectCompressor(int n);
+
+// The lines of the two batch files as the hand-offs write them (without line ends).
+// target is the swap file path; module_path a full path; empty when no system fits.
+std::vector<std::string> ConveyBatchLines(const std::string& target);
+std::vector<std::string> CompressionBatchLines(const std::string& module_path, CompressionStep step);
+
+// The batch file a hand-off of this run left behind, for the command interpreter that runs it
+// once the editor has ended. Empty until a hand-off is about to end the program.
+struct ContinuationRecord {
+  std::string dos_path;  // full DOS path of the file
+  std::string contents;  // the bytes written, CR LF line ends
+};
+const ContinuationRecord& WrittenContinuation();

@@ -1,0 +1,157 @@
+// Programs started for the command interpreter: PATH lookup that ignores case (batch files
+// name programs in upper case), fork and exec without a shell, and the exec that restarts the
+// editor. Only this file of the program creates processes.
+#include "platform/process.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace process {
+namespace {
+
+std::vector<char*> ArgumentVector(const std::vector<std::string>& arguments) {
+  std::vector<char*> vector;
+  for (const std::string& argument : arguments) vector.push_back(const_cast<char*>(argument.c_str()));
+  vector.push_back(nullptr);
+  return vector;
+}
+
+std::string Join(const std::string& directory, const std::string& name) {
+  if (!directory.empty() && directory.back() == '/') return directory + name;
+  return directory + "/" + name;
+}
+
+// Entries of one directory whose names equal the name but for case, sorted so the choice is
+// always the same one.
+std::vector<std::string> CaseInsensitiveMatches(const std::string& directory, const std::string& name) {
+  std::vector<std::string> matches;
+  DIR* stream = opendir(directory.c_str());
+  if (stream == nullptr) return matches;
+  while (dirent* entry = readdir(stream)) {
+    if (strcasecmp(entry->d_name, name.c_str()) == 0) matches.push_back(entry->d_name);
+  }
+  closedir(stream);
+  std::sort(matches.begin(), matches.end());
+  return matches;
+}
+
+}  // namespace
+
+std::string WorkingDirectory() {
+  std::vector<char> buffer(4096);
+  while (getcwd(buffer.data(), buffer.size()) == nullptr) {
+    if (errno != ERANGE) return "/";
+    buffer.resize(buffer.size() * 2);
+  }
+  return buffer.data();
+}
+
+std::string AbsolutePath(const std::string& host_path) {
+  if (!host_path.empty() && host_path[0] == '/') return host_path;
+  return Join(WorkingDirectory(), host_path);
+}
+
+bool IsRegularFile(const std::string& host_path) {
+  struct stat status {};
+  return stat(host_path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+bool IsExecutableFile(const std::string& host_path) {
+  return IsRegularFile(host_path) && access(host_path.c_str(), X_OK) == 0;
+}
+
+std::string FindOnPath(const std::string& name) {
+  if (name.empty() || name.find('/') != std::string::npos) return "";
+  const char* path = std::getenv("PATH");
+  std::string list = path != nullptr ? path : "/usr/local/bin:/usr/bin:/bin";
+  std::size_t start = 0;
+  while (start <= list.size()) {
+    std::size_t end = list.find(':', start);
+    if (end == std::string::npos) end = list.size();
+    const std::string directory = list.substr(start, end - start);
+    start = end + 1;
+    if (directory.empty()) continue;  // an empty entry would mean the working directory
+    if (IsExecutableFile(Join(directory, name))) return Join(directory, name);
+    for (const std::string& match : CaseInsensitiveMatches(directory, name)) {
+      if (IsExecutableFile(Join(directory, match))) return Join(directory, match);
+    }
+  }
+  return "";
+}
+
+int Run(const std::string& program, const std::vector<std::string>& arguments,
+        const std::string& directory) {
+  if (!IsExecutableFile(program)) return -1;
+  std::fflush(nullptr);
+  struct sigaction ignore {}, old_interrupt {}, old_quit {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGINT, &ignore, &old_interrupt);
+  sigaction(SIGQUIT, &ignore, &old_quit);
+
+  std::vector<std::string> all = {program};
+  all.insert(all.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv = ArgumentVector(all);
+  const pid_t child = fork();
+  if (child == 0) {
+    signal(SIGINT, SIG_DFL);
+    signal(SIGQUIT, SIG_DFL);
+    if (!directory.empty() && chdir(directory.c_str()) != 0) _exit(127);
+    execv(program.c_str(), argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  int result = -1;
+  if (child > 0) {
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (WIFEXITED(status)) result = WEXITSTATUS(status);
+    else if (WIFSIGNALED(status)) result = 128 + WTERMSIG(status);
+  }
+  sigaction(SIGINT, &old_interrupt, nullptr);
+  sigaction(SIGQUIT, &old_quit, nullptr);
+  return result;
+}
+
+std::string Replace(const std::string& program, const std::vector<std::string>& arguments,
+                    const Environment& environment) {
+  for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
+  std::fflush(nullptr);
+  std::vector<char*> argv = ArgumentVector(arguments);
+  execv(program.c_str(), argv.data());
+  return std::strerror(errno);
+}
+
+std::string HandOverText(const std::string& text) {
+  const char* temporary = std::getenv("TMPDIR");
+  std::string pattern = std::string(temporary != nullptr && *temporary ? temporary : "/tmp") +
+                        "/traxel-input-XXXXXX";
+  std::vector<char> name(pattern.begin(), pattern.end());
+  name.push_back('\0');
+  const int file = mkstemp(name.data());
+  if (file < 0) return "";
+  unlink(name.data());
+  std::size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = write(file, text.data() + done, text.size() - done);
+    if (n <= 0) {
+      close(file);
+      return "";
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  return "/dev/fd/" + std::to_string(file);
+}
+
+}  // namespace process

@@ -1,0 +1,39 @@
+// Starting other programs for the command interpreter that runs the continuation batch file:
+// finding a program on PATH, running one directly (never through a shell) and waiting for it,
+// and replacing this process with a fresh image of the editor. Deciding what to run is the
+// interpreter's job.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace process {
+
+// The host working directory of this process, and a host path made absolute against it.
+std::string WorkingDirectory();
+std::string AbsolutePath(const std::string& host_path);
+bool IsRegularFile(const std::string& host_path);
+bool IsExecutableFile(const std::string& host_path);
+
+// A bare program name looked up in the directories of PATH, case-insensitively (an entry of
+// exactly that name wins within a directory); "" when none is found.
+std::string FindOnPath(const std::string& name);
+
+// Runs a program directly with the terminal attached, in a host directory ("" keeps ours),
+// and waits for it. The result is its exit status (128 + signal when a signal ended it), or
+// -1 when it could not be started. Ctrl-C goes to the program; we wait on.
+int Run(const std::string& program, const std::vector<std::string>& arguments,
+        const std::string& directory);
+
+using Environment = std::vector<std::pair<std::string, std::string>>;
+// Replaces this process with the program (argument 0 is the program itself), with some
+// environment variables set first. Returns only when that failed, with the reason.
+std::string Replace(const std::string& program, const std::vector<std::string>& arguments,
+                    const Environment& environment);
+
+// A host path from which the next process image reads these bytes: an unlinked temporary file
+// kept open across the exec. "" when it cannot be made.
+std::string HandOverText(const std::string& text);
+
+}  // namespace process

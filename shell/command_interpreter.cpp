@@ -1,0 +1,220 @@
+// Running "TRAXCONT.BAT" after the editor has ended, as the DOS command interpreter would:
+// line by line, with the emulated drives and directories. External programs are found by
+// their DOS path or on PATH, ignoring case, get their DOS-path arguments as host paths, and
+// are started directly, so file names holding "$", "(" or "&" reach them unchanged.
+#include "shell/command_interpreter.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/dos_fs.h"
+#include "platform/input.h"
+#include "platform/machine.h"
+#include "platform/process.h"
+#include "song/handoff.h"
+#include "ui/text.h"
+
+namespace {
+
+struct BatchState {
+  bool echo = true;
+  bool command_failed = false;  // the last external program could not run or failed
+};
+
+std::vector<std::string> Words(const std::string& line) {
+  std::vector<std::string> words;
+  std::size_t start = line.find_first_not_of(" \t");
+  while (start != std::string::npos) {
+    const std::size_t end = line.find_first_of(" \t", start);
+    words.push_back(line.substr(start, end == std::string::npos ? std::string::npos : end - start));
+    start = end == std::string::npos ? end : line.find_first_not_of(" \t", end);
+  }
+  return words;
+}
+
+std::string RestOfLine(const std::string& line, const std::string& first_word) {
+  std::size_t start = line.find(first_word) + first_word.size();
+  start = line.find_first_not_of(" \t", start);
+  if (start == std::string::npos) return "";
+  const std::size_t end = line.find_last_not_of(" \t");
+  return line.substr(start, end - start + 1);
+}
+
+std::string CurrentDirectory() {
+  std::string directory;
+  dos::GetCurrentDirectory(-1, directory);
+  return directory;
+}
+
+void Say(const std::string& text) {
+  std::fputs((text + "\n").c_str(), stdout);
+  std::fflush(stdout);
+}
+
+bool HoldsDosPath(const std::string& word) { return word.find_first_of(":\\") != std::string::npos; }
+
+// An argument that names a DOS file or directory, or looks like a DOS path, becomes the host
+// path; anything else (options, patterns) passes as written.
+std::string HostArgument(const std::string& word) {
+  if (!HoldsDosPath(word) && !dos::FileExists(word) && !dos::DirectoryExists(word)) return word;
+  std::string host;
+  return dos::HostPath(word, host) ? host : word;
+}
+
+std::string FindProgram(const std::string& name) {
+  if (!HoldsDosPath(name)) return process::FindOnPath(name);
+  std::string host;
+  if (!dos::HostPath(name, host) || !process::IsExecutableFile(host)) return "";
+  return host;
+}
+
+void RunExternal(const std::vector<std::string>& words, BatchState& state) {
+  const std::string program = FindProgram(words[0]);
+  std::vector<std::string> arguments;
+  for (std::size_t i = 1; i < words.size(); ++i) arguments.push_back(HostArgument(words[i]));
+  std::string directory;
+  dos::HostPath(CurrentDirectory(), directory);
+  const int status = program.empty() ? -1 : process::Run(program, arguments, directory);
+  if (status < 0) Say("Bad command or file name");
+  state.command_failed = status != 0;
+}
+
+void ChangeDrive(char letter) {
+  std::string ignored;
+  const int drive = UpperCaseChar(letter) - 'A';
+  if (dos::GetCurrentDirectory(drive, ignored) != dos::kOk) {
+    Say("Invalid drive specification");
+    return;
+  }
+  dos::SetCurrentDrive(drive);
+}
+
+void ChangeDirectoryCommand(const std::string& path) {
+  if (path.empty() || (path.size() == 2 && path[1] == ':')) {
+    std::string directory;
+    const int drive = path.empty() ? -1 : UpperCaseChar(path[0]) - 'A';
+    if (dos::GetCurrentDirectory(drive, directory) == dos::kOk) Say(directory);
+    else Say("Invalid drive specification");
+    return;
+  }
+  std::string target = path;
+  if (target.size() > 3 && target.back() == '\\') target.pop_back();
+  if (dos::ChangeDirectory(target) != dos::kOk) Say("Invalid directory");
+}
+
+void Echo(const std::string& rest, BatchState& state) {
+  const std::string upper = UpperCase(rest);
+  if (upper == "OFF") state.echo = false;
+  else if (upper == "ON") state.echo = true;
+  else if (rest.empty()) Say(state.echo ? "ECHO is on" : "ECHO is off");
+  else Say(rest);
+}
+
+// The restarted editor gets its module as a host path, so it finds it whatever its own drive
+// map and directories turn out to be. After a failed program the module is no temporary
+// copy any more: packing that failed must not cost the user the only copy of the module.
+BatchOutcome Restart(const std::vector<std::string>& words, const BatchState& state) {
+  BatchOutcome outcome;
+  outcome.restart = true;
+  for (std::size_t i = 1; i < words.size(); ++i) {
+    const std::string upper = UpperCase(words[i]);
+    if (upper == "/D" && state.command_failed) continue;
+    std::string host;
+    if (upper.rfind("/L:", 0) == 0 && dos::HostPath(words[i].substr(3), host)) {
+      outcome.arguments.push_back("/L:" + host);
+    } else {
+      outcome.arguments.push_back(words[i]);
+    }
+  }
+  return outcome;
+}
+
+bool IsDriveLine(const std::string& word) {
+  return word.size() == 2 && word[1] == ':' && UpperCaseChar(word[0]) >= 'A' &&
+         UpperCaseChar(word[0]) <= 'Z';
+}
+
+// One line; true when it was the TRAXEL line, which ends the batch.
+bool RunLine(std::string line, BatchState& state, BatchOutcome& outcome) {
+  const std::size_t first = line.find_first_not_of(" \t");
+  if (first == std::string::npos) return false;
+  line.erase(0, first);
+  bool echo_line = state.echo;
+  if (line[0] == '@') {
+    echo_line = false;
+    line.erase(0, 1);
+  }
+  const std::vector<std::string> words = Words(line);
+  if (words.empty()) return false;
+  if (echo_line) Say(CurrentDirectory() + ">" + line);
+  const std::string command = UpperCase(words[0]);
+  if (command == "TRAXEL" || command == "TRAXEL.EXE") {
+    outcome = Restart(words, state);
+    return true;
+  }
+  if (command == "ECHO") Echo(RestOfLine(line, words[0]), state);
+  else if (command == "REM") {
+  } else if (command == "CD" || command == "CHDIR") ChangeDirectoryCommand(RestOfLine(line, words[0]));
+  else if (IsDriveLine(words[0]) && words.size() == 1) ChangeDrive(words[0][0]);
+  else RunExternal(words, state);
+  return false;
+}
+
+bool ReadBatchFile(const std::string& dos_path, std::string& contents) {
+  dos::FileHandle file = dos::kNoFile;
+  if (dos::OpenFile(dos_path, file, true) != dos::kOk) return false;
+  char buffer[4096];
+  uint32_t done = 0;
+  while (dos::ReadFile(file, buffer, sizeof buffer, done) == dos::kOk && done > 0) {
+    contents.append(buffer, done);
+  }
+  dos::CloseFile(file);
+  return true;
+}
+
+[[noreturn]] void RestartEditor(const std::vector<std::string>& arguments) {
+  process::Environment environment;
+  // A scripted run goes on where it stopped; the restarted editor must not start the script
+  // over from its first line.
+  if (input::ScriptActive() || std::getenv("TRAXEL_INPUT") != nullptr) {
+    environment.push_back({"TRAXEL_INPUT", process::HandOverText(input::RemainingScript())});
+  }
+  const std::string program = machine::ExecutablePath();
+  std::vector<std::string> argv = {program};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  const std::string reason = process::Replace(program, argv, environment);
+  std::fprintf(stderr, "traxel: cannot start the editor again (%s): %s\n", program.c_str(), reason.c_str());
+  std::fflush(stderr);
+  std::_Exit(1);
+}
+
+}  // namespace
+
+BatchOutcome RunBatch(const std::string& contents) {
+  BatchState state;
+  BatchOutcome outcome;
+  std::size_t position = 0;
+  while (position < contents.size()) {
+    std::size_t end = contents.find('\n', position);
+    if (end == std::string::npos) end = contents.size();
+    std::string line = contents.substr(position, end - position);
+    position = end + 1;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (RunLine(line, state, outcome)) break;
+  }
+  return outcome;
+}
+
+void RunWrittenContinuation() {
+  const ContinuationRecord& record = WrittenContinuation();
+  if (record.dos_path.empty()) return;
+  std::string contents;
+  if (!ReadBatchFile(record.dos_path, contents)) return;
+  if (contents != record.contents) {
+    std::fprintf(stderr, "traxel: %s was changed after the editor wrote it; not run.\n",
+                 record.dos_path.c_str());
+    return;
+  }
+  const BatchOutcome outcome = RunBatch(contents);
+  if (outcome.restart) RestartEditor(outcome.arguments);
+}

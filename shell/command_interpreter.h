@@ -1,0 +1,19 @@
+// The command interpreter that runs the continuation batch file once the editor has ended:
+// Echo, drive and CD lines in the DOS way, external programs started directly (never through
+// a shell), and the TRAXEL line that starts the editor again as a fresh process image.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct BatchOutcome {
+  bool restart = false;                 // a TRAXEL line was reached
+  std::vector<std::string> arguments;   // its command line, module paths as host paths
+};
+
+// Runs the lines up to a TRAXEL line, which it hands back instead of running.
+BatchOutcome RunBatch(const std::string& contents);
+
+// The exit procedure: when a hand-off of this run wrote the batch file and it is still as
+// written, runs it, and restarts the editor when it says so (this call then does not return).
+void RunWrittenContinuation();

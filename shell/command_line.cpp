@@ -1,0 +1,73 @@
+// Reading the command line. Switches are whole arguments rather than substrings of the whole
+// line: a host path such as /home/me/Downloads/x.mod holds "/D" and "/O", and "/D" would
+// delete the user's module at exit.
+#include "shell/command_line.h"
+
+#include "platform/dos_fs.h"
+#include "platform/process.h"
+#include "ui/dialogs.h"
+#include "ui/text.h"
+
+namespace {
+
+void TakeModule(CommandLine& command_line, const std::string& module) {
+  if (command_line.load) return;  // the first one named is loaded, as on DOS
+  command_line.load = true;
+  command_line.module = module;
+}
+
+}  // namespace
+
+CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
+  CommandLine command_line;
+  for (const std::string& argument : arguments) {
+    const std::string upper = UpperCase(argument);
+    if (upper == "/O") {
+      command_line.plain_start = true;
+    } else if (upper == "/D") {
+      command_line.temporary = true;
+    } else if (upper == "/I") {
+      command_line.info = true;
+    } else if (upper.rfind("/L:", 0) == 0) {
+      TakeModule(command_line, argument.substr(3));
+    } else if (argument == "--help" || argument == "-h") {
+      command_line.help = true;
+    } else if (argument == "--version") {
+      command_line.version = true;
+    } else if (!argument.empty() && argument[0] == '-') {
+      if (command_line.error.empty()) command_line.error = "unknown option '" + argument + "'";
+    } else if (!argument.empty()) {
+      TakeModule(command_line, argument);
+    }
+  }
+  return command_line;
+}
+
+std::string ModuleDosPath(const CommandLine& command_line) {
+  const std::string& module = command_line.module;
+  const bool host = module.find('/') != std::string::npos ||
+                    (module.find_first_of(":\\") == std::string::npos &&
+                     process::IsRegularFile(module));
+  if (host) {
+    std::string dos_path;
+    if (dos::DosPathOfHost(process::AbsolutePath(module), dos_path)) return dos_path;
+  }
+  return UpperCase(module);
+}
+
+std::string UsageText() {
+  return "Usage: traxel [/O] [/D] [/I] [[/L:]MODULE]\n"
+         "Edit four-track MOD music modules.\n"
+         "\n"
+         "  MODULE, /L:MODULE  open the module: a file name, a host path or a DOS path\n"
+         "                     such as C:\\MODS\\SONG.MOD\n"
+         "  /D                 the module is a temporary copy: delete it when done with it\n"
+         "  /O                 plain start: the program directory is the current directory\n"
+         "  /I                 print the configuration report of TRAXEL.INI and exit\n"
+         "  --help             show this help and exit\n"
+         "  --version          show the version and exit\n"
+         "\n"
+         "Switches may be written in any case.\n";
+}
+
+std::string VersionText() { return std::string("traxel ") + kVersionText + "\n"; }

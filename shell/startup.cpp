@@ -1,0 +1,173 @@
+// Start-up and shutdown in the order the editor needs them: machine state first (Ctrl-Break,
+// the exit procedure, the hidden cursor), then the song and picture store, the command line,
+// the status screen while "TRAXEL.INI" is read, a module from the command line, and the
+// graphics screen. Every way out runs the exit procedure, which puts the terminal back.
+#include "shell/startup.h"
+
+#include <cstdio>
+
+#include "pictures/pictures.h"
+#include "platform/dos_fs.h"
+#include "platform/graphics.h"
+#include "platform/machine.h"
+#include "platform/text_screen.h"
+#include "shell/command_line.h"
+#include "shell/config_file.h"
+#include "shell/startup_screen.h"
+#include "song/module_files.h"
+#include "song/sample_files.h"
+#include "song/song.h"
+#include "ui/dialogs.h"
+#include "ui/events.h"
+#include "ui/file_list.h"
+#include "ui/paths.h"
+#include "ui/settings.h"
+
+namespace {
+
+uint16_t saved_cursor_shape = 0;
+
+void RestoreMachineState() {
+  RestoreCursorShape(saved_cursor_shape);
+  machine::RestoreCtrlBreak();
+  textscreen::Restore();
+}
+
+// --help, --version and unknown options are answered before the terminal is touched.
+void AnswerInformationRequests(const CommandLine& command_line) {
+  if (!command_line.error.empty()) {
+    std::fprintf(stderr, "traxel: %s\nTry 'traxel --help' for more information.\n",
+                 command_line.error.c_str());
+    machine::Exit(2);
+  }
+  if (command_line.help) {
+    std::fputs(UsageText().c_str(), stdout);
+    machine::Exit(0);
+  }
+  if (command_line.version) {
+    std::fputs(VersionText().c_str(), stdout);
+    machine::Exit(0);
+  }
+}
+
+void InitialiseSong() {
+  ClearExtractFileTable();
+  InitialiseSignatureTable();
+  InitialiseSongState();
+  ClearOrderList();
+  ResetSampleTable();
+  InitPictureStore();
+}
+
+void SetProgramPathDefault() {
+  std::string program = machine::ProgramFileDos();
+  StripLastComponent(program);
+  g_settings.paths[kProgramDir] = g_start.plain_start ? "." : program;
+}
+
+void ShowMouseState() {
+  if (!g_settings.mouse) {
+    ShowMouseField("Disabled");
+    MouseAvailable = false;
+  } else {
+    ShowMouseField(MouseAvailable ? "Active" : "None");
+  }
+}
+
+void LoadCommandLineModule(const CommandLine& command_line) {
+  std::string path = ModuleDosPath(command_line);
+  if (path.size() > 80) path.resize(80);
+  g_song.loaded = LoadModule(path);
+  g_start.load_path = path;
+  if (!g_song.loaded) {
+    WaitOnStatus("           Load Failed:  Press any key           ");
+  } else if (command_line.temporary) {
+    g_start.delete_module = true;
+  }
+}
+
+[[noreturn]] void ShowReportAndEnd() {
+  textscreen::ClearWindow();
+  ShowConfigReport();
+  FreeConfigurationLists();
+  DeleteContinuationBatchFile();
+  machine::Exit(0);
+}
+
+void ReadCommandLineAndConfiguration(const CommandLine& command_line) {
+  g_start.plain_start = command_line.plain_start;
+  g_start.info = command_line.info;
+  g_start.load = command_line.load;
+  SetDefaultSettings();
+  SetProgramPathDefault();
+  ShowStartupScreen();
+  ReadConfiguration();
+  ClearPictureField();
+  ShowFreeDisk(FreeSpace(kSamplesDir));
+  if (g_settings.goto_mod_dir) MakeCurrent(g_settings.paths[kModsDir]);
+  ShowMouseState();
+  if (g_settings.wait_on_status && !command_line.load) {
+    WaitOnStatus("          Load Complete:  Press any key          ");
+  }
+  textscreen::TextColour(7);
+  textscreen::TextBackground(0);
+  if (command_line.load) {
+    LoadCommandLineModule(command_line);
+  } else if (command_line.info) {
+    ShowReportAndEnd();
+  }
+}
+
+}  // namespace
+
+void StartUp() {
+  const CommandLine command_line = ParseCommandLine(machine::Arguments());
+  AnswerInformationRequests(command_line);
+
+  machine::DisableCtrlBreak();
+  machine::AddExitProcedure(RestoreMachineState);
+  dos::InitDrives(machine::ProgramDirectoryHost());
+  machine::InitMemory();
+  std::string start_directory;
+  dos::GetCurrentDirectory(-1, start_directory);
+  g_start.start_directory = start_directory;
+
+  textscreen::Init();
+  saved_cursor_shape = SaveCursorShape();
+  SetCursorLines(0x20, 0x20);
+
+  MouseDetect();
+  g_start.delete_module = false;
+  InitialiseSong();
+  ReadCommandLineAndConfiguration(command_line);
+
+  StartGraphics();
+  MouseRestart();
+  SetArrowPointer();
+  MouseShow();
+  MouseMoveTo(20, 20);
+}
+
+void Shutdown() {
+  DeleteExtractFiles(g_settings.delete_all_temps);
+  DeleteContinuationBatchFile();
+  if (gfx::ScreenOpen()) gfx::CloseScreen();
+  textscreen::TextColour(15);
+  textscreen::TextBackground(1);
+  for (int row = 1; row <= 4; ++row) {
+    textscreen::GotoXY(1, row);
+    textscreen::Write(std::string(79, ' '));
+  }
+  textscreen::GotoXY(1, 2);
+  textscreen::WriteLine("  Thank you,");
+  textscreen::WriteLine(std::string("     for using the Brimwork Mod Editor / Creator Ver. ") + kVersionText + ".");
+  textscreen::WriteLine();
+  textscreen::WriteLine();
+  MakeCurrent(g_start.start_directory);
+}
+
+void FinishRun() {
+  if (g_start.delete_module) DeleteFileReported(g_start.load_path);
+  Shutdown();
+  machine::Exit(0);
+}

@@ -1,0 +1,263 @@
+// The hand-offs to external programs: convey saves the song to the swap file, compression
+// packs a saved module or unpacks an archive; each writes "TRAXCONT.BAT" and ends the editor
+// so that the batch file runs the program and starts the editor again. Running the batch file
+// is the command interpreter's job, not ours.
+#include "song/handoff.h"
+
+#include "platform/dos_fs.h"
+#include "platform/graphics.h"
+#include "platform/machine.h"
+#include "platform/text_screen.h"
+#include "song/module_files.h"
+#include "song/sample_files.h"
+#include "song/song.h"
+#include "ui/dialogs.h"
+#include "ui/file_list.h"
+#include "ui/paths.h"
+#include "ui/settings.h"
+#include "ui/text.h"
+
+namespace {
+
+constexpr std::size_t kConveyLineCut = 100;
+constexpr std::size_t kCompressionLineCut = 255;
+
+ContinuationRecord written_continuation;
+
+std::string Cut(std::string text, std::size_t limit) {
+  if (text.size() > limit) text.resize(limit);
+  return text;
+}
+
+std::string EchoOffLine() { return g_start.plain_start ? "Echo Off" : "@Echo Off"; }
+
+// "X:" when the path starts with a drive, empty otherwise.
+std::string DriveLine(const std::string& path) {
+  if (path.size() >= 2 && path[1] == ':') return path.substr(0, 2);
+  return "";
+}
+
+// The commands keep the case they were written in, so their placeholders match in any case.
+std::size_t FindPlaceholder(const std::string& command, char letter) {
+  for (std::size_t i = 0; i + 2 < command.size(); ++i) {
+    if (command[i] == '(' && UpperCaseChar(command[i + 1]) == letter && command[i + 2] == ')') return i;
+  }
+  return std::string::npos;
+}
+
+// Both placeholders are found in the command as configured, so an archive path that happens
+// to hold "(U)" is not substituted again.
+std::string Substitute(const std::string& command, const std::string& compressed,
+                       const std::string& uncompressed) {
+  const std::size_t c = FindPlaceholder(command, 'C');
+  const std::size_t u = FindPlaceholder(command, 'U');
+  std::string result;
+  for (std::size_t i = 0; i < command.size();) {
+    if (i == c) {
+      result += compressed;
+      i += 3;
+    } else if (i == u) {
+      result += uncompressed;
+      i += 3;
+    } else {
+      result += command[i++];
+    }
+  }
+  return result;
+}
+
+bool WriteContinuationBatch(const std::vector<std::string>& lines, dos::FileHandle file,
+                            std::string& contents) {
+  for (const std::string& line : lines) contents += line + "\r\n";
+  uint32_t done = 0;
+  const bool written = dos::WriteFile(file, contents.data(), static_cast<uint32_t>(contents.size()),
+                                      done) == dos::kOk &&
+                       done == contents.size();
+  const bool closed = dos::CloseFile(file) == dos::kOk;
+  return written && closed;
+}
+
+// Creates the batch file and writes the lines; false when the file could not be created
+// (created stays false) or a write or the close failed.
+bool WriteBatch(const std::vector<std::string>& lines, bool& created) {
+  const std::string path = ContinuationBatchFilePath();
+  dos::FileHandle file = dos::kNoFile;
+  created = dos::CreateFile(path, file) == dos::kOk;
+  if (!created) return false;
+  std::string contents;
+  if (!WriteContinuationBatch(lines, file, contents)) return false;
+  written_continuation = {dos::FullDosPath(path), contents};
+  return true;
+}
+
+[[noreturn]] void EndForHandOff() {
+  if (gfx::ScreenOpen()) gfx::CloseScreen();
+  ChangeDirectoryQuiet(g_settings.paths[kProgramDir]);
+  machine::Exit(0);
+}
+
+// The current drive and the current directories of it and of one other drive, put back later.
+struct SavedPlace {
+  int drive = 0;
+  std::string directory;
+  std::string other_directory;
+};
+
+SavedPlace SavePlace(const std::string& other) {
+  SavedPlace place;
+  place.drive = dos::CurrentDrive();
+  dos::GetCurrentDirectory(-1, place.directory);
+  if (other.size() >= 2 && other[1] == ':') {
+    dos::GetCurrentDirectory(UpperCaseChar(other[0]) - 'A', place.other_directory);
+  }
+  return place;
+}
+
+void RestorePlace(const SavedPlace& place) {
+  if (!place.other_directory.empty()) dos::ChangeDirectory(place.other_directory);
+  dos::ChangeDirectory(place.directory);
+  dos::SetCurrentDrive(place.drive);
+}
+
+// The batch file takes a relative MODS path from the program directory (it changes there
+// first), so the swap file is saved there too; otherwise the player and the restarted editor
+// would look for it in another directory than the one it was saved in.
+std::string FullFromProgramDirectory(const std::string& path) {
+  const std::string& program = g_settings.paths[kProgramDir];
+  const SavedPlace place = SavePlace(program);
+  ChangeDirectoryQuiet(program);
+  const std::string full = dos::FullDosPath(path);
+  RestorePlace(place);
+  return full;
+}
+
+bool SamePath(const std::string& a, const std::string& b) {
+  return UpperCase(dos::FullDosPath(a)) == UpperCase(dos::FullDosPath(b));
+}
+
+}  // namespace
+
+int FindCompressor(const std::string& extension) {
+  const auto& list = g_settings.compressors;
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    if (list[i].extension == extension) {
+      g_settings.current_compressor = static_cast<int>(i) + 1;
+      return g_settings.current_compressor;
+    }
+  }
+  return 0;
+}
+
+void SelectCompressor(int n) {
+  const int count = static_cast<int>(g_settings.compressors.size());
+  if (count == 0) return;
+  g_settings.current_compressor = (n < 1 || n > count) ? count : n;
+}
+
+bool IsCompressedName(const std::string& path) {
+  std::string extension = SplitPath(UpperCase(path)).extension;
+  if (extension.empty()) return false;
+  extension.erase(0, 1);
+  for (const Compressor& compressor : g_settings.compressors) {
+    if (compressor.extension == extension) return true;
+  }
+  return false;
+}
+
+std::vector<std::string> ConveyBatchLines(const std::string& target) {
+  std::string command = g_settings.convey.command;
+  if (const std::size_t star = command.find('*'); star != std::string::npos) {
+    command.replace(star, 1, g_settings.swap_file_name.str());
+  }
+  const std::string& program = g_settings.paths[kProgramDir];
+  std::vector<std::string> lines = {EchoOffLine(), "CD " + g_settings.paths[kModsDir].str(),
+                                    Cut(command, kConveyLineCut)};
+  if (const std::string drive = DriveLine(program); !drive.empty()) lines.push_back(drive);
+  lines.push_back("CD " + program);
+  const std::string restart =
+      std::string("TRAXEL ") + (g_start.delete_module ? "/D " : "") + "/L:" + target;
+  lines.push_back(Cut(restart, kConveyLineCut));
+  return lines;
+}
+
+std::vector<std::string> CompressionBatchLines(const std::string& module_path, CompressionStep step) {
+  const PathParts parts = SplitPath(module_path);
+  std::string extension = parts.extension.empty() ? "" : parts.extension.substr(1);
+  const bool extract = step == CompressionStep::kExtract;
+  if (extract ? FindCompressor(extension) == 0 : g_settings.compressors.empty()) return {};
+  if (!extract) SelectCompressor(1);
+  const Compressor& system = g_settings.compressors[g_settings.current_compressor - 1];
+
+  // A packed module keeps its own extension: the archiver and the restart must name the file
+  // that was saved. An unpacked archive is expected to hold NAME.MOD.
+  const std::string module_name =
+      parts.base + ((extract || parts.extension.empty()) ? ".MOD" : parts.extension);
+  const std::string archive =
+      extract ? module_path : parts.directory + parts.base + "." + system.extension.str();
+
+  std::string directory = parts.directory;
+  std::string separator;
+  if (directory.size() > 3 && directory.back() == '\\') {
+    directory.pop_back();
+    separator = "\\";
+  }
+  const std::string& program = g_settings.paths[kProgramDir];
+  std::vector<std::string> lines = {EchoOffLine()};
+  if (const std::string drive = DriveLine(parts.directory); !drive.empty()) lines.push_back(drive);
+  lines.push_back("CD " + directory);
+  lines.push_back(Substitute(extract ? system.extract_command : system.add_command, archive,
+                             module_name));
+  if (const std::string drive = DriveLine(program); !drive.empty()) lines.push_back(drive);
+  lines.push_back("CD " + program);
+  lines.push_back("TRAXEL /D /L:" + directory + separator + module_name);
+  for (std::string& line : lines) line = Cut(line, kCompressionLineCut);
+  return lines;
+}
+
+void ConveySong() {
+  g_song.saved = false;
+  const std::string target = PathInConfiguredDirectory(kModsDir, g_settings.swap_file_name);
+  const std::string full_target = FullFromProgramDirectory(target);
+  if (SequenceCheck()) SaveModule(full_target);
+  if (!g_song.saved) return;
+
+  bool created = false;
+  if (!WriteBatch(ConveyBatchLines(target), created)) {
+    if (!created) MessageKey(100, 100, " Unable to write to disk.");
+    return;
+  }
+  DeleteExtractFiles(g_settings.delete_all_temps);
+  // The song now lives in the swap file. When the temporary copy is the swap file itself (a
+  // second convey), deleting it would throw away the song just saved.
+  if (g_start.delete_module && !SamePath(g_start.load_path, full_target)) {
+    DeleteFileReported(g_start.load_path);
+  }
+  EndForHandOff();
+}
+
+void HandOffCompression(const std::string& module_path, CompressionStep step) {
+  if (g_settings.compressors.empty()) return;
+  // Lines that change directory need the full path, also when start-up was given a bare name.
+  const std::string path = UpperCase(dos::FullDosPath(module_path));
+  const std::vector<std::string> lines = CompressionBatchLines(path, step);
+  if (lines.empty()) return;
+  bool created = false;
+  if (!WriteBatch(lines, created)) return;
+  DeleteExtractFiles(g_settings.delete_all_temps);
+
+  if (gfx::ScreenOpen()) gfx::CloseScreen();
+  textscreen::TextColour(15);
+  textscreen::TextBackground(1);
+  for (int i = 0; i < 5; ++i) textscreen::WriteLine(std::string(79, ' '));
+  textscreen::GotoXY(1, 2);
+  textscreen::WriteLine(step == CompressionStep::kAdd
+                            ? "                              Compressing File"
+                            : "                             Decompressing File");
+  textscreen::WriteLine();
+  textscreen::WriteLine("                                Please Wait");
+  textscreen::WriteLine();
+  textscreen::WriteLine();
+  EndForHandOff();
+}
+
+const ContinuationRecord& WrittenContinuation() { return written_continuation; }
