@@ -41,7 +41,7 @@ TEST(AddDefaultExtension, AddsOnlyWhereTheFileNameHasNone) {
   }
 }
 
-class Convert : public cut_test::TempDrive {
+class Convert : public cut_test::DriveAndScreen {
  protected:
   // Converts bytes written as T:\IN.CUT into T:\OUT.TXP.
   ConvertResult Run(const std::vector<uint8_t>& cut) {
@@ -127,14 +127,16 @@ TEST_F(Convert, ReadErrorsEndWithoutTouchingTheOutput) {
   std::vector<uint8_t> complete = RawCut(4, {{0x84, 0x03, 0x00}});
   std::vector<uint8_t> too_few_rows = complete;
   too_few_rows[2] = 2;  // the height says two rows
+  // The run takes two bytes of a one-byte row: decoding never meets the row's end again and
+  // reads on through the next row until the file ends.
+  std::vector<uint8_t> overrun = RawCut(4, {{0x81, 0x03}, {0x84, 0x03, 0x00}});
+  overrun[6] = 1;
   struct Case {
     const char* what;
     std::vector<uint8_t> cut;
   };
   const Case cases[] = {
-      // The run takes two bytes of a one-byte row: decoding never meets the row's end again and
-      // reads on through the next row until the file ends.
-      {"row overruns its byte count", RawCut(4, {{0x81, 0x03}, {0x84, 0x03, 0x00}})},
+      {"row overruns its byte count", overrun},
       {"file ends in a row", std::vector<uint8_t>(complete.begin(), complete.end() - 1)},
       {"fewer rows than the height", too_few_rows},
       {"header cut short", {0x24, 0x00, 0x18}},
@@ -205,7 +207,7 @@ TEST_F(Convert, EveryFixtureAgreesWithImageMagick) {
     fs::permissions(Host("fixture.cut"), fs::perms::owner_all);
     ConvertResult result = ConvertCutPicture("T:\\FIXTURE.CUT", "T:\\FIXTURE.TXP");
     ASSERT_EQ(result.exit_code, 0) << result.report;
-    ExpectSameAsImageMagick(entry.path(), root_, cut_test::ReadHostFile(Host("fixture.txp")));
+    ExpectSameAsImageMagick(entry.path(), Scratch(), cut_test::ReadHostFile(Host("fixture.txp")));
     ++converted;
   }
   EXPECT_GT(converted, 0) << "no CUT fixtures found";
@@ -224,7 +226,7 @@ TEST_F(Convert, HomeMadePicturesAgreeWithImageMagick) {
         values.push_back(static_cast<uint8_t>((x / 5 + y) % 3 == 0 ? 200 : (x * 31 + y * 17) % 251));
     gfx::ClearScreen();
     ASSERT_EQ(Run(EncodeCut(c.width, c.height, values)).exit_code, 0);
-    ExpectSameAsImageMagick(Host("in.cut"), root_, Output());
+    ExpectSameAsImageMagick(Host("in.cut"), Scratch(), Output());
   }
 }
 

@@ -1,5 +1,5 @@
 // Test helpers for the converter: CUT pictures built in memory by a small encoder of our own,
-// and a temporary folder mapped as drive T: with the screen open for decoding.
+// and drive T: on a temporary folder with the screen open for decoding.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,6 +14,7 @@
 
 #include "platform/dos_fs.h"
 #include "platform/graphics.h"
+#include "tests/support/temp_drive.h"
 
 namespace cut_test {
 
@@ -88,28 +89,20 @@ inline std::vector<uint8_t> ImageMagickValues(const std::filesystem::path& cut,
   return ReadHostFile(gray);
 }
 
-class TempDrive : public testing::Test {
+// Drive T: on a temporary folder, with the screen open for decoding.
+class DriveAndScreen : public testing::Test {
  protected:
   void SetUp() override {
-    root_ = std::filesystem::path(testing::TempDir()) /
-            ("cutconv_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::filesystem::remove_all(root_);
-    std::filesystem::create_directories(root_ / "home");
-    std::filesystem::create_directories(root_ / "t");
-    dos::InitDrives((root_ / "home").string());
-    ASSERT_TRUE(dos::MountDrive('T', (root_ / "t").string()));
     ASSERT_TRUE(gfx::RegisterDriver());
     ASSERT_TRUE(gfx::OpenScreen());
   }
-  void TearDown() override {
-    gfx::CloseScreen();
-    std::filesystem::remove_all(root_);
-  }
+  void TearDown() override { gfx::CloseScreen(); }
 
-  std::filesystem::path Host(const std::string& name) { return root_ / "t" / name; }
+  std::filesystem::path Host(const std::string& name) { return drive_.HostPath(name); }
+  std::filesystem::path Scratch() { return drive_.Host(); }
   uint8_t Screen(int x, int y) { return gfx::Pixels()[y * gfx::kWidth + x]; }
 
-  std::filesystem::path root_;
+  TempDrive drive_{'T'};
 };
 
 }  // namespace cut_test

@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class RoundTrip : public cut_test::TempDrive {};
+class RoundTrip : public cut_test::DriveAndScreen {};
 
 TEST_F(RoundTrip, TheEditorDrawsWhatTheConverterCaptured) {
   fs::path fixture = fs::path(TRAXEL_FIXTURES) / "cut" / "venus.cut";

@@ -13,6 +13,7 @@
 #include "platform/input.h"
 #include "platform/machine.h"
 #include "platform/text_screen.h"
+#include "tests/support/temp_drive.h"
 #include "ui/settings.h"
 
 namespace fs = std::filesystem;
@@ -27,13 +28,7 @@ std::vector<uint8_t> Plain(uint8_t colour) {
 class PictureStore : public testing::Test {
  protected:
   void SetUp() override {
-    root_ = fs::path(testing::TempDir()) /
-            ("pictures_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(root_);
-    fs::create_directories(root_ / "home");
-    fs::create_directories(root_ / "pics" / "sub");
-    dos::InitDrives((root_ / "home").string());
-    ASSERT_TRUE(dos::MountDrive('P', root_.string()));
+    ASSERT_TRUE(drive_.MakeHostDirectory("pics/sub"));
     machine::InitMemory();
     SetDefaultSettings();
     g_settings.paths[kPicturesDir] = "P:\\PICS";
@@ -43,17 +38,16 @@ class PictureStore : public testing::Test {
   void TearDown() override {
     if (gfx::ScreenOpen()) gfx::CloseScreen();
     InitPictureStore();
-    fs::remove_all(root_);
   }
 
   void Write(const std::string& relative, const std::vector<uint8_t>& bytes) {
-    std::ofstream out(root_ / "pics" / relative, std::ios::binary);
+    std::ofstream out(fs::path(drive_.HostPath("pics")) / relative, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   }
-  void Remove(const std::string& relative) { fs::remove(root_ / "pics" / relative); }
+  void Remove(const std::string& relative) { fs::remove(fs::path(drive_.HostPath("pics")) / relative); }
   uint8_t Screen(int x, int y) { return gfx::Pixels()[y * gfx::kWidth + x]; }
 
-  fs::path root_;
+  TempDrive drive_{'P'};
 };
 
 TEST_F(PictureStore, LoadsFromThePicturesDirectoryWithTheDefaultExtension) {
@@ -114,7 +108,7 @@ TEST_F(PictureStore, FailuresOnTheGraphicsScreenWaitForAKeyAndLeaveTheScreen) {
   EXPECT_EQ(LoadPicture("missing"), -1);
   EXPECT_EQ(LoadPicture("short"), -1);
 
-  EXPECT_FALSE(input::ScriptActive()) << "each failure should have waited for one key";
+  EXPECT_EQ(input::RemainingScript(), "") << "each failure should have waited for one key";
   EXPECT_EQ(textscreen::RowText(23), std::string(80, '-'));
   for (int y = 90; y < 130; ++y)
     for (int x = 90; x < 450; ++x) ASSERT_EQ(Screen(x, y), 2) << x << "," << y;
