@@ -216,6 +216,9 @@ bool StartVideo() {
   if (w.video) return true;
   // Ctrl-C is the program's to ignore; SDL would turn it into a quit event.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // The window surface would otherwise be a texture of an OpenGL renderer, whose software
+  // stack costs tens of megabytes and a good part of a core for a 16-colour picture.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
   w.video = true;
   return true;
