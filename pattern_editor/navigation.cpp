@@ -1,7 +1,6 @@
 // The pattern editor's plain keys: previous and next pattern, the pattern number prompt, the
 // track keys, quit and the per-track or all-track scrolling; also Ins and Del. The order list
 // is never touched: inserting or deleting a pattern renumbers the patterns after it.
-#include <iterator>
 #include <string>
 
 #include "pattern_editor/editor_state.h"
@@ -141,9 +140,7 @@ void AskDeletePattern() {
 
 void DeletePattern(uint8_t& pattern_number) {
   if (g_song.pattern_count() < 2 || pattern_number >= g_song.pattern_count()) return;
-  auto doomed = g_song.patterns.begin();
-  std::advance(doomed, pattern_number);
-  g_song.patterns.erase(doomed);
+  RemovePattern(pattern_number);
   // Deleting pattern 0 shows the former pattern 1; any other shows the one before it.
   if (pattern_number > 0) --pattern_number;
   SelectPattern(pattern_number);

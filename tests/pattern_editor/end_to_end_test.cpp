@@ -1,0 +1,102 @@
+// A real module through the pattern editor: load a fixture, change a note, an effect and a
+// volume on the screen, insert and delete a pattern, save, and check the saved file's bytes:
+// exactly those changes and nothing else.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "editor_test_support.h"
+#include "platform/dos_fs.h"
+#include "song/module_files.h"
+#include "song/periods.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using editor_test::RunEditor;
+
+constexpr std::size_t kPatternData = 1084;  // header, order list and signature come first
+constexpr std::size_t kPatternBytes = 1024;
+
+std::vector<uint8_t> ReadHostFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class EndToEnd : public testing::Test {
+ protected:
+  void SetUp() override {
+    directory_ = fs::temp_directory_path() / "traxel_pattern_editor_e2e";
+    fs::remove_all(directory_);
+    fs::create_directories(directory_ / "samples");
+    fs::copy_file(fs::path(TRAXEL_FIXTURES) / "mods" / "between2.mod",
+                  directory_ / "between2.mod");
+    fs::permissions(directory_ / "between2.mod", fs::perms::owner_read | fs::perms::owner_write);
+    dos::InitDrives(directory_.string());
+    ASSERT_TRUE(dos::MountDrive('T', directory_.string()));
+    SetDefaultSettings();
+    g_settings.paths[kSamplesDir] = "T:\\SAMPLES";
+    g_settings.paths[kModsDir] = "T:\\";
+    ClearExtractFileTable();
+    InitialiseSignatureTable();
+    InitialiseSongState();
+    ClearOrderList();
+    ResetSampleTable();
+  }
+  void TearDown() override {
+    dos::UnmountDrive('T');
+    fs::remove_all(directory_);
+  }
+  fs::path directory_;
+};
+
+TEST_F(EndToEnd, SavedModuleHoldsExactlyTheEdits) {
+  const std::vector<uint8_t> original = ReadHostFile(directory_ / "between2.mod");
+  ASSERT_TRUE(LoadModule("T:\\BETWEEN2.MOD"));
+  ASSERT_EQ(g_song.patterns.front().cells[0][0].sample, 3);
+  ASSERT_EQ(g_song.patterns.front().cells[0][0].period, 508);  // A in octave 1
+
+  RunEditor(
+      "key Alt+T\ntext D#\nkey Enter\n"           // D sharp in the same octave: period 720
+      "key Alt+E\ntext 12\nkey Enter\n"
+      "key Alt+R\ntext 33\nkey Enter\n"
+      "drag 467 400 467 385 3\n"                  // sample 3's volume to 32
+      "key Ins\nkey ;\nkey Del\nkey y");
+  EXPECT_EQ(g_editor.pattern_number, 0);
+  EXPECT_FALSE(g_song.saved);
+  ASSERT_TRUE(SequenceCheck());
+  SaveModule("T:\\SAVED.MOD");
+  ASSERT_TRUE(g_song.saved);
+
+  const std::vector<uint8_t> saved = ReadHostFile(directory_ / "saved.mod");
+  ASSERT_EQ(saved.size(), original.size());
+  // Row 0, track 1 of pattern 0: sample 3, period 720 (0x2D0), effect 12, parameter 33.
+  EXPECT_EQ(saved[kPatternData + 0], 0x02);
+  EXPECT_EQ(saved[kPatternData + 1], 0xD0);
+  EXPECT_EQ(saved[kPatternData + 2], 0x3C);
+  EXPECT_EQ(saved[kPatternData + 3], 33);
+  constexpr std::size_t kVolumeOfSample3 = 20 + 30 * 2 + 25;
+  EXPECT_EQ(saved[kVolumeOfSample3], 32);
+  std::size_t differences = 0;
+  for (std::size_t i = 0; i < saved.size(); ++i) {
+    const bool edited = i == kVolumeOfSample3 || (i >= kPatternData && i < kPatternData + 4);
+    if (!edited && saved[i] != original[i]) ++differences;
+  }
+  EXPECT_EQ(differences, 0u);
+  EXPECT_GT(original.size(), kPatternData + 14 * kPatternBytes);
+
+  // And the editor reads back what it wrote.
+  ASSERT_TRUE(LoadModule("T:\\SAVED.MOD"));
+  const NoteCell& cell = g_song.patterns.front().cells[0][0];
+  EXPECT_EQ(cell.period, 720);
+  EXPECT_EQ(cell.effect, 12);
+  EXPECT_EQ(cell.parameter, 33);
+  EXPECT_EQ(g_song.samples[3].volume, 32);
+}
+
+}  // namespace
