@@ -96,6 +96,48 @@ INSTANTIATE_TEST_SUITE_P(
                   {{'Q'}, {72, true}, {'H'}}}),
     [](const testing::TestParamInfo<EventCase>& info) { return std::string(info.param.name); });
 
+// Commands delivered before the wait starts are what the user did while the program was busy:
+// a press still counted by the driver and keys in the buffer. Both are then there during the
+// double-click wait that follows the first press.
+struct BusyCase {
+  const char* name;
+  Wait wait;
+  const char* script;
+  int commands;  // delivered before the wait
+  Expected event;
+};
+
+class WhileBusy : public testing::TestWithParam<BusyCase> {};
+
+TEST_P(WhileBusy, ResolvesTheFirstPress) {
+  const BusyCase& c = GetParam();
+  StartScript(c.script);
+  for (int i = 0; i < c.commands; ++i) input::WaitForInput();
+  const HotZoneList zones = Zones();
+  EventInfo info;
+  const uint8_t key = c.wait == Wait::kWaitEvent ? WaitEvent(zones, info) : PollEvent(zones, info);
+  EXPECT_EQ(key, c.event.key);
+  EXPECT_EQ(info.extended, c.event.extended);
+  EXPECT_EQ(info.double_click, c.event.double_click);
+  EXPECT_FALSE(info.held);
+  EXPECT_FALSE(input::KeyWaiting());  // the key was taken either way
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, WhileBusy,
+    testing::Values(
+        BusyCase{"WaitEventClickBeatsKey", Wait::kWaitEvent, "click 20 15\nkey q\n", 2, {'A'}},
+        BusyCase{"PollEventKeyBeatsClick", Wait::kPollEvent, "click 20 15\nkey q\n", 2, {'Q'}},
+        BusyCase{"PollEventUnboundKeyBeatsClick", Wait::kPollEvent, "click 20 15\nkey z\n", 2, {kNoKey}},
+        BusyCase{"WaitEventClickOnNothingThenKey", Wait::kWaitEvent, "click 300 300\nkey q\n", 2, {'Q'}},
+        BusyCase{"SecondPressOnAnotherZone", Wait::kWaitEvent, "click 20 15\nclick 70 35 right\n", 2, {'A'}},
+        BusyCase{"SecondPressOnNothing", Wait::kWaitEvent, "click 20 15\nclick 300 300 right\n", 2, {'A'}},
+        BusyCase{"SecondPressOnTheSameZone", Wait::kWaitEvent, "click 20 15\nclick 30 25 right\n", 2,
+                 {'A', false, false, true}},
+        BusyCase{"PollSecondPressOnAnotherZone", Wait::kPollEvent, "click 120 110\nclick 20 15 middle\n", 2,
+                 {72, true}}),
+    [](const testing::TestParamInfo<BusyCase>& info) { return std::string(info.param.name); });
+
 TEST(EventDetails, PollEventReportsPositionAndButtonAndKeepsThemForKeys) {
   StartScript("click 70 35 right\nkey q\n");
   const HotZoneList zones = Zones();
@@ -122,6 +164,14 @@ TEST(EventDetails, WithoutAMouseMouseOperationsDoNothing) {
   const HotZoneList zones = Zones();
   EventInfo info;
   EXPECT_EQ(WaitEvent(zones, info), 'Q');
+}
+
+TEST(EventDetails, CalibrationCountsPollsWithAMouse) {
+  StartScript("key q\n");
+  ASSERT_TRUE(MouseAvailable);
+  DoubleClickCount = 0;
+  CalibrateDoubleClick(25);
+  EXPECT_GT(DoubleClickCount, 0);
 }
 
 TEST(EventDetails, ShowAndHideNest) {
