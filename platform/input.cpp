@@ -3,6 +3,7 @@
 // (script_input.cpp); the toolkit above turns driver state into key codes.
 #include "platform/input.h"
 
+#include <sys/prctl.h>
 #include <time.h>
 
 #include <algorithm>
@@ -83,6 +84,7 @@ void EndHold() {
 void Start() {
   if (started) return;
   started = true;
+  prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
   std::memcpy(mouse.masks, kDefaultPointer, sizeof mouse.masks);
   const char* path = std::getenv("TRAXEL_INPUT");
   if (path != nullptr && *path != '\0' && !LoadScriptFile(path)) {
@@ -91,9 +93,11 @@ void Start() {
   }
 }
 
+// About 50 microseconds a poll: short next to the double-click interval, long enough that the
+// counted waits do not spin a core. The kernel's default timer slack of 50 microseconds would
+// make it several times longer, so the layer asks for a tight one.
 void Pause() {
-  // About 50 microseconds: short next to the double-click interval, long enough not to spin.
-  timespec pause{0, 50000};
+  timespec pause{0, 30000};
   nanosleep(&pause, nullptr);
 }
 

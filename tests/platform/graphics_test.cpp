@@ -4,6 +4,7 @@
 #include <png.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <vector>
@@ -208,6 +209,22 @@ TEST_F(Graphics, PngHoldsThePictureInThePaletteColours) {
   EXPECT_EQ(at(640 * 480 - 1), 0xAA5500u);
   std::remove(path.c_str());
   EXPECT_FALSE(gfx::WritePng(testing::TempDir() + "no/such/folder/x.png"));
+}
+
+TEST_F(Graphics, ScreenshotFolderGetsEveryChangedPictureThatIsWaitedOn) {
+  const std::filesystem::path folder = testing::TempDir() + "traxel_shots";
+  std::filesystem::remove_all(folder);
+  setenv("TRAXEL_SCREENSHOT", folder.c_str(), 1);
+  gfx::PutPixel(1, 1, gfx::kCyan);
+  gfx::Present();
+  gfx::Present();  // nothing changed: no second file
+  gfx::PutPixel(2, 1, gfx::kCyan);
+  gfx::Present();
+  unsetenv("TRAXEL_SCREENSHOT");
+  EXPECT_TRUE(std::filesystem::exists(folder / "traxel-0001.png"));
+  EXPECT_TRUE(std::filesystem::exists(folder / "traxel-0002.png"));
+  EXPECT_FALSE(std::filesystem::exists(folder / "traxel-0003.png"));
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace
