@@ -8,6 +8,7 @@
 #include "pictures/pictures.h"
 #include "platform/dos_fs.h"
 #include "platform/graphics.h"
+#include "platform/machine.h"
 #include "platform/text_screen.h"
 
 namespace {
@@ -19,6 +20,7 @@ constexpr size_t kAnswerLength = 80;
 // Exit codes of the file errors that are not a DOS result code of their own.
 constexpr int kReadError = 100;
 constexpr int kWriteError = 101;
+constexpr int kInterrupted = 130;
 
 // Code page 437 box characters.
 constexpr char kTopLeft = '\xC9', kTopRight = '\xBB', kBottomLeft = '\xC8', kBottomRight = '\xBC';
@@ -47,24 +49,22 @@ void WriteHelp() {
 }
 
 // One typed line of at most 80 characters, echoed as it is typed; ends at Enter or at the
-// end of piped input. Keys without a character (0 and a scan code) are skipped.
+// end of piped input. Keys without a character (0 and a scan code) are skipped; Ctrl-C on a
+// terminal ends the program before anything is converted.
 std::string ReadAnswer() {
-  static bool after_return = false;  // a line feed right after a return ends nothing
   std::string answer;
   for (;;) {
-    if (!textscreen::IsTerminal() && !textscreen::KeyWaiting()) break;
     uint8_t key = textscreen::ReadKey();
-    bool line_feed_after_return = after_return && key == '\n';
-    after_return = key == '\r';
-    if (line_feed_after_return) continue;
-    if (key == '\r' || key == '\n') break;
+    if (key == '\r') break;
+    if (key == 3) {
+      textscreen::WriteLine();
+      machine::Exit(kInterrupted);
+    }
     if (key == 0) {
       textscreen::ReadKey();
-    } else if (key == 8 || key == 127) {
-      if (!answer.empty()) {
-        answer.pop_back();
-        textscreen::Write("\b \b");
-      }
+    } else if (key == 8) {
+      if (!answer.empty() && textscreen::IsTerminal()) textscreen::Write("\b \b");
+      if (!answer.empty()) answer.pop_back();
     } else if (key >= 32 && answer.size() < kAnswerLength) {
       answer += static_cast<char>(key);
       textscreen::Write(std::string(1, static_cast<char>(key)));
@@ -171,6 +171,8 @@ ConvertResult ConvertCutPicture(const std::string& input, const std::string& out
 }
 
 int RunCutconv(const std::vector<std::string>& arguments) {
+  // The text screen is the whole terminal: start on a clean one rather than over old output.
+  if (textscreen::IsTerminal()) textscreen::ClearWindow();
   WriteBanner();
   if (!arguments.empty()) {
     WriteHelp();

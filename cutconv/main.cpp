@@ -11,7 +11,6 @@
 int main(int argc, char** argv) {
   std::vector<std::string> arguments(argv + 1, argv + argc);
   dos::InitDrives("");  // the converter has no program directory of its own to mount
-  textscreen::Init();
-  machine::AddExitProcedure(textscreen::Restore);
+  textscreen::Init();  // puts the terminal back through the exit procedures
   machine::Exit(RunCutconv(arguments));
 }

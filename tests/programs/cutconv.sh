@@ -39,4 +39,12 @@ code=$?
 [ "$code" != 0 ] || fail "a missing input reports success"
 grep -qi 'nothere.CUT' <<<"$out" || fail "the report does not name the file: $out"
 [ -e lost.txp ] && fail "an output file was made for a missing input"
+
+# On a terminal the banner's box characters arrive as UTF-8, and typed answers work the same.
+if command -v script >/dev/null; then
+  out=$(script -qec "'$cutconv' help" /dev/null < /dev/null) || fail "help on a terminal exits $?"
+  grep -q '╔════' <<<"$out" || fail "no UTF-8 box on the terminal"
+  out=$(printf 'pic\rterm\r' | script -qec "'$cutconv'" /dev/null) || fail "terminal conversion exits $?"
+  [ -f term.txp ] || fail "typed answers on a terminal made no output: $(ls)"
+fi
 exit 0
