@@ -44,4 +44,11 @@ bool WaitsForKeys();
 const Cell& CellAt(int column, int row);  // absolute screen position, from 1
 std::string RowText(int row);             // the 80 characters of one row, for tests
 
+// Code page 437 bytes as UTF-8 (the glyphs of 1..31 and 127 included, 0 as a blank).
+std::string Utf8FromCp437(const std::string& bytes);
+// What a burst of terminal input means as BIOS key bytes: characters as code page 437, keys
+// without one as 0 and their PC scan code (escape sequences of arrows, PgUp/PgDn, Ins, Del,
+// Home, End, F1..F12; Esc and a letter as Alt+letter). A lone Esc is 27.
+std::string KeysFromTerminal(const std::string& bytes);
+
 }  // namespace textscreen
