@@ -61,7 +61,12 @@ std::string HostArgument(const std::string& word) {
   return dos::HostPath(word, host) ? host : word;
 }
 
+// A DOS path through the drive map, a host path as it stands (what a Linux user writes in
+// the configuration), or a bare name on PATH.
 std::string FindProgram(const std::string& name) {
+  if (name.find('/') != std::string::npos) {
+    return process::IsExecutableFile(name) ? process::AbsolutePath(name) : "";
+  }
   if (!HoldsDosPath(name)) return process::FindOnPath(name);
   std::string host;
   if (!dos::HostPath(name, host) || !process::IsExecutableFile(host)) return "";

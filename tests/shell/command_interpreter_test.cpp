@@ -1,0 +1,103 @@
+// The batch interpreter: Echo, drive and CD lines on the emulated drives, external programs
+// found by DOS path or on PATH in any case and started without a shell, the TRAXEL line handed
+// back with host paths, and the guard that runs only a batch file this run wrote unchanged.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/dos_fs.h"
+#include "platform/machine.h"
+#include "shell/command_interpreter.h"
+#include "tests/support/temp_drive.h"
+
+namespace {
+
+class Interpreter : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(drive_.MakeHostDirectory("mods"));
+    ASSERT_TRUE(drive_.MakeHostDirectory("bin"));
+    // Records its working directory and each argument on a line of its own.
+    ASSERT_TRUE(drive_.WriteHostFile(
+        "bin/rec", "#!/bin/sh\npwd > \"$0.out\"\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> \"$0.out\"; done\n"));
+    chmod(drive_.HostPath("bin/rec").c_str(), 0755);
+  }
+  std::string Run(const std::string& batch, BatchOutcome* outcome = nullptr) {
+    testing::internal::CaptureStdout();
+    const BatchOutcome result = RunBatch(batch);
+    if (outcome) *outcome = result;
+    return testing::internal::GetCapturedStdout();
+  }
+  std::string Current() {
+    std::string directory;
+    dos::GetCurrentDirectory(-1, directory);
+    return directory;
+  }
+  TempDrive drive_;
+};
+
+TEST_F(Interpreter, DriveAndDirectoryLines) {
+  dos::SetCurrentDrive('C' - 'A');
+  EXPECT_EQ(Run("@Echo Off\r\nT:\r\nCD T:\\MODS\r\n"), "");
+  EXPECT_EQ(Current(), "T:\\MODS");
+  EXPECT_EQ(Run("@Echo Off\r\nCD T:\\NOWHERE\r\nQ:\r\n"), "Invalid directory\nInvalid drive specification\n");
+  EXPECT_EQ(Current(), "T:\\MODS");
+  EXPECT_EQ(Run("@ECHO OFF\r\nCD ..\r\nCD\r\n"), "T:\\\n");
+}
+
+TEST_F(Interpreter, EchoesLinesUntilEchoOff) {
+  dos::ChangeDirectory("T:\\MODS");
+  EXPECT_EQ(Run("CD \\\r\nEcho Off\r\nCD MODS\r\nEcho hello\r\n"), "T:\\MODS>CD \\\nT:\\>Echo Off\nhello\n");
+}
+
+TEST_F(Interpreter, ProgramsOnPathInAnyCase) {
+  EXPECT_EQ(Run("@Echo Off\r\nTRUE\r\ntrue --anything\r\n"), "");
+  EXPECT_EQ(Run("@Echo Off\r\nNOSUCHPROGRAM-TRAXEL x\r\nC:\\NO\\SUCH.EXE\r\n"),
+            "Bad command or file name\nBad command or file name\n");
+}
+
+TEST_F(Interpreter, ProgramByDosPathGetsHostPathsWithoutAShell) {
+  const std::string awkward = "a$(touch PWNED)&b;'c\".mod";
+  ASSERT_TRUE(drive_.WriteHostFile("mods/" + awkward, "x"));
+  std::string awkward_dos;
+  ASSERT_TRUE(dos::DosPathOfHost(drive_.HostPath("mods/" + awkward), awkward_dos));
+  ASSERT_TRUE(drive_.WriteHostFile("mods/song.mod", "x"));
+  dos::ChangeDirectory("T:\\MODS");
+  dos::SetCurrentDrive('T' - 'A');
+  EXPECT_EQ(Run("@Echo Off\r\nT:\\BIN\\REC " + awkward_dos + " SONG.MOD -q * T:\\NEW.ZIP\r\n"), "");
+  EXPECT_EQ(drive_.ReadHostFile("bin/rec.out"),
+            drive_.HostPath("mods") + "\n" + drive_.HostPath("mods/" + awkward) + "\n" +
+                drive_.HostPath("mods/song.mod") + "\n-q\n*\n" + drive_.HostPath("new.zip") + "\n");
+  EXPECT_FALSE(drive_.HostFileExists("mods/PWNED"));
+  // A host path names a program as it stands.
+  EXPECT_EQ(Run("@Echo Off\r\n" + drive_.HostPath("bin/rec") + " x\r\n"), "");
+  EXPECT_NE(drive_.ReadHostFile("bin/rec.out").find("\nx\n"), std::string::npos);
+}
+
+TEST_F(Interpreter, TraxelLineIsHandedBackWithHostPaths) {
+  ASSERT_TRUE(drive_.WriteHostFile("mods/song.mod", "x"));
+  BatchOutcome outcome;
+  EXPECT_EQ(Run("@Echo Off\r\nTRAXEL /D /L:T:\\MODS\\SONG.MOD\r\nNOSUCHPROGRAM\r\n", &outcome), "");
+  ASSERT_TRUE(outcome.restart);
+  EXPECT_EQ(outcome.arguments, (std::vector<std::string>{"/D", "/L:" + drive_.HostPath("mods/song.mod")}));
+
+  // After a program that failed, the module is no temporary copy.
+  for (const char* failing : {"FALSE", "NOSUCHPROGRAM"}) {
+    SCOPED_TRACE(failing);
+    Run(std::string("@Echo Off\r\n") + failing + "\r\nTRAXEL /D /L:T:\\MODS\\SONG.MOD\r\n", &outcome);
+    EXPECT_EQ(outcome.arguments, (std::vector<std::string>{"/L:" + drive_.HostPath("mods/song.mod")}));
+  }
+  Run("@Echo Off\r\nCD T:\\\r\n", &outcome);
+  EXPECT_FALSE(outcome.restart);
+}
+
+TEST_F(Interpreter, NoBatchWithoutAHandOff) {
+  testing::internal::CaptureStdout();
+  RunWrittenContinuation();
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+}
+
+}  // namespace
