@@ -1,0 +1,198 @@
+// Saving: the sequence check, the overwrite dialogue with rename, the bytes written, and the
+// failures that must keep the old module (a sample file gone, a read-only target).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "song/mod_format.h"
+#include "song/module_files.h"
+#include "tests/song/song_test_support.h"
+
+namespace {
+
+class SaveTest : public SongTest {
+ protected:
+  // A loaded song of the module, as the main file screen leaves it before saving.
+  void LoadSong(const TestModule& module) {
+    ASSERT_TRUE(LoadModule(PutModule("song.mod", module)));
+    g_song.loaded = true;
+    g_song.saved = false;
+  }
+};
+
+struct CheckCase {
+  int patterns;
+  int highest;
+  int position;  // where the highest entry stands
+  const char* script;
+  bool go_on;
+  bool asked;
+};
+
+class SequenceChecks : public SaveTest, public testing::WithParamInterface<CheckCase> {};
+
+TEST_P(SequenceChecks, WarnWhenOrderAndPatternsDiffer) {
+  const CheckCase& c = GetParam();
+  g_song.loaded = true;
+  for (int i = 0; i < c.patterns; ++i) {
+    SelectPattern(i);
+    AddEmptyPattern();
+  }
+  g_song.order.length = 1;
+  g_song.order.entries[static_cast<std::size_t>(c.position)] = static_cast<uint8_t>(c.highest);
+  Answer(c.script);
+  EXPECT_EQ(SequenceCheck(), c.go_on);
+  EXPECT_EQ(ScriptUsedUp(), c.asked);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SequenceChecks,
+    testing::Values(CheckCase{3, 2, 0, "key x\n", true, false},
+                    CheckCase{3, 4, 0, "key n\n", false, true},    // bad call
+                    CheckCase{3, 4, 0, "key x\nkey y\n", true, true},
+                    CheckCase{5, 2, 0, "key n\n", false, true},    // unused pattern
+                    CheckCase{5, 2, 0, "key y\n", true, true},
+                    CheckCase{3, 4, 90, "key n\n", false, true},   // beyond the song length
+                    CheckCase{0, 0, 0, "key n\n", false, true}));  // no patterns at all
+
+TEST_F(SaveTest, NoSongNoSave) {
+  g_song.loaded = false;
+  EXPECT_FALSE(SequenceCheck());
+}
+
+TEST_F(SaveTest, WritesHeaderPatternsAndSampleBytes) {
+  TestModule m;
+  m.name = "abc";
+  m.samples = {{"  piano  ", SampleData(600, 1), 50, 10, 20, 7},
+               {"drum", SampleData(64000, 2), 64, 0, 1, 3}};
+  m.order[0] = 1;
+  m.length = 2;
+  m.restart = 127;
+  LoadSong(m);
+  EXPECT_EQ(g_song.name.size(), 20u);
+  SaveModule("T:\\OUT.MOD");
+  EXPECT_TRUE(g_song.saved);
+  EXPECT_EQ(g_song.name, "abc");  // padding gone after a save
+  EXPECT_EQ(g_song.current_pattern, -1);
+  m.samples[0].finetune = 0;  // written as 0 whatever was loaded
+  m.samples[1].finetune = 0;
+  m.samples[0].name = "piano";
+  EXPECT_EQ(drive_.ReadHostFile("out.mod"), ModuleBytes(m));
+}
+
+TEST_F(SaveTest, OddLengthIsWrittenAsWholeWords) {
+  NewSong();
+  drive_.WriteHostFile("samples/odd.sam", SampleData(601));
+  g_song.samples[1].length = 601;
+  g_song.samples[1].file_name = "T:\\SAMPLES\\ODD.SAM";
+  g_song.samples[1].allocated = false;  // written all the same
+  g_song.samples[2].length = 4;
+  g_song.samples[2].file_name = "ODD.SAM";  // found in the samples directory
+  SaveModule("T:\\ODD.MOD");
+  ASSERT_TRUE(g_song.saved);
+  const std::string bytes = drive_.ReadHostFile("odd.mod");
+  ASSERT_EQ(bytes.size(), 600u + 1024u + 600u + 4u);  // 15 samples: no signature
+  EXPECT_EQ(static_cast<uint8_t>(bytes[20 + 22]), 300 >> 8);
+  EXPECT_EQ(static_cast<uint8_t>(bytes[20 + 23]), 300 & 0xFF);
+  EXPECT_EQ(bytes.substr(1624, 600), SampleData(601).substr(0, 600));
+  EXPECT_EQ(bytes.substr(2224), SampleData(4));
+  EXPECT_EQ(g_song.samples[1].length, 600);
+}
+
+TEST_F(SaveTest, SwapFileIsOverwrittenWithoutAQuestion) {
+  LoadSong(TestModule{});
+  drive_.WriteHostFile("swapfile.mod", "old");
+  Answer("");  // any question would end the script
+  SaveModule("T:\\SWAPFILE.MOD");
+  EXPECT_TRUE(g_song.saved);
+  EXPECT_NE(drive_.ReadHostFile("swapfile.mod"), "old");
+}
+
+struct OverwriteCase {
+  const char* script;
+  bool saved;
+  const char* written_as;  // host file holding the module afterwards, or empty
+};
+
+class Overwrites : public SaveTest, public testing::WithParamInterface<OverwriteCase> {};
+
+TEST_P(Overwrites, AskBeforeReplacingAFile) {
+  LoadSong(TestModule{});
+  drive_.WriteHostFile("old.mod", "old");
+  Answer(GetParam().script);
+  SaveModule("T:\\OLD.MOD");
+  EXPECT_TRUE(ScriptUsedUp());
+  EXPECT_EQ(g_song.saved, GetParam().saved);
+  const std::string written = GetParam().written_as;
+  EXPECT_EQ(drive_.ReadHostFile("old.mod") == "old", written != "old.mod");
+  if (!written.empty()) {
+    EXPECT_EQ(drive_.ReadHostFile(written).size(), 1084u + 1024u);
+  }
+  // Nothing else is left behind: no temporary file.
+  int files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(drive_.Host())) {
+    files += entry.is_regular_file();
+  }
+  EXPECT_EQ(files, written == "new.mod" ? 3 : 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Overwrites,
+    testing::Values(OverwriteCase{"key x\nkey y\n", true, "old.mod"},
+                    OverwriteCase{"key x\nkey n\nkey a\nkey x\n", false, ""},
+                    OverwriteCase{"key x\nkey n\nkey r\ntext new\nkey Enter\n", true, "new.mod"},
+                    OverwriteCase{"key x\nkey n\nkey r\nkey Esc\nkey x\n", false, ""},
+                    // Renamed onto another existing file: asked again.
+                    OverwriteCase{"key x\nkey n\nkey r\ntext song.mod\nkey Enter\nkey x\nkey y\n",
+                                  true, "song.mod"}));
+
+TEST_F(SaveTest, MissingSampleFileKeepsTheOldModule) {
+  TestModule m;
+  m.samples = {{"piano", SampleData(600), 64, 0, 1, 0}, {"drum", SampleData(100), 64, 0, 1, 0}};
+  LoadSong(m);
+  drive_.WriteHostFile("old.mod", "old module");
+  std::filesystem::remove(drive_.HostPath("samples/drum.sam"));
+  Answer("key x\nkey y\nkey x\n");  // overwrite, then the message naming the file
+  SaveModule("T:\\OLD.MOD");
+  EXPECT_TRUE(ScriptUsedUp()) << "no failure message";
+  EXPECT_FALSE(g_song.saved);
+  EXPECT_EQ(drive_.ReadHostFile("old.mod"), "old module");
+  std::string here;
+  dos::GetCurrentDirectory(-1, here);
+  EXPECT_EQ(here, "T:\\");
+}
+
+TEST_F(SaveTest, ShortSampleFileIsNotPaddedIntoTheModule) {
+  TestModule m;
+  m.samples = {{"piano", SampleData(600), 64, 0, 1, 0}};
+  LoadSong(m);
+  drive_.WriteHostFile("samples/piano.sam", SampleData(300));
+  Answer("key x\n");
+  SaveModule("T:\\NEW.MOD");
+  EXPECT_TRUE(ScriptUsedUp());
+  EXPECT_FALSE(g_song.saved);
+  EXPECT_FALSE(drive_.HostFileExists("new.mod"));
+}
+
+TEST_F(SaveTest, ReadOnlyTargetIsRefused) {
+  LoadSong(TestModule{});
+  drive_.WriteHostFile("keep.mod", "keep");
+  std::filesystem::permissions(drive_.HostPath("keep.mod"), std::filesystem::perms::owner_read);
+  Answer("key x\n");  // "Disk Error * Save Aborted.  Press any Key."
+  SaveModule("T:\\KEEP.MOD");
+  EXPECT_TRUE(ScriptUsedUp());
+  EXPECT_FALSE(g_song.saved);
+  EXPECT_EQ(drive_.ReadHostFile("keep.mod"), "keep");
+}
+
+TEST_F(SaveTest, DirectoryBecomesCurrentAndNothingIsSaved) {
+  LoadSong(TestModule{});
+  drive_.MakeHostDirectory("mods");
+  SaveModule("T:\\MODS");
+  std::string here;
+  dos::GetCurrentDirectory(-1, here);
+  EXPECT_EQ(here, "T:\\MODS");
+  EXPECT_FALSE(g_song.saved);
+}
+
+}  // namespace
