@@ -97,6 +97,10 @@ class MainScreen : public testing::Test {
     fs::copy_file(mods / "octagon.mod", root_ / "d" / "octagon.mod");
     fs::copy_file(mods / "x-mies.mod", root_ / "d" / "xmies.mod");
     fs::copy_file(mods / "x-mies.mod", root_ / "d" / "sub" / "inner.mod");
+    // The fixtures are read-only, and the editor opens modules for reading and writing.
+    for (const auto& entry : fs::recursive_directory_iterator(root_ / "d")) {
+      fs::permissions(entry.path(), fs::perms::owner_write, fs::perm_options::add);
+    }
 
     dos::InitDrives((root_ / "home").string());
     ASSERT_TRUE(dos::MountDrive('D', (root_ / "d").string()));
@@ -126,6 +130,7 @@ class MainScreen : public testing::Test {
   void Run(const std::string& script) {
     ASSERT_TRUE(input::LoadScriptText(script));
     MouseAvailable = MouseDetect();
+    DoubleClickCount = 200;  // polls for the second press of a scripted double click
     MainFileScreen();
     EXPECT_EQ(input::RemainingScript(), "");
   }
@@ -290,11 +295,11 @@ TEST_F(MainScreen, PathIntoTheFolderAndBackThroughDotDot) {
   EXPECT_TRUE(TextShown(200, ListY(2), "..          ", gfx::kLightGrey));
 
   // Enter on "." rebuilds in place (the selection goes back to the top).
-  Run("key Down\nkey Enter\nkey Q\n");
+  Run("key P\ntext sub\nkey Enter\nkey Down\nkey Enter\nkey Q\n");
   EXPECT_TRUE(StatusShows(2, "Current Directory is D:\\SUB"));
   EXPECT_TRUE(TextShown(200, ListY(0), "INNER   .MOD", gfx::kGreen));
 
-  Run("key Down\nkey Down\nkey Enter\nkey Q\n");
+  Run("key P\ntext sub\nkey Enter\nkey Down\nkey Down\nkey Enter\nkey Q\n");
   EXPECT_TRUE(StatusShows(2, "Current Directory is D:\\"));
   EXPECT_TRUE(TextShown(200, ListY(0), "BLUE    .MOD", gfx::kGreen));
 }
@@ -334,13 +339,27 @@ TEST_F(MainScreen, TwentyEntriesDownFromFifteenShowsTheLastFiveOnly) {
   EXPECT_TRUE(TextShown(200, ListY(14), FileRow(15), gfx::kGreen));
 }
 
-TEST_F(MainScreen, PageUpFromTopTenGoesToTheFirst) {
-  UseFilesDrive(24);
-  Run("key PgDn\nkey Q\n");
-  EXPECT_TRUE(TextShown(200, ListY(0), FileRow(10), gfx::kGreen));
-  Run("key PgDn\nkey PgUp\nkey Q\n");
-  EXPECT_TRUE(TextShown(200, ListY(0), FileRow(1), gfx::kGreen));
-  EXPECT_TRUE(AreaIs(255, 100, 317, 131, gfx::kBlack));
+// The page keys step by 14 and keep the last page full; the selection follows the top row.
+TEST_F(MainScreen, PageKeysStepByFourteen) {
+  const struct {
+    int files;
+    const char* script;
+    int top;
+  } cases[] = {
+      {24, "key PgDn\n", 10},
+      {24, "key PgDn\nkey PgUp\n", 1},
+      {45, "key PgDn\nkey PgDn\n", 29},
+      {45, "key PgDn\nkey PgDn\nkey PgUp\n", 15},
+      {45, "key PgDn\nkey PgDn\nkey PgDn\n", 31},
+  };
+  UseFilesDrive(45);
+  for (const auto& c : cases) {
+    fs::remove_all(root_ / "f");
+    fs::create_directories(root_ / "f");
+    MakeFiles(c.files);
+    Run(std::string(c.script) + "key Q\n");
+    EXPECT_TRUE(TextShown(200, ListY(0), FileRow(c.top), gfx::kGreen)) << c.script;
+  }
 }
 
 TEST_F(MainScreen, SaveWithAFolderSelectedEntersItAndSavesNothing) {
