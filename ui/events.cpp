@@ -150,8 +150,9 @@ void WaitForKey() {
 
 enum class Waiter { kWaitEvent, kPollEvent };
 
-// One pass of event resolution; the zone index found, or kZoneNone with the key read.
-int ResolveOnce(const HotZoneList& zones, Waiter waiter, EventInfo& info, uint8_t& key) {
+// One pass of event resolution: the index of the zone that the click or key matched, or
+// kZoneNone.
+int ResolveOnce(const HotZoneList& zones, Waiter waiter, EventInfo& info) {
   info.held = false;
   info.double_click = false;
   info.button = kNoButton;
@@ -173,7 +174,7 @@ int ResolveOnce(const HotZoneList& zones, Waiter waiter, EventInfo& info, uint8_
     }
   }
   bool extended = false;
-  key = ReadKey(extended);  // read even when a zone was clicked: then the key is lost
+  const uint8_t key = ReadKey(extended);  // read even when a zone was clicked: then it is lost
   info.extended = extended;
   if (zone == kZoneNone && key != kNoKey) {
     info.held = false;
@@ -227,8 +228,7 @@ void MouseConfine(uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2) {
 
 uint8_t WaitEvent(const HotZoneList& zones, EventInfo& info) {
   for (;;) {
-    uint8_t key = kNoKey;
-    const int zone = ResolveOnce(zones, Waiter::kWaitEvent, info, key);
+    const int zone = ResolveOnce(zones, Waiter::kWaitEvent, info);
     if (zone != kZoneNone) return zones[zone].key;
     // A button held on empty space: wait for it to change rather than spin on it.
     if (info.held) input::WaitForInput();
@@ -236,8 +236,7 @@ uint8_t WaitEvent(const HotZoneList& zones, EventInfo& info) {
 }
 
 uint8_t PollEvent(const HotZoneList& zones, EventInfo& info) {
-  uint8_t key = kNoKey;
-  const int zone = ResolveOnce(zones, Waiter::kPollEvent, info, key);
+  const int zone = ResolveOnce(zones, Waiter::kPollEvent, info);
   return zone != kZoneNone ? zones[zone].key : kNoKey;
 }
 
