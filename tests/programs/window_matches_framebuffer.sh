@@ -1,0 +1,67 @@
+#!/bin/bash
+# Starts the real traxel in an SDL window under Xvfb, opens a message box with real key presses,
+# and checks that the window shows the framebuffer pixel for pixel (the pointer parked off the
+# picture), and that an idle editor uses next to no processor time.
+traxel="$1"
+[ -x "$traxel" ] || { echo "traxel not built"; exit 77; }
+for tool in Xvfb xdotool import compare; do
+  command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
+done
+work=$(mktemp -d)
+xvfb_pid=""
+traxel_pid=""
+cleanup() {
+  [ -n "$traxel_pid" ] && kill "$traxel_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; [ -f "$work/err" ] && cat "$work/err"; exit 1; }
+
+display=""
+for n in $(seq 91 120); do
+  [ -e "/tmp/.X$n-lock" ] && continue
+  Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+  xvfb_pid=$!
+  sleep 1
+  if kill -0 "$xvfb_pid" 2>/dev/null; then display=":$n"; break; fi
+  xvfb_pid=""
+done
+[ -n "$display" ] || { echo "skipped: Xvfb does not start here"; exit 77; }
+export DISPLAY="$display" TRAXEL_HOME="$work/home" TRAXEL_SCALE=1 TRAXEL_SCREENSHOT="$work/shots"
+unset TRAXEL_VIDEO TRAXEL_INPUT TRAXEL_DRIVES
+
+mkdir -p "$work/mods" && cd "$work/mods" || exit 1
+head -c 300 /dev/zero > BROKEN.MOD  # loading it ends in a message box
+"$traxel" < /dev/null > "$work/out" 2> "$work/err" &
+traxel_pid=$!
+
+window=""
+for _ in $(seq 1 50); do
+  window=$(xdotool search --name '^TRAXEL$' 2>/dev/null | head -1)
+  [ -n "$window" ] && break
+  sleep 0.2
+done
+[ -n "$window" ] || fail "no window appeared"
+xdotool windowfocus --sync "$window" 2>/dev/null
+# The arrow's hot spot is above and left of its corner: at (639, 479) nothing of it shows.
+xdotool mousemove --window "$window" 639 479
+sleep 1
+
+ticks() { awk '{print $14 + $15}' "/proc/$traxel_pid/stat"; }
+before=$(ticks)
+sleep 3
+after=$(ticks)
+# 100 ticks a second are one core; 5 % of 3 seconds is 15.
+[ $((after - before)) -le 15 ] || fail "idle on the main screen the editor used $((after - before)) ticks in 3 s"
+
+first=$(ls "$work/shots" | sort | tail -1)
+[ -n "$first" ] || fail "no screenshot of the main screen"
+xdotool key l
+sleep 1.5
+last=$(ls "$work/shots" | sort | tail -1)
+[ "$last" != "$first" ] || fail "loading the broken module changed nothing on the screen"
+import -window "$window" "$work/window.png" || fail "cannot capture the window"
+differing=$(compare -metric AE "$work/shots/$last" "$work/window.png" null: 2>&1)
+[ "$differing" = 0 ] || fail "$differing pixels of the window differ from the framebuffer"
+echo "window matches the framebuffer"
