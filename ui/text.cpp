@@ -1,3 +1,4 @@
+// Upper-casing of texts; only the letters a to z change, so code page 437 letters stay as typed.
 #include "ui/text.h"
 
 char UpperCaseChar(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
