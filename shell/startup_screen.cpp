@@ -8,6 +8,7 @@
 
 #include "pictures/pictures.h"
 #include "platform/graphics.h"
+#include "platform/input.h"
 #include "platform/machine.h"
 #include "platform/text_screen.h"
 #include "song/song.h"
@@ -236,6 +237,9 @@ void WaitOnStatus(const std::string& text) {
   textscreen::TextColour(kWhite);
   textscreen::TextBackground(kBlue);
   WriteAt(16, 16, text);
+  // Only a screen someone can see, or a script that answers it, is held up: with the output
+  // going to a file, "traxel /I > report.txt" must not wait for a blind key press.
+  if (!textscreen::WaitsForKeys() && !input::ScriptActive()) return;
   if (textscreen::ReadKey() == 0 && textscreen::KeyWaiting()) textscreen::ReadKey();
 }
 

@@ -1,0 +1,59 @@
+#!/bin/bash
+# Runs the real traxel through start-up and shutdown: --help, --version and bad options, the
+# "/I" report into a file (compared with a golden file), "INI Setup Failure:", and modules named
+# on the command line: host paths holding "/D" or "/O" stay, "/l: /d" deletes the copy at exit.
+traxel="$1"
+[ -x "$traxel" ] || { echo "traxel not built"; exit 77; }
+here=$(cd "$(dirname "$0")" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export TRAXEL_HOME="$work/home" TRAXEL_VIDEO=headless
+unset TRAXEL_DRIVES TRAXEL_INPUT TRAXEL_MEMORY
+fail() { echo "FAIL: $*"; exit 1; }
+mkdir -p "$work/home"
+cd "$work" || exit 1
+
+out=$("$traxel" --version) || fail "--version exits $?"
+[ "$out" = "traxel 1.25" ] || fail "--version says: $out"
+"$traxel" --help | grep -q '^Usage: traxel' || fail "--help shows no usage"
+"$traxel" --bogus > out.txt 2> err.txt && fail "an unknown option exits 0"
+[ $? = 2 ] || fail "an unknown option does not exit 2"
+grep -q "unknown option '--bogus'" err.txt || fail "no message for the unknown option: $(cat err.txt)"
+[ -s out.txt ] && fail "an unknown option wrote to standard output"
+
+# The report of a configuration that sets every key, with the output going to a file.
+mkdir -p home/pics home/samples home/mods
+head -c 486 /dev/zero > home/pics/drum.txp
+cp "$here/shell_report.ini" home/TRAXEL.INI
+"$traxel" /i < /dev/null > report.txt || fail "/I exits $?"
+diff -u "$here/shell_report.expected" report.txt || fail "the /I report differs"
+
+# A check that fails ends start-up with the reason.
+printf '[SYSTEM]\nBESTSIGNATURE=4\n' > home/TRAXEL.INI
+out=$("$traxel" /I < /dev/null) || fail "INI failure exits $?"
+grep -q '^INI Setup Failure:$' <<<"$out" || fail "no INI Setup Failure line: $out"
+grep -q '^                     Bad Best Signature\.$' <<<"$out" || fail "no reason line: $out"
+printf '[PATHS]\nSAMPLES=Z:\\MISSING\n' > home/TRAXEL.INI
+"$traxel" /I < /dev/null | grep -q 'Bad \[Path\] Setup\.' || fail "no Bad [Path] Setup."
+
+# Modules from the command line; "Q" quits the main file screen.
+printf '[SYSTEM]\nWAITONSTATUS=N\n' > home/TRAXEL.INI
+printf 'key Q\n' > quit.txt
+mkdir -p "$work/Downloads/Old"
+cp "$TRAXEL_FIXTURES/mods/between2.mod" "$work/Downloads/Old/x.mod"
+chmod u+w "$work/Downloads/Old/x.mod"
+out=$(TRAXEL_INPUT=quit.txt "$traxel" "/L:$work/Downloads/Old/x.mod" < /dev/null) || fail "host path run exits $?"
+[ -f "$work/Downloads/Old/x.mod" ] || fail "a host path holding /D and /O was deleted"
+grep -q 'for using the Brimwork Mod Editor / Creator Ver. 1.25.' <<<"$out" || fail "no closing message: $out"
+TRAXEL_INPUT=quit.txt "$traxel" "$work/Downloads/Old/x.mod" < /dev/null > /dev/null || fail "bare path run exits $?"
+[ -f "$work/Downloads/Old/x.mod" ] || fail "a bare module path was deleted"
+
+cp "$work/Downloads/Old/x.mod" copy.mod
+TRAXEL_INPUT=quit.txt "$traxel" /l:copy.mod /d < /dev/null > /dev/null || fail "/l: /d run exits $?"
+[ -f copy.mod ] && fail "the temporary module was not deleted at exit"
+[ -f home/traxcont.bat ] && fail "a normal exit left the batch file"
+
+# A module that cannot be loaded: "Load Failed" takes a key, then the editor runs on.
+printf 'key x\nkey Q\n' > failed.txt
+TRAXEL_INPUT=failed.txt "$traxel" /L:missing.mod < /dev/null > /dev/null || fail "failed load run exits $?"
+exit 0
