@@ -42,6 +42,15 @@ TEST(UpperCase, ChangesOnlyAsciiLetters) {
   EXPECT_EQ(UpperCase("\x82t\xE9"), "\x82T\xE9");  // accented letters of code page 437 stay
 }
 
+TEST(BoundedText, CutsWhatIsStoredAtItsLimit) {
+  Text<8> label = "Mod Player";
+  EXPECT_EQ(label, "Mod Play");
+  label = std::string("ab");
+  EXPECT_EQ(label.size(), 2u);
+  label = std::string_view("123456789");
+  EXPECT_EQ(label.str(), "12345678");
+}
+
 struct SplitCase {
   const char* path;
   const char* directory;
