@@ -32,21 +32,30 @@ void FlushKeyboard();  // empties the type-ahead buffer
 // Adds one byte to the buffer (the text screen's terminal keys); false when the buffer is full.
 bool PushKeyByte(uint8_t byte);
 
-// Blocks until input arrives (a key, a press, a button change or a pointer move), presenting
-// the screen first. This is the wait that counts no polls: in a script it is where the next
-// command is delivered, and where a script that ran out ends the program (exit code 3).
+// The wait that counts no polls: presents the screen first, then returns at once while a key
+// is unread; otherwise it blocks on the window's event queue until input arrives (a key, a
+// button, a pointer move). With a script it delivers the next command instead (one key, one
+// character of a text, one click...; a shot is taken and the next command follows), and while a
+// scripted hold is being read it returns at once. A script that has run out ends the program
+// with "input script ended" on standard error and exit code 3.
 void WaitForInput();
-// One poll's worth of event pumping without blocking (the counted waits use this).
+// The one poll body of the counted waits (double-click wait, calibration, spinner): takes what
+// the window has queued, presents a changed screen (at most 60 times a second) and pauses about
+// 50 microseconds, so a poll costs the same everywhere. It never delivers a script command.
+// KeyWaiting and MousePressInfo only read the driver's state: loops call one of the two waits.
 void PumpEvents();
 
 // Hundredths of a second since midnight, from the system clock.
 uint32_t TimeOfDay();
 
 // --- scripted input ---
-// Loads a script (the format of TRAXEL_INPUT) from text or from a host file; replaces any
-// script still pending. Without a script input comes from the window or the terminal.
+// Loads a script (the format of TRAXEL_INPUT, read on the first use of this layer) from text or
+// from a host file; replaces any script still pending. A script with an error is refused whole
+// (false, the line and reason on standard error) and the pending one is kept. Without a script
+// input comes from the window or the terminal.
 bool LoadScriptText(const std::string& script);
 bool LoadScriptFile(const std::string& host_path);
+// True once a script was loaded, also after it has run out.
 bool ScriptActive();
 // The rest of the script that was not yet delivered (passed on across a hand-off restart).
 std::string RemainingScript();

@@ -161,6 +161,18 @@ TEST_F(Graphics, TextDrawsGlyphBitsOnlyEightPixelsACharacter) {
   gfx::OutText(636, 470, "W");  // partly off screen: no harm
 }
 
+TEST(GraphicsDriver, FailsWithoutADisplay) {
+  EXPECT_EXIT(
+      {
+        unsetenv("TRAXEL_VIDEO");
+        unsetenv("DISPLAY");
+        unsetenv("WAYLAND_DISPLAY");
+        setenv("SDL_VIDEODRIVER", "x11", 1);
+        std::exit(gfx::RegisterDriver() ? 1 : 0);
+      },
+      testing::ExitedWithCode(0), "");
+}
+
 TEST(Font, IsTheCodePage437Font) {
   struct Case {
     uint8_t character;

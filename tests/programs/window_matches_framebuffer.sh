@@ -1,7 +1,8 @@
 #!/bin/bash
 # Starts the real traxel in an SDL window under Xvfb, opens a message box with real key presses,
 # and checks that the window shows the framebuffer pixel for pixel (the pointer parked off the
-# picture), and that an idle editor uses next to no processor time.
+# picture), that F12 writes the screen, that typed keys arrive, and that an idle editor uses
+# next to no processor time.
 traxel="$1"
 [ -x "$traxel" ] || { echo "traxel not built"; exit 77; }
 for tool in Xvfb xdotool import compare; do
@@ -64,4 +65,24 @@ last=$(ls "$work/shots" | sort | tail -1)
 import -window "$window" "$work/window.png" || fail "cannot capture the window"
 differing=$(compare -metric AE "$work/shots/$last" "$work/window.png" null: 2>&1)
 [ "$differing" = 0 ] || fail "$differing pixels of the window differ from the framebuffer"
+
+xdotool key F12
+sleep 0.5
+shot=$(ls "$work/shots" | sort | tail -1)
+[ "$shot" != "$last" ] || fail "F12 wrote no screenshot"
+differing=$(compare -metric AE "$work/shots/$shot" "$work/shots/$last" null: 2>&1)
+[ "$differing" = 0 ] || fail "the F12 screenshot is not the screen"
+
+xdotool key Escape  # closes the message box
+sleep 0.5
+xdotool key q
+for _ in $(seq 1 25); do
+  kill -0 "$traxel_pid" 2>/dev/null || break
+  sleep 0.2
+done
+kill -0 "$traxel_pid" 2>/dev/null && fail "Q did not end the editor"
+wait "$traxel_pid"
+code=$?
+traxel_pid=""
+[ "$code" = 0 ] || fail "the editor ended with exit code $code"
 echo "window matches the framebuffer"
