@@ -71,7 +71,7 @@ int CreateFile(const std::string& dos_path, FileHandle& handle);
 // Block read and write; done is the number of bytes actually moved.
 int ReadFile(FileHandle handle, void* buffer, uint32_t count, uint32_t& done);
 int WriteFile(FileHandle handle, const void* buffer, uint32_t count, uint32_t& done);
-int SeekFile(FileHandle handle, int32_t position);
+int SeekFile(FileHandle handle, int32_t position);  // from the start; negative: kInvalidFunction
 int FilePosition(FileHandle handle, int32_t& position);
 int FileSize(FileHandle handle, int32_t& size);
 int CloseFile(FileHandle handle);
@@ -94,6 +94,7 @@ struct SearchRecord {
 // Find-first/find-next with DOS wildcards on the 8.3 form. Normal files always match; hidden,
 // system and directory entries only when their bits are in the mask; a mask of exactly
 // kVolumeId finds nothing. Entries come in name order, "." and ".." first outside a root.
+// kPathNotFound when the directory is missing, kNoMoreFiles when nothing (more) matches.
 int FindFirst(const std::string& dos_pattern, uint8_t attribute_mask, SearchRecord& record);
 int FindNext(SearchRecord& record);
 
@@ -116,7 +117,8 @@ int32_t FreeSpace(int drive);
 // with. Both fail (return false) for paths outside every drive.
 bool HostPath(const std::string& dos_path, std::string& host_path);
 bool DosPathOfHost(const std::string& host_path, std::string& dos_path);
-// The full DOS form of a possibly relative DOS path ("SONG.MOD" -> "C:\MODS\SONG.MOD").
+// The full DOS form of a possibly relative DOS path ("SONG.MOD" -> "C:\MODS\SONG.MOD"), by
+// its text alone; empty when the drive does not exist or the path climbs above the root.
 std::string FullDosPath(const std::string& dos_path);
 bool FileExists(const std::string& dos_path);
 bool DirectoryExists(const std::string& dos_path);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <climits>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -201,6 +202,20 @@ TEST_F(DosDrive, TimeStampIsTheHostModificationTimeInLocalTime) {
   EXPECT_EQ(record.time, dos::PackDosDateTime(local.tm_year + 1900, local.tm_mon + 1,
                                               local.tm_mday, local.tm_hour, local.tm_min,
                                               local.tm_sec));
+}
+
+TEST_F(DosDrive, HugeFilesReportTwoGigabytesLessOne) {
+  drive_.WriteHostFile("huge.mod", "");
+  fs::resize_file(drive_.HostPath("huge.mod"), 3ull << 30);  // sparse: takes no room
+  dos::SearchRecord record;
+  ASSERT_EQ(dos::FindFirst("HUGE.MOD", 49, record), dos::kOk);
+  EXPECT_EQ(record.size, INT32_MAX);
+  dos::FileHandle handle = dos::kNoFile;
+  ASSERT_EQ(dos::OpenFile("HUGE.MOD", handle, true), dos::kOk);
+  int32_t size = 0;
+  EXPECT_EQ(dos::FileSize(handle, size), dos::kOk);
+  EXPECT_EQ(size, INT32_MAX);
+  dos::CloseFile(handle);
 }
 
 TEST_F(DosDrive, ReadOnlyFilesAreRefusedForWriting) {
