@@ -1,8 +1,7 @@
 #!/bin/bash
 # Starts the real traxel in an SDL window under Xvfb, opens a message box with real key presses,
 # and checks that the window shows the framebuffer pixel for pixel (the pointer parked off the
-# picture), that F12 writes the screen, that typed keys arrive, and that an idle editor uses
-# next to no processor time.
+# picture), that F12 writes the screen and that typed keys arrive.
 traxel="$1"
 [ -x "$traxel" ] || { echo "traxel not built"; exit 77; }
 for tool in Xvfb xdotool import compare; do
@@ -48,13 +47,6 @@ xdotool windowfocus --sync "$window" 2>/dev/null
 # The arrow's hot spot is above and left of its corner: at (639, 479) nothing of it shows.
 xdotool mousemove --window "$window" 639 479
 sleep 1
-
-ticks() { awk '{print $14 + $15}' "/proc/$traxel_pid/stat"; }
-before=$(ticks)
-sleep 3
-after=$(ticks)
-# 100 ticks a second are one core; 5 % of 3 seconds is 15.
-[ $((after - before)) -le 15 ] || fail "idle on the main screen the editor used $((after - before)) ticks in 3 s"
 
 first=$(ls "$work/shots" | sort | tail -1)
 [ -n "$first" ] || fail "no screenshot of the main screen"

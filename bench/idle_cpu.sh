@@ -1,0 +1,47 @@
+#!/bin/bash
+# Measures what the real traxel costs while nobody touches it: processor time over a few idle
+# seconds on the main screen in an SDL window under Xvfb, and the resident memory.
+# Usage: bench/idle_cpu.sh path/to/traxel [seconds]
+traxel="${1:?usage: $0 path/to/traxel [seconds]}"
+seconds="${2:-10}"
+for tool in Xvfb xdotool; do
+  command -v "$tool" >/dev/null || { echo "$tool is not installed"; exit 1; }
+done
+work=$(mktemp -d)
+xvfb_pid=""
+traxel_pid=""
+cleanup() {
+  [ -n "$traxel_pid" ] && kill "$traxel_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+for n in $(seq 121 150); do
+  [ -e "/tmp/.X$n-lock" ] && continue
+  Xvfb ":$n" -screen 0 1600x1200x24 -nolisten tcp >/dev/null 2>&1 &
+  xvfb_pid=$!
+  sleep 1
+  kill -0 "$xvfb_pid" 2>/dev/null && { export DISPLAY=":$n"; break; }
+  xvfb_pid=""
+done
+[ -n "$xvfb_pid" ] || { echo "Xvfb does not start"; exit 1; }
+export TRAXEL_HOME="$work/home"
+unset TRAXEL_VIDEO TRAXEL_INPUT TRAXEL_SCREENSHOT
+cd "$work" || exit 1
+"$traxel" < /dev/null > /dev/null 2>&1 &
+traxel_pid=$!
+for _ in $(seq 1 50); do
+  xdotool search --name '^TRAXEL$' >/dev/null 2>&1 && break
+  sleep 0.2
+done
+sleep 2  # start-up and the double-click calibration are over
+
+ticks() { awk '{print $14 + $15}' "/proc/$traxel_pid/stat"; }
+hz=$(getconf CLK_TCK)
+before=$(ticks)
+sleep "$seconds"
+after=$(ticks)
+awk -v t=$((after - before)) -v hz="$hz" -v s="$seconds" \
+  'BEGIN { printf "idle on the main screen: %.2f %% of one core over %d s\n", 100 * t / hz / s, s }'
+grep VmRSS "/proc/$traxel_pid/status"
