@@ -170,8 +170,13 @@ std::vector<std::string> ConveyBatchLines(const std::string& target) {
     command.replace(star, 1, g_settings.swap_file_name.str());
   }
   const std::string& program = g_settings.paths[kProgramDir];
-  std::vector<std::string> lines = {EchoOffLine(), "CD " + g_settings.paths[kModsDir].str(),
-                                    Cut(command, kConveyLineCut)};
+  const std::string& mods = g_settings.paths[kModsDir];
+  std::vector<std::string> lines = {EchoOffLine()};
+  // CD does not change the drive: without this line a MODS path on another drive than the
+  // program directory's would leave the player in the wrong directory.
+  if (const std::string drive = DriveLine(mods); !drive.empty()) lines.push_back(drive);
+  lines.push_back("CD " + mods);
+  lines.push_back(Cut(command, kConveyLineCut));
   if (const std::string drive = DriveLine(program); !drive.empty()) lines.push_back(drive);
   lines.push_back("CD " + program);
   const std::string restart =

@@ -66,8 +66,9 @@ TEST_F(HandOffLines, ConveyEdgeCases) {
       {"plain start", [] { g_start.plain_start = true; }, 0, "Echo Off"},
       {"temporary copy passed on", [] { g_start.delete_module = true; }, 5,
        "TRAXEL /D /L:.\\SWAPFILE.MOD"},
-      {"MODS path ending in a backslash", [] { g_settings.paths[kModsDir] = "D:\\MUSIC\\"; }, 5,
+      {"MODS path ending in a backslash", [] { g_settings.paths[kModsDir] = "D:\\MUSIC\\"; }, 6,
        "TRAXEL /L:D:\\MUSIC\\SWAPFILE.MOD"},
+      {"MODS drive made current before CD", [] { g_settings.paths[kModsDir] = "D:\\MUSIC"; }, 1, "D:"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -161,7 +162,7 @@ class HandOffRun : public HandOffLines {
 TEST_F(HandOffRun, ConveySavesTheSwapFileAndWritesTheBatchFile) {
   EXPECT_EXIT(ConveySong(), testing::ExitedWithCode(0), "");
   EXPECT_EQ(drive_.ReadHostFile("traxcont.bat"),
-            "@Echo Off\r\nCD T:\\MODS\r\nC:\\MP SWAPFILE.MOD\r\nT:\r\nCD T:\\\r\n"
+            "@Echo Off\r\nT:\r\nCD T:\\MODS\r\nC:\\MP SWAPFILE.MOD\r\nT:\r\nCD T:\\\r\n"
             "TRAXEL /L:T:\\MODS\\SWAPFILE.MOD\r\n");
   EXPECT_EQ(drive_.ReadHostFile("mods/swapfile.mod").size(), 600u + 1024u);
 }

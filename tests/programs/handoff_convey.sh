@@ -1,0 +1,53 @@
+#!/bin/bash
+# Convey end to end with a fake player that records its working directory and arguments: the
+# swap file is saved in the MODS directory, the player runs once on its host path, the editor
+# comes back with the song loaded (a second convey plays it again), and a normal quit deletes
+# the batch file, and the swap file too when the song came as a temporary copy ("/D").
+traxel="$1"
+[ -x "$traxel" ] || { echo "traxel not built"; exit 77; }
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export TRAXEL_HOME="$work/home" TRAXEL_VIDEO=headless TRAXEL_DRIVES="M=$work/mods"
+export PLAYER_LOG="$work/player.log" PATH="$work/bin:$PATH"
+unset TRAXEL_INPUT TRAXEL_MEMORY
+fail() { echo "FAIL: $*"; exit 1; }
+mkdir -p "$work/home" "$work/mods" "$work/bin"
+cd "$work" || exit 1
+
+cat > bin/player <<'PLAYER'
+#!/bin/sh
+echo "cwd=$PWD args=$*" >> "$PLAYER_LOG"
+PLAYER
+chmod +x bin/player
+# The command is looked up on PATH whatever its case.
+printf '[SYSTEM]\nWAITONSTATUS=N\n[PATHS]\nMODS=M:\\\n[CONVEY]\n1P=PLAYER *\n' > home/TRAXEL.INI
+cp "$TRAXEL_FIXTURES/mods/between2.mod" mods/song.mod
+chmod u+w mods/song.mod
+
+# Convey, convey again from the restarted editor, then quit.
+printf 'key 4\nkey 4\nkey Q\n' > script.txt
+TRAXEL_INPUT=script.txt "$traxel" "$work/mods/song.mod" < /dev/null > out.txt || fail "run exits $?: $(cat out.txt)"
+expected="cwd=$work/mods args=$work/mods/swapfile.mod"
+[ "$(cat player.log)" = "$expected"$'\n'"$expected" ] || fail "player calls: $(cat player.log)"
+[ "$(grep -c 'Thank you,' out.txt)" = 1 ] || fail "closing message not shown once: $(cat out.txt)"
+[ -f home/traxcont.bat ] && fail "the batch file is left after a normal quit"
+[ -f mods/swapfile.mod ] || fail "the swap file of a song that was no temporary copy is gone"
+[ -f mods/song.mod ] || fail "the user's module is gone"
+
+# A temporary copy: convey deletes it and passes "/D" on, so the swap file goes at the end.
+rm -f player.log mods/swapfile.mod
+cp mods/song.mod mods/copy.mod
+printf 'key 4\nkey Q\n' > script.txt
+TRAXEL_INPUT=script.txt "$traxel" /D "/L:$work/mods/copy.mod" < /dev/null > out.txt || fail "/D run exits $?"
+[ "$(cat player.log)" = "$expected" ] || fail "player calls with /D: $(cat player.log)"
+[ -f mods/copy.mod ] && fail "the temporary copy was kept"
+[ -f mods/swapfile.mod ] && fail "the swap file of a temporary copy was kept"
+[ -f home/traxcont.bat ] && fail "the batch file is left after the /D run"
+
+# A player that cannot be found: the batch goes on and the editor comes back.
+printf '[SYSTEM]\nWAITONSTATUS=N\n[PATHS]\nMODS=M:\\\n[CONVEY]\n1P=NOSUCHPLAYER *\n' > home/TRAXEL.INI
+printf 'key 4\nkey Q\n' > script.txt
+TRAXEL_INPUT=script.txt "$traxel" "$work/mods/song.mod" < /dev/null > out.txt || fail "missing player run exits $?"
+grep -q '^Bad command or file name$' out.txt || fail "no Bad command message: $(cat out.txt)"
+grep -q 'Thank you,' out.txt || fail "the editor did not come back after a missing player"
+exit 0
