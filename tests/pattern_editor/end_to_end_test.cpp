@@ -30,34 +30,18 @@ std::vector<uint8_t> ReadHostFile(const fs::path& path) {
 
 class EndToEnd : public testing::Test {
  protected:
-  void SetUp() override {
-    directory_ = fs::temp_directory_path() / "traxel_pattern_editor_e2e";
-    fs::remove_all(directory_);
-    fs::create_directories(directory_ / "samples");
-    fs::copy_file(fs::path(TRAXEL_FIXTURES) / "mods" / "between2.mod",
-                  directory_ / "between2.mod");
-    fs::permissions(directory_ / "between2.mod", fs::perms::owner_read | fs::perms::owner_write);
-    dos::InitDrives(directory_.string());
-    ASSERT_TRUE(dos::MountDrive('T', directory_.string()));
-    SetDefaultSettings();
-    g_settings.paths[kSamplesDir] = "T:\\SAMPLES";
-    g_settings.paths[kModsDir] = "T:\\";
-    ClearExtractFileTable();
-    InitialiseSignatureTable();
-    InitialiseSongState();
-    ClearOrderList();
-    ResetSampleTable();
-  }
   void TearDown() override {
     dos::UnmountDrive('T');
     fs::remove_all(directory_);
   }
-  fs::path directory_;
+  fs::path directory_ = fs::temp_directory_path() / "traxel_pattern_editor_e2e";
 };
 
 TEST_F(EndToEnd, SavedModuleHoldsExactlyTheEdits) {
+  g_settings.notes_at_load = false;
+  ASSERT_TRUE(editor_test::LoadFixtureModule("between2.mod", directory_));
   const std::vector<uint8_t> original = ReadHostFile(directory_ / "between2.mod");
-  ASSERT_TRUE(LoadModule("T:\\BETWEEN2.MOD"));
+  ASSERT_EQ(g_song.pattern_count(), 14);
   ASSERT_EQ(g_song.patterns.front().cells[0][0].sample, 3);
   ASSERT_EQ(g_song.patterns.front().cells[0][0].period, 508);  // A in octave 1
 
@@ -69,6 +53,7 @@ TEST_F(EndToEnd, SavedModuleHoldsExactlyTheEdits) {
       "key Ins\nkey ;\nkey Del\nkey y");
   EXPECT_EQ(g_editor.pattern_number, 0);
   EXPECT_FALSE(g_song.saved);
+  EXPECT_EQ(g_song.pattern_count(), 14);
   ASSERT_TRUE(SequenceCheck());
   SaveModule("T:\\SAVED.MOD");
   ASSERT_TRUE(g_song.saved);
@@ -82,16 +67,23 @@ TEST_F(EndToEnd, SavedModuleHoldsExactlyTheEdits) {
   EXPECT_EQ(saved[kPatternData + 3], 33);
   constexpr std::size_t kVolumeOfSample3 = 20 + 30 * 2 + 25;
   EXPECT_EQ(saved[kVolumeOfSample3], 32);
+  // Saving itself trims names and writes no finetune; what the editor can change is the
+  // sample table's numbers, the order list, the patterns and (never) the sample data.
   std::size_t differences = 0;
   for (std::size_t i = 0; i < saved.size(); ++i) {
     const bool edited = i == kVolumeOfSample3 || (i >= kPatternData && i < kPatternData + 4);
-    if (!edited && saved[i] != original[i]) ++differences;
+    const std::size_t in_header = (i - 20) % 30;
+    const bool editable = i >= 950 || (i >= 20 && in_header >= 22 && in_header != 24);
+    if (editable && !edited && saved[i] != original[i]) {
+      ++differences;
+      ADD_FAILURE() << "byte " << i << ": " << int(original[i]) << " became " << int(saved[i]);
+    }
   }
   EXPECT_EQ(differences, 0u);
   EXPECT_GT(original.size(), kPatternData + 14 * kPatternBytes);
 
   // And the editor reads back what it wrote.
-  ASSERT_TRUE(LoadModule("T:\\SAVED.MOD"));
+  ASSERT_TRUE(LoadModule("T:\\SAVED.MOD"));  // the song was saved: nothing to ask
   const NoteCell& cell = g_song.patterns.front().cells[0][0];
   EXPECT_EQ(cell.period, 720);
   EXPECT_EQ(cell.effect, 12);

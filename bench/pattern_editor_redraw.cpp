@@ -1,0 +1,52 @@
+// How long the pattern editor takes to redraw everything that changes on its screen: the
+// sample, info and zoom panels, the pattern number line and all four track strips.
+#include <benchmark/benchmark.h>
+
+#include "pattern_editor/editor_state.h"
+#include "platform/graphics.h"
+#include "song/song.h"
+
+namespace {
+
+void BuildSong() {
+  InitialiseSongState();
+  ResetSampleTable();
+  FreeAllPatterns();
+  AddEmptyPattern();
+  for (int slot = 1; slot <= 4; ++slot) {
+    SampleSlot& s = g_song.samples[slot];
+    s.allocated = true;
+    s.length = 20000 * slot;
+    s.volume = 48;
+    s.loop_start = 1000;
+    s.loop_end = 5000;
+    s.name = "Sample";
+  }
+  for (int row = 0; row < kRows; ++row) {
+    for (int track = 0; track < kTracks; ++track) {
+      NoteCell& cell = CurrentPattern()->cells[row][track];
+      cell.sample = static_cast<uint8_t>(row % 5);
+      cell.period = static_cast<uint16_t>(113 + 7 * row);
+      cell.effect = static_cast<uint8_t>(row % 16);
+    }
+  }
+}
+
+void BM_FullRedraw(benchmark::State& state) {
+  gfx::RegisterDriver();
+  gfx::OpenScreen();
+  BuildSong();
+  ResetEditorState();
+  g_editor.current_sample = 1;
+  for (auto _ : state) {
+    DrawSamplePanel(g_editor.current_sample);
+    DrawInfoPanel(0, 0, 1);
+    DrawPatternNumberLine();
+    DrawZoomPanel(0, 0, 1);
+    DrawTrackStrips(kAllStrips);
+    benchmark::DoNotOptimize(gfx::Pixels());
+  }
+}
+BENCHMARK(BM_FullRedraw);
+
+}  // namespace
