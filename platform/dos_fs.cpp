@@ -656,12 +656,16 @@ int RenameFile(const std::string& from_dos_path, const std::string& to_dos_path)
   if (const int result = Resolve(to_dos_path, Last::kMayBeNew, to); result != kOk) return result;
   if (from.drive != to.drive) return kNotSameDevice;
   if (from.host_path == to.host_path) return kOk;
+  std::string target = to.host_path;
   struct stat info;
-  if (stat(to.host_path.c_str(), &info) == 0 &&
-      (!S_ISREG(info.st_mode) || IsHostReadOnly(to.host_path, info)))
-    return kAccessDenied;
-  return rename(from.host_path.c_str(), to.host_path.c_str()) == 0 ? kOk
-                                                                    : ErrnoResult(kAccessDenied);
+  if (stat(target.c_str(), &info) == 0) {
+    if (!S_ISREG(info.st_mode) || IsHostReadOnly(target, info)) return kAccessDenied;
+    // A file put in place of another keeps its permissions, and a link keeps pointing at it.
+    char resolved[PATH_MAX];
+    if (realpath(target.c_str(), resolved)) target = resolved;
+    chmod(from.host_path.c_str(), info.st_mode & 07777);
+  }
+  return rename(from.host_path.c_str(), target.c_str()) == 0 ? kOk : ErrnoResult(kAccessDenied);
 }
 
 int MakeDirectory(const std::string& dos_path) {

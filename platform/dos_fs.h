@@ -77,7 +77,8 @@ int FileSize(FileHandle handle, int32_t& size);
 int CloseFile(FileHandle handle);
 int DeleteFile(const std::string& dos_path);
 // Renames within one directory or across directories of one drive; the target must not be
-// read-only. Replaces an existing target (used to put a finished save in place).
+// read-only. Replaces an existing target (used to put a finished save in place), keeping the
+// target's permissions, and writing through a link to the file it points at.
 int RenameFile(const std::string& from_dos_path, const std::string& to_dos_path);
 int MakeDirectory(const std::string& dos_path);
 

@@ -274,6 +274,17 @@ TEST_F(DosDrive, RenameReplacesTheTargetAndDeleteRemoves) {
   EXPECT_EQ(drive_.ReadHostFile("Target.MOD"), "new");
   EXPECT_FALSE(drive_.HostFileExists("save.$$$"));
   EXPECT_EQ(dos::RenameFile("SAVE.$$$", "X.MOD"), dos::kFileNotFound);
+
+  // Put in place of an existing file, the new one keeps its permissions and links.
+  drive_.WriteHostFile("real/kept.mod", "old");
+  fs::permissions(drive_.HostPath("real/kept.mod"), fs::perms::owner_read | fs::perms::owner_write);
+  fs::create_symlink(drive_.HostPath("real/kept.mod"), drive_.HostPath("link.mod"));
+  drive_.WriteHostFile("save2.$$$", "new");
+  EXPECT_EQ(dos::RenameFile("SAVE2.$$$", "LINK.MOD"), dos::kOk);
+  EXPECT_TRUE(fs::is_symlink(drive_.HostPath("link.mod")));
+  EXPECT_EQ(drive_.ReadHostFile("real/kept.mod"), "new");
+  EXPECT_EQ(fs::status(drive_.HostPath("real/kept.mod")).permissions(),
+            fs::perms::owner_read | fs::perms::owner_write);
   EXPECT_EQ(dos::DeleteFile("TARGET.MOD"), dos::kOk);
   EXPECT_FALSE(drive_.HostFileExists("Target.MOD"));
   EXPECT_EQ(dos::DeleteFile("TARGET.MOD"), dos::kFileNotFound);
