@@ -1,0 +1,66 @@
+#!/bin/bash
+# Compression end to end with Debian's zip and unzip: loading SONG.ZIP unpacks SONG.MOD and
+# loads it (deleted afterwards as a temporary copy, the archive stays); saving a module packs
+# it into SONG.ZIP and the restarted editor has it loaded. A fake player proves each time that
+# a song is in memory. An archive name full of shell characters reaches the archiver as one
+# argument and never a shell.
+traxel="$1"
+[ -x "$traxel" ] || { echo "traxel not built"; exit 77; }
+command -v zip > /dev/null && command -v unzip > /dev/null || { echo "zip/unzip not installed"; exit 77; }
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export TRAXEL_HOME="$work/home" TRAXEL_VIDEO=headless TRAXEL_DRIVES="M=$work/mods"
+export PLAYER_LOG="$work/player.log" PATH="$work/bin:$PATH"
+unset TRAXEL_INPUT TRAXEL_MEMORY
+fail() { echo "FAIL: $*"; exit 1; }
+mkdir -p "$work/home" "$work/mods" "$work/bin"
+cd "$work" || exit 1
+cat > bin/player <<'PLAYER'
+#!/bin/sh
+echo "$*" >> "$PLAYER_LOG"
+PLAYER
+cat > bin/record <<'RECORD'
+#!/bin/sh
+for a in "$@"; do printf '%s\n' "$a"; done > "$PLAYER_LOG.args"
+RECORD
+chmod +x bin/player bin/record
+ini() {
+  printf '[SYSTEM]\nWAITONSTATUS=N\n[PATHS]\nMODS=M:\\\n[CONVEY]\n1P=player *\n'
+  printf '[COMPRESSION]\nXZIP=%s\nAZIP=zip -q -j (C) (U)\n' "$1"
+}
+ini 'unzip -q -o -C (C) (U)' > home/TRAXEL.INI
+cp "$TRAXEL_FIXTURES/mods/between2.mod" original.mod
+chmod u+w original.mod
+(cd mods && cp ../original.mod song.mod && zip -q -j song.zip song.mod && rm song.mod)
+
+# Loading the archive: unpack, restart on SONG.MOD, play it (convey), quit.
+printf 'key 4\nkey Q\n' > script.txt
+TRAXEL_INPUT=script.txt "$traxel" "$work/mods/song.zip" < /dev/null > out.txt || fail "extract run exits $?: $(cat out.txt)"
+grep -q 'Decompressing File' out.txt || fail "no Decompressing File screen"
+[ "$(cat player.log)" = "$work/mods/swapfile.mod" ] || fail "no song after unpacking: $(cat player.log) $(cat out.txt)"
+[ -f mods/song.zip ] || fail "the archive is gone"
+[ -f mods/song.mod ] && fail "the unpacked module was kept"
+[ -f home/traxcont.bat ] && fail "the batch file is left"
+
+# Saving packs: "S" on SONG.MOD, confirm the overwrite, then the restarted editor plays it.
+rm -f player.log mods/song.zip mods/swapfile.mod
+cp original.mod mods/song.mod
+printf 'key S\nkey x\nkey Y\nkey 4\nkey Q\n' > script.txt
+TRAXEL_INPUT=script.txt "$traxel" "$work/mods/song.mod" < /dev/null > out.txt || fail "pack run exits $?: $(cat out.txt)"
+grep -q 'Compressing File' out.txt || fail "no Compressing File screen"
+[ -f mods/song.zip ] || fail "no archive after saving"
+unzip -l mods/song.zip | grep -q ' song.mod$' || fail "the archive does not hold song.mod: $(unzip -l mods/song.zip)"
+[ "$(cat player.log)" = "$work/mods/swapfile.mod" ] || fail "no song after packing: $(cat player.log)"
+
+# Shell characters in an archive name: one argument, no shell.
+rm -f player.log
+name="a\$(touch PWNED);b&c'd.zip"
+cp mods/song.zip "mods/$name"
+ini 'record (C) (U)' > home/TRAXEL.INI
+printf 'key x\nkey Q\n' > script.txt
+TRAXEL_INPUT=script.txt "$traxel" "$work/mods/$name" < /dev/null > out.txt || fail "odd name run exits $?"
+[ "$(head -n 1 player.log.args)" = "$work/mods/$name" ] || fail "archive argument: $(cat player.log.args)"
+[ "$(wc -l < player.log.args)" = 2 ] || fail "not two arguments: $(cat player.log.args)"
+[ -e PWNED ] || [ -e mods/PWNED ] || [ -e home/PWNED ] && fail "a shell ran the command"
+[ -f "mods/$name" ] || fail "the archive with the odd name is gone"
+exit 0
