@@ -181,6 +181,20 @@ TEST_F(MainScreen, ListsModulesWithSizesThenFoldersInGrey) {
   EXPECT_TRUE(TextShown(448, 452, "Convey", gfx::kBlack));
 }
 
+TEST_F(MainScreen, TheBundledDemoSongLoads) {
+  const fs::path demo = fs::path(TRAXEL_SOURCE_DIR) / "docs" / "demo" / "demo.mod";
+  fs::copy_file(demo, root_ / "d" / "demo.mod");
+  fs::permissions(root_ / "d" / "demo.mod", fs::perms::owner_write, fs::perm_options::add);
+  Run("dclick 250 " + std::to_string(RowY(1)) + "\nkey Q\n");
+  ASSERT_TRUE(g_song.loaded);
+  EXPECT_EQ(Trimmed(g_song.name.str()), "Traxel Demo");
+  EXPECT_EQ(g_song.sample_count, 31);
+  EXPECT_EQ(g_song.pattern_count(), 4);
+  EXPECT_EQ(g_song.order.length, 6);
+  for (int i = 1; i <= 5; ++i) EXPECT_GT(g_song.samples[i].length, 0) << "slot " << i;
+  EXPECT_EQ(g_song.samples[6].length, 0);
+}
+
 TEST_F(MainScreen, SingleClickOnlySelects) {
   Run("click 250 " + std::to_string(RowY(1)) + "\nkey Q\n");
   EXPECT_FALSE(g_song.loaded);
