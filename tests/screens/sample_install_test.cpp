@@ -34,6 +34,7 @@ class SampleTest : public testing::Test {
     ASSERT_TRUE(gfx::RegisterDriver());
     ASSERT_TRUE(gfx::OpenScreen());
     MouseAvailable = MouseDetect();
+    DoubleClickCount = 200;  // room for a scripted second press during the wait
   }
   void TearDown() override {
     dos::UnmountDrive('T');
