@@ -1,0 +1,87 @@
+#!/bin/bash
+# The main screen in a real SDL window under Xvfb: a double click with xdotool on the second
+# module loads it, the window then shows exactly what a headless run of the same double click
+# leaves in its framebuffer, and "q" ends the editor normally.
+traxel="$1"
+[ -x "$traxel" ] || { echo "traxel not built"; exit 77; }
+fixtures="${TRAXEL_FIXTURES:-}/mods"
+[ -f "$fixtures/octagon.mod" ] || { echo "skipped: no fixture modules"; exit 77; }
+for tool in Xvfb xdotool import compare; do
+  command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
+done
+
+work=$(mktemp -d)
+xvfb_pid=""
+traxel_pid=""
+cleanup() {
+  [ -n "$traxel_pid" ] && kill "$traxel_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; [ -f "$work/err" ] && cat "$work/err"; exit 1; }
+
+mkdir -p "$work/home" "$work/mods/sub" "$work/shots"
+cp "$fixtures/blue_damage.mod" "$work/mods/blue.mod"
+cp "$fixtures/octagon.mod" "$fixtures/x-mies.mod" "$work/mods/"
+chmod u+w "$work/mods/"*.mod
+cd "$work/mods" || exit 1
+export TRAXEL_HOME="$work/home" TRAXEL_SCALE=1
+unset TRAXEL_DRIVES TRAXEL_SCREENSHOT TRAXEL_INPUT
+
+# The headless picture of the same steps.
+cat > "$work/script" <<EOF
+key Enter
+dclick 250 164
+shot $work/headless.png
+key Q
+EOF
+TRAXEL_VIDEO=headless TRAXEL_INPUT="$work/script" timeout 60 "$traxel" < /dev/null \
+  > "$work/out" 2> "$work/err" || fail "the headless run failed"
+[ -f "$work/headless.png" ] || fail "the headless run took no picture"
+
+display=""
+for n in $(seq 121 150); do
+  [ -e "/tmp/.X$n-lock" ] && continue
+  Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+  xvfb_pid=$!
+  sleep 1
+  if kill -0 "$xvfb_pid" 2>/dev/null; then display=":$n"; break; fi
+  xvfb_pid=""
+done
+[ -n "$display" ] || { echo "skipped: Xvfb does not start here"; exit 77; }
+export DISPLAY="$display"
+unset TRAXEL_VIDEO
+
+"$traxel" < /dev/null > "$work/out" 2> "$work/err" &
+traxel_pid=$!
+window=""
+for _ in $(seq 1 50); do
+  window=$(xdotool search --name '^TRAXEL$' 2>/dev/null | head -1)
+  [ -n "$window" ] && break
+  sleep 0.2
+done
+[ -n "$window" ] || fail "no window appeared"
+xdotool windowfocus --sync "$window" 2>/dev/null
+sleep 1
+# The second row of the list: OCTAGON.MOD.
+xdotool mousemove --window "$window" 250 164 click --repeat 2 --delay 60 1
+sleep 1.5
+# The arrow's hot spot is above and left of its corner: at (639, 479) nothing of it shows.
+xdotool mousemove --window "$window" 639 479
+sleep 1
+import -window "$window" "$work/window.png" || fail "cannot capture the window"
+differing=$(compare -metric AE "$work/headless.png" "$work/window.png" null: 2>&1)
+[ "$differing" = 0 ] || fail "$differing pixels of the window differ from the headless run"
+
+xdotool key q
+for _ in $(seq 1 50); do
+  kill -0 "$traxel_pid" 2>/dev/null || break
+  sleep 0.2
+done
+kill -0 "$traxel_pid" 2>/dev/null && fail "the editor did not quit on q"
+wait "$traxel_pid"
+rc=$?
+traxel_pid=""
+[ $rc -eq 0 ] || fail "the editor ended with code $rc"
+echo "the window run matches the headless run"
