@@ -2,13 +2,21 @@
 // files, in the SAMPLES folder of a temporary drive.
 #include <gtest/gtest.h>
 
-#include <regex>
 
 #include "song/sample_files.h"
 #include "tests/song/song_test_support.h"
 #include "ui/file_list.h"
 
 namespace {
+
+// Two characters, six random letters "A".."X" and ".$$$".
+bool IsTemporaryName(const std::string& name, const std::string& prefix) {
+  if (name.size() != 12 || name.compare(0, 2, prefix) != 0 || name.substr(8) != ".$$$") return false;
+  for (std::size_t i = 2; i < 8; ++i) {
+    if (name[i] < 'A' || name[i] > 'X') return false;
+  }
+  return true;
+}
 
 class SampleFilesTest : public SongTest {
  protected:
@@ -48,7 +56,7 @@ TEST_F(SampleFilesTest, DiskPrefixStaysWhenDeletestIsOff) {
 struct NameCase {
   std::string name;
   std::string existing;  // host file in SAMPLES, or empty
-  std::string pattern;   // regular expression the result must match
+  std::string result;    // the name, or the prefix of a temporary name
 };
 
 class NewNames : public SampleFilesTest, public testing::WithParamInterface<NameCase> {};
@@ -56,21 +64,26 @@ class NewNames : public SampleFilesTest, public testing::WithParamInterface<Name
 TEST_P(NewNames, NeverNameAnExistingFile) {
   if (!GetParam().existing.empty()) PutSample(GetParam().existing, 4);
   const std::string name = NewSampleFileName(GetParam().name);
-  EXPECT_TRUE(std::regex_match(name, std::regex(GetParam().pattern))) << name;
+  const std::string& result = GetParam().result;
+  if (result.size() == 2) {
+    EXPECT_TRUE(IsTemporaryName(name, result)) << name;
+  } else {
+    EXPECT_EQ(name, result);
+  }
   EXPECT_FALSE(dos::FileExists(name)) << name;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, NewNames,
-    testing::Values(NameCase{"Bass Drum #1", "", "BASSDRUM\\.SAM"},
-                    NameCase{"Bass Drum #1", "bassdrum.sam", "BA[A-X]{6}\\.\\$\\$\\$"},
-                    NameCase{"", "", "\\$\\$[A-X]{6}\\.\\$\\$\\$"},
-                    NameCase{"!!", "", "\\$\\$[A-X]{6}\\.\\$\\$\\$"},
-                    NameCase{"X", "", "X\\.SAM"},
-                    NameCase{"X", "x.sam", "X\\$[A-X]{6}\\.\\$\\$\\$"},
-                    NameCase{"X!", "", "\\$\\$[A-X]{6}\\.\\$\\$\\$"},
-                    NameCase{"piano", "", "PIANO\\.SAM"},
-                    NameCase{"../../etc", "", "ETC\\.SAM"}));
+    testing::Values(NameCase{"Bass Drum #1", "", "BASSDRUM.SAM"},
+                    NameCase{"Bass Drum #1", "bassdrum.sam", "BA"},
+                    NameCase{"", "", "$$"},
+                    NameCase{"!!", "", "$$"},
+                    NameCase{"X", "", "X.SAM"},
+                    NameCase{"X", "x.sam", "X$"},
+                    NameCase{"X!", "", "$$"},
+                    NameCase{"piano", "", "PIANO.SAM"},
+                    NameCase{"../../etc", "", "ETC.SAM"}));
 
 TEST_F(SampleFilesTest, EmptyNameNeverTriesDollarSam) {
   PutSample("$$.sam", 4);  // would be found if it were tried
@@ -97,7 +110,7 @@ TEST_F(SampleFilesTest, MapEntryCasesThatDoNotLock) {
   PutSample("piano.sam", 10);
   target = ChooseSampleTarget(1, "Piano", 600);
   EXPECT_FALSE(target.locked);
-  EXPECT_TRUE(std::regex_match(target.path, std::regex("PI[A-X]{6}\\.\\$\\$\\$"))) << target.path;
+  EXPECT_TRUE(IsTemporaryName(target.path, "PI")) << target.path;
   // An entry without a file name only gives the picture.
   target = ChooseSampleTarget(2, "drum", 600);
   EXPECT_EQ(target.path, "DRUM.SAM");
