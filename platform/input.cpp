@@ -7,6 +7,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -93,12 +94,49 @@ void Start() {
   }
 }
 
-// About 50 microseconds a poll: short next to the double-click interval, long enough that the
-// counted waits do not spin a core. The kernel's default timer slack of 50 microseconds would
-// make it several times longer, so the layer asks for a tight one.
-void Pause() {
-  timespec pause{0, 30000};
-  nanosleep(&pause, nullptr);
+// Every poll of the counted waits lasts the same 40 microseconds (and a wake-up), whatever it
+// had to do, window or not, so a count calibrated in text mode holds on the graphics screen and
+// the waits do not spin a core. The kernel's default timer slack of 50 microseconds would
+// stretch it, so the layer asks for a tight one.
+constexpr long kPollNanoseconds = 40000;
+
+timespec PollDeadline() {
+  timespec deadline{};
+  clock_gettime(CLOCK_MONOTONIC, &deadline);
+  deadline.tv_nsec += kPollNanoseconds;
+  if (deadline.tv_nsec >= 1000000000L) {
+    deadline.tv_nsec -= 1000000000L;
+    ++deadline.tv_sec;
+  }
+  return deadline;
+}
+
+void SleepUntil(const timespec& deadline) {
+  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
+  }
+}
+
+// The real driver and the BIOS fill in their state in the background. Here the window's events
+// are taken whenever the program asks for that state and they are more than a few milliseconds
+// old, so loops that never wait (a held button repeating a step) still see the release and
+// show what they draw, at a cost too small to upset the polls' calibration.
+constexpr int64_t kRefreshNanoseconds = 5000000;
+int64_t last_refresh = 0;
+
+int64_t Now() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+void TakeWindowEvents() {
+  backend::PollWindowEvents();
+  backend::Present(false);
+  last_refresh = Now();
+}
+
+void Refresh() {
+  if (backend::WindowOpen() && Now() - last_refresh >= kRefreshNanoseconds) TakeWindowEvents();
 }
 
 bool Headless() {
@@ -137,6 +175,7 @@ void MouseHidePointer() {
 
 void MouseState(uint16_t& x, uint16_t& y, uint8_t& buttons) {
   Start();
+  Refresh();
   Hold& hold = mouse.hold;
   if (hold.reads_left > 0) {
     const int done = hold.reads_total - hold.reads_left + 1;
@@ -160,6 +199,7 @@ void MouseSetPosition(uint16_t x, uint16_t y) {
 
 uint16_t MousePressInfo(uint8_t button, uint16_t& x, uint16_t& y) {
   Start();
+  Refresh();
   if (button > 2) return 0;
   const uint16_t count = mouse.presses[button];
   x = mouse.press_x[button];
@@ -203,6 +243,7 @@ bool MousePointerVisible() {
 
 bool KeyWaiting() {
   Start();
+  Refresh();
   return !keys.empty();
 }
 
@@ -258,11 +299,9 @@ void WaitForInput() {
 
 void PumpEvents() {
   Start();
-  if (backend::WindowOpen()) {
-    backend::PollWindowEvents();
-    backend::Present(false);
-  }
-  Pause();
+  const timespec deadline = PollDeadline();
+  if (backend::WindowOpen()) TakeWindowEvents();
+  SleepUntil(deadline);
 }
 
 uint32_t TimeOfDay() {

@@ -42,7 +42,9 @@ void WaitForInput();
 // The one poll body of the counted waits (double-click wait, calibration, spinner): takes what
 // the window has queued, presents a changed screen (at most 60 times a second) and pauses about
 // 50 microseconds, so a poll costs the same everywhere. It never delivers a script command.
-// KeyWaiting and MousePressInfo only read the driver's state: loops call one of the two waits.
+// KeyWaiting, MouseState and MousePressInfo take the window's queued events themselves when
+// they are more than 5 ms old (the real driver and BIOS fill in their state in the background),
+// so a loop that never waits still sees a release; loops that wait call one of the two waits.
 void PumpEvents();
 
 // Hundredths of a second since midnight, from the system clock.
