@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <map>
 #include <set>
 
 namespace dos {
@@ -404,11 +405,13 @@ std::vector<std::string> ShortNames(const std::vector<std::string>& host_names) 
       shorts[i] = UpperText(name);
     }
   }
+  std::map<std::string, int> next_number;  // per alias stem, so many collisions stay cheap
   for (std::size_t i : order) {
     if (!shorts[i].empty()) continue;
     std::string base, ext;
     AliasBaseAndExtension(host_names[i], base, ext);
-    for (int n = 1;; ++n) {
+    int& number = next_number[base + "." + ext];
+    for (int n = ++number;; n = ++number) {
       const std::string tail = "~" + std::to_string(n);
       std::string alias = base.substr(0, 8 - std::min<std::size_t>(8, tail.size())) + tail;
       if (!ext.empty()) alias += "." + ext;

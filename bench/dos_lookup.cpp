@@ -1,0 +1,58 @@
+// How long the file layer takes to open a file and to list a directory when the directory is
+// large and full of long names that all need aliases (a samples folder after years of use).
+// Argument: the number of entries.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/dos_fs.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class BigFolder {
+ public:
+  explicit BigFolder(int entries)
+      : path_(fs::temp_directory_path() / ("traxel-bench-" + std::to_string(entries))) {
+    fs::remove_all(path_);
+    fs::create_directories(path_);
+    for (int i = 0; i < entries; ++i)
+      std::ofstream(path_ / ("Sample number " + std::to_string(i) + ".sam")) << "x";
+    dos::MountDrive('T', path_.string());
+    dos::SetCurrentDrive('T' - 'A');
+  }
+  ~BigFolder() {
+    dos::UnmountDrive('T');
+    fs::remove_all(path_);
+  }
+
+ private:
+  fs::path path_;
+};
+
+void BM_OpenByAlias(benchmark::State& state) {
+  BigFolder folder(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    dos::FileHandle handle = dos::kNoFile;
+    if (dos::OpenFile("SAMPLE~9.SAM", handle) != dos::kOk) state.SkipWithError("not found");
+    dos::CloseFile(handle);
+  }
+}
+BENCHMARK(BM_OpenByAlias)->Arg(100)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+void BM_ListEverything(benchmark::State& state) {
+  BigFolder folder(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    dos::SearchRecord record;
+    int found = 0;
+    for (int r = dos::FindFirst("*.*", 49, record); r == dos::kOk; r = dos::FindNext(record))
+      ++found;
+    benchmark::DoNotOptimize(found);
+  }
+}
+BENCHMARK(BM_ListEverything)->Arg(100)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
