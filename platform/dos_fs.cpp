@@ -506,9 +506,10 @@ void InitDrives(const std::string& program_directory_host) {
 bool StartIn(const std::string& host_directory) {
   std::string dos_path;
   if (!host_directory.empty() && DosPathOfHost(host_directory, dos_path) &&
-      dos_path.size() <= kLongestStartDirectory) {
-    return SetCurrentDrive(dos_path[0] - 'A') == kOk && ChangeDirectory(dos_path) == kOk;
+      dos_path.size() <= kLongestStartDirectory && ChangeDirectory(dos_path) == kOk) {
+    return SetCurrentDrive(dos_path[0] - 'A') == kOk;
   }
+  // Too long, or not reachable from a drive (a folder on the way that cannot be listed).
   for (char letter = 'D'; letter <= 'Z'; ++letter) {
     if (g_drives[letter - 'A'].mounted) continue;
     return MountDrive(letter, host_directory) && SetCurrentDrive(letter - 'A') == kOk;
