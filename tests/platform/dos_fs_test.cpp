@@ -154,7 +154,8 @@ TEST_F(DosDrive, LongHostNameListsAndOpensByAliasAndByHostName) {
 }
 
 TEST_F(DosDrive, SearchOrderAndAttributes) {
-  drive_.WriteHostFile("zebra.mod", "z");
+  drive_.WriteHostFile("Zebra.mod", "z");  // in byte order before the lower-case names
+  drive_.WriteHostFile("apple.mod", "p");
   drive_.WriteHostFile("Alpha.MOD", "a");
   drive_.WriteHostFile("readme.txt", "1");
   drive_.WriteHostFile("README.TXT", "22");
@@ -165,9 +166,11 @@ TEST_F(DosDrive, SearchOrderAndAttributes) {
   drive_.MakeHostDirectory("b dir");
 
   // Root: no "." and ".."; hidden files only when asked; directories only when asked.
-  EXPECT_EQ(Search("*.MOD", 49), (std::vector<std::string>{"ALPHA.MOD", "LOCKED.MOD", "ZEBRA.MOD"}));
-  EXPECT_EQ(Search("*.MOD", 49 | dos::kHidden).size(), 4u);
-  EXPECT_EQ(Search("*.*", dos::kDirectory), (std::vector<std::string>{"ALPHA.MOD", "BDIR~1",
+  EXPECT_EQ(Search("*.MOD", 49),
+            (std::vector<std::string>{"ALPHA.MOD", "APPLE.MOD", "LOCKED.MOD", "ZEBRA.MOD"}));
+  EXPECT_EQ(Search("*.MOD", 49 | dos::kHidden).size(), 5u);
+  EXPECT_EQ(Search("*.*", dos::kDirectory), (std::vector<std::string>{"ALPHA.MOD", "APPLE.MOD",
+                                                                       "BDIR~1",
                                                                        "LOCKED.MOD", "README.TXT",
                                                                        "README~1.TXT", "SUB",
                                                                        "ZEBRA.MOD"}));
