@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <xmp.h>
+
 #include "editor_test_support.h"
 #include "platform/dos_fs.h"
 #include "song/module_files.h"
@@ -26,6 +28,43 @@ constexpr std::size_t kPatternBytes = 1024;
 std::vector<uint8_t> ReadHostFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// What libxmp, an independent reader, makes of a module: each cell and each sample's volume.
+struct XmpView {
+  bool loaded = false;
+  int patterns = 0;
+  std::vector<xmp_event> events;  // pattern, row, track
+  std::vector<int> volumes;       // per instrument
+  const xmp_event& At(int pattern, int row, int track) const {
+    return events[static_cast<std::size_t>((pattern * kRows + row) * kTracks + track)];
+  }
+};
+
+XmpView ReadWithXmp(const fs::path& path) {
+  XmpView view;
+  xmp_context context = xmp_create_context();
+  if (xmp_load_module(context, const_cast<char*>(path.c_str())) == 0) {
+    xmp_module_info info;
+    xmp_get_module_info(context, &info);
+    const xmp_module& m = *info.mod;
+    view.loaded = true;
+    view.patterns = m.pat;
+    for (int p = 0; p < m.pat; ++p)
+      for (int row = 0; row < kRows; ++row)
+        for (int track = 0; track < kTracks; ++track)
+          view.events.push_back(m.xxt[m.xxp[p]->index[track]]->event[row]);
+    for (int i = 0; i < m.ins; ++i)
+      view.volumes.push_back(m.xxi[i].nsm > 0 ? m.xxi[i].sub[0].vol : -1);
+    xmp_release_module(context);
+  }
+  xmp_free_context(context);
+  return view;
+}
+
+bool SameEvent(const xmp_event& a, const xmp_event& b) {
+  return a.note == b.note && a.ins == b.ins && a.fxt == b.fxt && a.fxp == b.fxp &&
+         a.f2t == b.f2t && a.f2p == b.f2p && a.vol == b.vol;
 }
 
 class EndToEnd : public testing::Test {
@@ -81,6 +120,25 @@ TEST_F(EndToEnd, SavedModuleHoldsExactlyTheEdits) {
   }
   EXPECT_EQ(differences, 0u);
   EXPECT_GT(original.size(), kPatternData + 14 * kPatternBytes);
+
+  // libxmp sees the same: the one cell and the one volume changed, nothing else.
+  const XmpView before = ReadWithXmp(directory_ / "between2.mod");
+  const XmpView after = ReadWithXmp(directory_ / "saved.mod");
+  ASSERT_TRUE(before.loaded);
+  ASSERT_TRUE(after.loaded);
+  ASSERT_EQ(after.patterns, before.patterns);
+  const xmp_event& edited = after.At(0, 0, 0);
+  EXPECT_EQ(edited.note, before.At(0, 0, 0).note - 6);  // A down to D sharp
+  EXPECT_EQ(edited.ins, 3);
+  EXPECT_EQ(edited.fxt, 12);
+  EXPECT_EQ(edited.fxp, 33);
+  for (std::size_t i = 1; i < after.events.size(); ++i) {
+    EXPECT_TRUE(SameEvent(after.events[i], before.events[i])) << "cell " << i;
+  }
+  ASSERT_EQ(after.volumes.size(), before.volumes.size());
+  for (std::size_t i = 0; i < after.volumes.size(); ++i) {
+    EXPECT_EQ(after.volumes[i], i == 2 ? 32 : before.volumes[i]) << "sample " << i + 1;
+  }
 
   // And the editor reads back what it wrote.
   ASSERT_TRUE(LoadModule("T:\\SAVED.MOD"));  // the song was saved: nothing to ask
