@@ -305,7 +305,8 @@ uint64_t FrameGeneration() { return screen.generation; }
 // With TRAXEL_SCREENSHOT set, every changed picture the program waits on is also written out.
 void Present() {
   if (screen.driver == Driver::kWindow) backend::Present(false);
-  if (std::getenv("TRAXEL_SCREENSHOT") == nullptr || !screen.open) return;
+  const char* folder = std::getenv("TRAXEL_SCREENSHOT");
+  if (folder == nullptr || *folder == '\0' || !screen.open) return;
   if (screen.last_auto_shot == screen.generation) return;
   screen.last_auto_shot = screen.generation;
   const std::string path = backend::NextScreenshotPath();

@@ -1,7 +1,7 @@
 #!/bin/bash
 # Starts the real traxel in an SDL window under Xvfb, opens a message box with real key presses,
 # and checks that the window shows the framebuffer pixel for pixel (the pointer parked off the
-# picture), that F12 writes the screen and that typed keys arrive.
+# picture), that F12 writes the screen and that typed keys arrive as a script gives them.
 traxel="$1"
 [ -x "$traxel" ] || { echo "traxel not built"; exit 77; }
 for tool in Xvfb xdotool import compare; do
@@ -65,8 +65,22 @@ shot=$(ls "$work/shots" | sort | tail -1)
 differing=$(compare -metric AE "$work/shots/$shot" "$work/shots/$last" null: 2>&1)
 [ "$differing" = 0 ] || fail "the F12 screenshot is not the screen"
 
+# Typed characters arrive as typed, shifted ones too: the window after a new mask must show
+# what a headless run of the same keys from a script draws.
 xdotool key Escape  # closes the message box
 sleep 0.5
+xdotool key m
+sleep 0.5
+xdotool type --delay 100 '#+-'
+xdotool key Return
+sleep 1
+import -window "$window" "$work/typed.png" || fail "cannot capture the window"
+printf 'key L\nkey Esc\nkey M\ntext #+-\nkey Enter\nshot %s\nkey Q\n' "$work/script.png" > "$work/script"
+TRAXEL_VIDEO=headless TRAXEL_INPUT="$work/script" env -u TRAXEL_SCREENSHOT "$traxel" < /dev/null > /dev/null 2>&1 ||
+  fail "the scripted run failed"
+differing=$(compare -metric AE "$work/script.png" "$work/typed.png" null: 2>&1)
+[ "$differing" = 0 ] || fail "$differing pixels differ between typed and scripted keys"
+
 xdotool key q
 for _ in $(seq 1 25); do
   kill -0 "$traxel_pid" 2>/dev/null || break
