@@ -244,10 +244,18 @@ bool MakeCurrent(const std::string& path) {
   return true;
 }
 
+// The PROGRAM path is the editor's own folder (~/.config/traxel by default), not where the
+// user is: the other paths chain from the directory the editor started in, so that "." still
+// means it, as it does without a configuration file.
 std::string CheckConfiguration() {
-  bool bad_path = false;
-  for (const auto& path : g_settings.paths) {
-    if (!MakeCurrent(path)) bad_path = true;
+  const int drive = dos::CurrentDrive();
+  std::string directory;
+  dos::GetCurrentDirectory(-1, directory);
+  bool bad_path = !MakeCurrent(g_settings.paths[kProgramDir]);
+  dos::ChangeDirectory(directory);
+  dos::SetCurrentDrive(drive);
+  for (int i = kPicturesDir; i <= kModsDir; ++i) {
+    if (!MakeCurrent(g_settings.paths[i])) bad_path = true;
   }
   std::string reason = bad_path ? "Bad [Path] Setup." : "";
   if (g_signatures[g_settings.best_signature].empty()) reason = "Bad Best Signature.";

@@ -194,15 +194,22 @@ TEST_F(ConfigTest, PicturesAreLoadedInFileOrder) {
 
 TEST_F(ConfigTest, CheckMakesEachPathCurrentInTurn) {
   drive_.MakeHostDirectory("mods/new");
-  g_settings.paths[kProgramDir] = drive_.Dos("MODS");
-  g_settings.paths[kPicturesDir] = ".";
-  g_settings.paths[kSamplesDir] = "NEW\\";  // relative to the directory made current before
+  drive_.MakeHostDirectory("home");
+  g_settings.paths[kProgramDir] = drive_.Dos("HOME");
+  g_settings.paths[kPicturesDir] = "MODS";  // from where the editor started, not from PROGRAM
+  g_settings.paths[kSamplesDir] = "NEW\\";  // from the one made current before
   g_settings.paths[kModsDir] = ".";
   EXPECT_EQ(CheckConfiguration(), "");
   std::string current;
   dos::GetCurrentDirectory(-1, current);
   EXPECT_EQ(current, drive_.Dos("MODS\\NEW"));
 
+  dos::ChangeDirectory(drive_.Dos());
+  g_settings.paths[kPicturesDir] = ".";
+  g_settings.paths[kSamplesDir] = ".";
+  g_settings.paths[kProgramDir] = drive_.Dos("NOWHERE");
+  EXPECT_EQ(CheckConfiguration(), "Bad [Path] Setup.");
+  g_settings.paths[kProgramDir] = drive_.Dos("HOME");
   g_settings.paths[kSamplesDir] = drive_.Dos("MISSING");
   EXPECT_EQ(CheckConfiguration(), "Bad [Path] Setup.");
   g_settings.best_signature = 4;
