@@ -237,11 +237,13 @@ void Load(MainScreenState& state) {
     state.redraw_status = true;
     return;
   }
-  const bool deleted = DeleteTemporaryModule();
+  const std::string path = FullPathOf(name);
+  // Loading the temporary module itself must not delete it first: the song would be lost.
+  const bool deleted = path != UpperCase(g_start.load_path) && DeleteTemporaryModule();
   MouseHide();
   ClearStatusArea();
   MouseShow();
-  g_song.loaded = LoadModule(FullPathOf(name));
+  g_song.loaded = LoadModule(path);
   state.redraw_status = true;
   if (deleted) Rebuild(state);
 }

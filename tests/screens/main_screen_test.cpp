@@ -397,6 +397,17 @@ TEST_F(MainScreen, TemporaryModuleGoesBeforeAnotherLoadEvenFromAnotherFolder) {
   EXPECT_EQ(Trimmed(g_song.name.str()), "x-mies");
 }
 
+TEST_F(MainScreen, LoadingTheTemporaryModuleItselfKeepsIt) {
+  fs::copy_file(root_ / "d" / "blue.mod", root_ / "d" / "temp.mod");
+  g_start.delete_module = true;
+  g_start.load_path = "D:\\TEMP.MOD";
+  Run("dclick 250 " + std::to_string(RowY(2)) + "\nkey Q\n");
+  EXPECT_TRUE(g_song.loaded);
+  EXPECT_EQ(Trimmed(g_song.name.str()), "blue damage");
+  EXPECT_TRUE(fs::exists(root_ / "d" / "temp.mod"));
+  EXPECT_TRUE(g_start.delete_module);  // still a temporary copy, deleted when done with
+}
+
 TEST_F(MainScreen, OpenDeletesTheTemporaryModuleAndRebuilds) {
   fs::copy_file(root_ / "d" / "blue.mod", root_ / "d" / "temp.mod");
   g_start.delete_module = true;
