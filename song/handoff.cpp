@@ -214,7 +214,11 @@ std::vector<std::string> CompressionBatchLines(const std::string& module_path, C
                              module_name));
   if (const std::string drive = DriveLine(program); !drive.empty()) lines.push_back(drive);
   lines.push_back("CD " + program);
-  lines.push_back("TRAXEL /D /L:" + directory + separator + module_name);
+  // The unpacked module is a temporary copy, unless a file of that name was there before: that
+  // one is the user's, and the editor must not delete it at the end.
+  const std::string restart_module = directory + separator + module_name;
+  const bool temporary = !extract || !dos::FileExists(restart_module);
+  lines.push_back(std::string("TRAXEL ") + (temporary ? "/D " : "") + "/L:" + restart_module);
   for (std::string& line : lines) line = Cut(line, kCompressionLineCut);
   return lines;
 }

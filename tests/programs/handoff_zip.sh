@@ -28,7 +28,7 @@ ini() {
   printf '[SYSTEM]\nWAITONSTATUS=N\n[PATHS]\nMODS=M:\\\n[CONVEY]\n1P=player *\n'
   printf '[COMPRESSION]\nXZIP=%s\nAZIP=zip -q -j (C) (U)\n' "$1"
 }
-ini 'unzip -q -o -C (C) (U)' > home/TRAXEL.INI
+ini 'unzip -q -C (C) (U)' > home/TRAXEL.INI
 cp "$TRAXEL_FIXTURES/mods/between2.mod" original.mod
 chmod u+w original.mod
 (cd mods && cp ../original.mod song.mod && zip -q -j song.zip song.mod && rm song.mod)

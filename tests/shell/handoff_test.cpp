@@ -232,6 +232,13 @@ TEST_F(HandOffRun, ExtractWritesTheBatchFileAndTellsTheUser) {
             "TRAXEL /D /L:T:\\MODS\\SONG.MOD\r\n");
 }
 
+TEST_F(HandOffRun, ExtractNextToAModuleOfThatNameKeepsIt) {
+  AddZip("unzip (C) (U)", "");
+  drive_.WriteHostFile("mods/song.mod", "mine");
+  EXPECT_EQ(CompressionBatchLines("T:\\MODS\\SONG.ZIP", CompressionStep::kExtract).back(),
+            "TRAXEL /L:T:\\MODS\\SONG.MOD");
+}
+
 TEST_F(HandOffRun, PackingABareNameUsesItsFullPath) {
   AddZip("", "zip -j (C) (U)");
   dos::ChangeDirectory("T:\\MODS");
