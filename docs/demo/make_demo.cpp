@@ -1,6 +1,7 @@
 // Writes the bundled demo song: a short 31-sample "M.K." module whose five instruments are
 // synthesized here with integer arithmetic only, so every build writes the same bytes.
-// "make_demo FILE" writes it; "make_demo --check FILE" tells whether FILE is up to date.
+// "make_demo FILE" writes it (docs/demo/demo.mod is committed); "make_demo --check FILE" tells
+// whether FILE is up to date, which a test runs after every change to the tune.
 #include <algorithm>
 #include <array>
 #include <cstdint>
