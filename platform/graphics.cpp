@@ -117,7 +117,6 @@ void ClearScreen() {
 void SetColour(uint8_t colour) { screen.colour = colour & 15; }
 void SetFillColour(uint8_t colour) { screen.fill_colour = colour & 15; }
 uint8_t DrawingColour() { return screen.colour; }
-uint8_t FillColour() { return screen.fill_colour; }
 
 void Line(int x1, int y1, int x2, int y2) {
   PlotLine(x1, y1, x2, y2, screen.colour);
@@ -158,7 +157,8 @@ void Circle(int cx, int cy, int radius) {
 void Bar(int x1, int y1, int x2, int y2) {
   const int top = std::max(std::min(y1, y2), 0);
   const int bottom = std::min(std::max(y1, y2), kHeight - 1);
-  for (int y = top; y <= bottom; ++y) Span(std::min(x1, x2), std::max(x1, x2), y, screen.fill_colour);
+  const int left = std::min(x1, x2), right = std::max(x1, x2);
+  for (int y = top; y <= bottom; ++y) Span(left, right, y, screen.fill_colour);
   Changed();
 }
 
@@ -188,8 +188,8 @@ void FillPolygon(const std::vector<Point>& points) {
     }
     std::sort(crossings.begin(), crossings.end());
     for (size_t i = 0; i + 1 < crossings.size(); i += 2) {
-      Span(static_cast<int>(std::ceil(crossings[i])), static_cast<int>(std::floor(crossings[i + 1])),
-           y, screen.fill_colour);
+      const int from = static_cast<int>(std::ceil(crossings[i]));
+      Span(from, static_cast<int>(std::floor(crossings[i + 1])), y, screen.fill_colour);
     }
   }
   for (size_t i = 0; i < points.size(); ++i) {

@@ -154,11 +154,11 @@ bool Headless() {
 bool MouseReset() {
   Start();
   if (!ScriptMousePresent()) return false;
-  const uint8_t buttons = mouse.buttons;
-  const Hold hold = mouse.hold;
+  const Mouse before = mouse;
   mouse = Mouse{};
-  mouse.buttons = buttons;  // the buttons are as the hand holds them
-  mouse.hold = hold;
+  mouse.buttons = before.buttons;  // the buttons are as the hand holds them
+  mouse.hold = before.hold;
+  mouse.generation = before.generation + 1;  // the pointer is hidden now: show that
   std::memcpy(mouse.masks, kDefaultPointer, sizeof mouse.masks);
   return true;
 }
@@ -260,8 +260,6 @@ void FlushKeyboard() {
   keys.clear();
 }
 
-bool PushKeyByte(uint8_t byte) { return PushKey(&byte, 1); }
-
 bool PushKey(const uint8_t* bytes, size_t count) {
   if (keys.size() + count > kKeyBufferBytes) return false;  // a full buffer drops the key
   keys.insert(keys.end(), bytes, bytes + count);
@@ -309,8 +307,9 @@ uint32_t TimeOfDay() {
   clock_gettime(CLOCK_REALTIME, &now);
   tm local{};
   localtime_r(&now.tv_sec, &local);
-  return static_cast<uint32_t>(local.tm_hour) * 360000u + static_cast<uint32_t>(local.tm_min) * 6000u +
-         static_cast<uint32_t>(local.tm_sec) * 100u + static_cast<uint32_t>(now.tv_nsec / 10000000);
+  return static_cast<uint32_t>(local.tm_hour) * 360000u +
+         static_cast<uint32_t>(local.tm_min) * 6000u + static_cast<uint32_t>(local.tm_sec) * 100u +
+         static_cast<uint32_t>(now.tv_nsec / 10000000);
 }
 
 // --- for the backends ---
@@ -350,7 +349,9 @@ std::string Cp437FromUtf8(const std::string& text) {
       continue;
     }
     uint32_t code = lead & (0x3F >> (length - 1));
-    for (size_t k = 1; k < length; ++k) code = (code << 6) | (static_cast<uint8_t>(text[i + k]) & 0x3F);
+    for (size_t k = 1; k < length; ++k) {
+      code = (code << 6) | (static_cast<uint8_t>(text[i + k]) & 0x3F);
+    }
     i += length;
     for (int c = 0; c < 128; ++c) {
       if (kUpperHalf[c] == code) bytes += static_cast<char>(128 + c);

@@ -29,8 +29,6 @@ bool MousePointerVisible();
 bool KeyWaiting();     // non-blocking test
 uint8_t ReadKeyByte(); // blocking one-byte read
 void FlushKeyboard();  // empties the type-ahead buffer
-// Adds one byte to the buffer (the text screen's terminal keys); false when the buffer is full.
-bool PushKeyByte(uint8_t byte);
 
 // The wait that counts no polls: presents the screen first, then returns at once while a key
 // is unread; otherwise it blocks on the window's event queue until input arrives (a key, a

@@ -203,7 +203,8 @@ bool Parse(const std::string& text, Script& parsed) {
         parsed.mouse_off = true;
         continue;
       }
-      std::fprintf(stderr, "input script line %d: \"mouse off\" belongs on the first line\n", number);
+      std::fprintf(stderr, "input script line %d: \"mouse off\" belongs on the first line\n",
+                   number);
       return false;
     }
     Command command;

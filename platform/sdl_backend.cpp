@@ -44,7 +44,9 @@ int Scale() {
   int scale = kDefaultScale;
   SDL_Rect usable{};
   if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
-    while (scale > 1 && (gfx::kWidth * scale > usable.w || gfx::kHeight * scale > usable.h)) --scale;
+    while (scale > 1 && (gfx::kWidth * scale > usable.w || gfx::kHeight * scale > usable.h)) {
+      --scale;
+    }
   }
   return scale;
 }
@@ -93,7 +95,9 @@ void Draw() {
     DrawPointerRow(pointer, y, row);
     uint8_t* first = static_cast<uint8_t*>(surface->pixels) + y * w.scale * surface->pitch;
     for (int x = 0; x < columns; ++x) {
-      for (int s = 0; s < w.scale; ++s) WritePixel(first + (x * w.scale + s) * bpp, bpp, mapped[row[x]]);
+      for (int s = 0; s < w.scale; ++s) {
+        WritePixel(first + (x * w.scale + s) * bpp, bpp, mapped[row[x]]);
+      }
     }
     for (int s = 1; s < w.scale; ++s) {
       SDL_memcpy(first + s * surface->pitch, first, static_cast<size_t>(columns * w.scale * bpp));
@@ -110,7 +114,9 @@ bool Push(uint8_t first, uint8_t second = 0) {
 
 void Screenshot() {
   const std::string path = NextScreenshotPath();
-  if (!gfx::WritePng(path)) std::fprintf(stderr, "traxel: cannot write screenshot %s\n", path.c_str());
+  if (!gfx::WritePng(path)) {
+    std::fprintf(stderr, "traxel: cannot write screenshot %s\n", path.c_str());
+  }
 }
 
 // Scan codes of the keys without a character; the keypad's when Num Lock is off.

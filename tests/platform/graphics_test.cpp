@@ -51,7 +51,7 @@ TEST_F(Graphics, ImageBlockPlanesAreThreeToZeroMostSignificantBitLeft) {
   gfx::GetImage(109, 201, 100, 200, block);  // corners in either order
   const std::vector<uint8_t> expected = {9,    0,    1,    0,                         // sizes
                                          0x00, 0xC0, 0x0F, 0x00, 0x33, 0x00, 0x55, 0x40,  // row 0
-                                         0x80, 0x00, 0x80, 0x00, 0x80, 0x00, 0x00, 0x00,  // row 1: 14
+                                         0x80, 0x00, 0x80, 0x00, 0x80, 0x00, 0x00, 0x00,  // row 1
                                          0,    0};                                    // spare
   EXPECT_EQ(block, expected);
   EXPECT_EQ(gfx::ImageSize(100, 200, 109, 201), expected.size());
@@ -59,7 +59,9 @@ TEST_F(Graphics, ImageBlockPlanesAreThreeToZeroMostSignificantBitLeft) {
 
 TEST_F(Graphics, GetThenPutRestoresEveryPixelAndClipsAtTheEdges) {
   for (int y = 0; y < 30; ++y) {
-    for (int x = 0; x < 37; ++x) gfx::PutPixel(300 + x, 100 + y, static_cast<uint8_t>((x * 7 + y * 3) % 16));
+    for (int x = 0; x < 37; ++x) {
+      gfx::PutPixel(300 + x, 100 + y, static_cast<uint8_t>((x * 7 + y * 3) % 16));
+    }
   }
   std::vector<uint8_t> block;
   gfx::GetImage(300, 100, 336, 129, block);
@@ -116,7 +118,8 @@ TEST_F(Graphics, LineAndCircleAreOnePixelWide) {
   gfx::ClearScreen();
   gfx::SetColour(gfx::kLightBlue);
   gfx::Circle(30, 117, 16);
-  for (const auto& p : {gfx::Point{46, 117}, gfx::Point{14, 117}, gfx::Point{30, 101}, gfx::Point{30, 133}}) {
+  for (const auto& p :
+       {gfx::Point{46, 117}, gfx::Point{14, 117}, gfx::Point{30, 101}, gfx::Point{30, 133}}) {
     EXPECT_EQ(gfx::GetPixel(p.x, p.y), gfx::kLightBlue) << p.x << "," << p.y;
   }
   EXPECT_EQ(gfx::GetPixel(30, 117), gfx::kBlack);
@@ -215,7 +218,9 @@ TEST_F(Graphics, PngHoldsThePictureInThePaletteColours) {
   ASSERT_EQ(image.height, 480u);
   std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
   ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr));
-  auto at = [&](size_t pixel) { return uint32_t(rgb[3 * pixel] << 16 | rgb[3 * pixel + 1] << 8 | rgb[3 * pixel + 2]); };
+  auto at = [&](size_t pixel) {
+    return uint32_t(rgb[3 * pixel] << 16 | rgb[3 * pixel + 1] << 8 | rgb[3 * pixel + 2]);
+  };
   EXPECT_EQ(at(0), gfx::PaletteRgb(gfx::kLightRed));
   EXPECT_EQ(at(1), gfx::PaletteRgb(gfx::kBlack));
   EXPECT_EQ(at(640 * 480 - 1), 0xAA5500u);

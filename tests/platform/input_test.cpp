@@ -100,7 +100,8 @@ TEST(Keyboard, HoldsBytesInOrderAndDropsKeysWhenFull) {
   EXPECT_FALSE(input::KeyWaiting());
   const uint8_t up[2] = {0, 72};
   EXPECT_TRUE(input::PushKey(up, 2));
-  EXPECT_TRUE(input::PushKeyByte('a'));
+  const uint8_t a = 'a';
+  EXPECT_TRUE(input::PushKey(&a, 1));
   EXPECT_EQ(input::ReadKeyByte(), 0);
   EXPECT_EQ(input::ReadKeyByte(), 72);
   EXPECT_EQ(input::ReadKeyByte(), 'a');
