@@ -182,9 +182,11 @@ void AddDrums(Pattern& pattern, bool fill) {
       PutNote(pattern, row, 3, kHat, "C-3", 0xC, row % 4 == 0 ? 0x30 : 0x18);
     }
   }
-  if (fill) {
-    for (int row = 56; row < kRows; row += 2) PutNote(pattern, row, 2, kSnare, "C-2", 0xC,
-                                                      static_cast<uint8_t>(0x20 + 4 * (row - 56)));
+  if (!fill) return;
+  // A snare roll into the next pattern, louder on every step.
+  for (int row = 56; row < kRows; row += 2) {
+    const auto volume = static_cast<uint8_t>(0x20 + 4 * (row - 56));
+    PutNote(pattern, row, 2, kSnare, "C-2", 0xC, volume);
   }
 }
 
@@ -274,7 +276,7 @@ Bytes Module() {
   constexpr uint8_t kOrder[] = {0, 1, 2, 1, 2, 3};
   out.push_back(static_cast<uint8_t>(std::size(kOrder)));
   out.push_back(127);  // restart byte
-  for (int i = 0; i < 128; ++i) out.push_back(i < static_cast<int>(std::size(kOrder)) ? kOrder[i] : 0);
+  for (std::size_t i = 0; i < 128; ++i) out.push_back(i < std::size(kOrder) ? kOrder[i] : 0);
   PutText(out, "M.K.", 4);
   for (const Pattern& pattern : Patterns()) {
     for (const auto& row : pattern) {
@@ -301,7 +303,8 @@ bool ReadFile(const std::string& path, Bytes& bytes) {
 
 bool WriteFile(const std::string& path, const Bytes& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
   out.close();
   return static_cast<bool>(out);
 }
