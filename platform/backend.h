@@ -7,8 +7,14 @@
 #include <cstdint>
 #include <string>
 
+namespace input {
+struct PointerPicture;
+}
+
 namespace gfx {
 
+// Draws the pointer over one row (y) of a copy of the picture, for presenting.
+void DrawPointerRow(const input::PointerPicture& pointer, int y, uint8_t* row);
 // Counts every change of the framebuffer, so presenting can tell whether anything changed.
 uint64_t FrameGeneration();
 // The 8 x 8 font: 256 glyphs of 8 rows each.

@@ -300,6 +300,21 @@ bool WritePng(const std::string& host_path) {
 
 const uint8_t* Glyph(uint8_t character) { return FontTable() + 8 * character; }
 
+// The pointer over one row of the picture: (screen AND screen mask) XOR cursor mask, on each
+// of the four colour bits.
+void DrawPointerRow(const input::PointerPicture& pointer, int y, uint8_t* row) {
+  const int top = pointer.y - pointer.hot_y, left = pointer.x - pointer.hot_x;
+  const int r = y - top;
+  if (!pointer.shown || r < 0 || r >= 16) return;
+  for (int c = 0; c < 16; ++c) {
+    const int x = left + c;
+    if (x < 0 || x >= kWidth) continue;
+    const bool keep = (pointer.masks[r] >> (15 - c)) & 1;
+    const bool flip = (pointer.masks[16 + r] >> (15 - c)) & 1;
+    row[x] = static_cast<uint8_t>((keep ? row[x] : 0) ^ (flip ? 15 : 0));
+  }
+}
+
 uint64_t FrameGeneration() { return screen.generation; }
 
 // With TRAXEL_SCREENSHOT set, every changed picture the program waits on is also written out.

@@ -51,21 +51,6 @@ int Scale() {
   return scale;
 }
 
-// The pointer over one row of the picture: (screen AND screen mask) XOR cursor mask, on each
-// of the four colour bits.
-void DrawPointerRow(const input::PointerPicture& pointer, int y, uint8_t* row) {
-  const int top = pointer.y - pointer.hot_y, left = pointer.x - pointer.hot_x;
-  const int r = y - top;
-  if (!pointer.shown || r < 0 || r >= 16) return;
-  for (int c = 0; c < 16; ++c) {
-    const int x = left + c;
-    if (x < 0 || x >= gfx::kWidth) continue;
-    const bool keep = (pointer.masks[r] >> (15 - c)) & 1;
-    const bool flip = (pointer.masks[16 + r] >> (15 - c)) & 1;
-    row[x] = static_cast<uint8_t>((keep ? row[x] : 0) ^ (flip ? 15 : 0));
-  }
-}
-
 void WritePixel(uint8_t* at, int bytes_per_pixel, uint32_t value) {
   switch (bytes_per_pixel) {
     case 4: *reinterpret_cast<uint32_t*>(at) = value; break;
@@ -92,7 +77,7 @@ void Draw() {
   uint8_t row[gfx::kWidth];
   for (int y = 0; y < rows; ++y) {
     SDL_memcpy(row, gfx::Pixels() + y * gfx::kWidth, sizeof row);
-    DrawPointerRow(pointer, y, row);
+    gfx::DrawPointerRow(pointer, y, row);
     uint8_t* first = static_cast<uint8_t*>(surface->pixels) + y * w.scale * surface->pitch;
     for (int x = 0; x < columns; ++x) {
       for (int s = 0; s < w.scale; ++s) {

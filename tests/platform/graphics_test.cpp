@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "platform/backend.h"
 #include "platform/graphics.h"
 
 namespace {
@@ -226,6 +227,36 @@ TEST_F(Graphics, PngHoldsThePictureInThePaletteColours) {
   EXPECT_EQ(at(640 * 480 - 1), 0xAA5500u);
   std::remove(path.c_str());
   EXPECT_FALSE(gfx::WritePng(testing::TempDir() + "no/such/folder/x.png"));
+}
+
+// Mask bits 0/0 black, 0/1 white, 1/0 unchanged, 1/1 inverted; the hot spot is the position.
+TEST(Pointer, IsDrawnFromItsMasksAroundTheHotSpot) {
+  input::PointerPicture pointer;
+  pointer.shown = true;
+  pointer.x = 100;
+  pointer.y = 50;
+  pointer.hot_x = -1;
+  pointer.hot_y = -1;
+  pointer.masks[0] = 0x3FFF;       // row 0: columns 0 and 1 take the cursor mask
+  pointer.masks[16 + 0] = 0x5000;  // column 1 white, column 3 inverted
+  std::vector<uint8_t> row(gfx::kWidth, gfx::kLightRed);
+  gfx::DrawPointerRow(pointer, 50, row.data());  // above the shape: nothing
+  EXPECT_EQ(row, std::vector<uint8_t>(gfx::kWidth, gfx::kLightRed));
+  gfx::DrawPointerRow(pointer, 51, row.data());
+  EXPECT_EQ(row[100], gfx::kLightRed);
+  EXPECT_EQ(row[101], gfx::kBlack);
+  EXPECT_EQ(row[102], gfx::kWhite);
+  EXPECT_EQ(row[103], gfx::kLightRed);
+  EXPECT_EQ(row[104], 12 ^ 15);
+  EXPECT_EQ(row[105], gfx::kLightRed);
+  pointer.shown = false;
+  std::vector<uint8_t> hidden(gfx::kWidth, gfx::kBlue);
+  gfx::DrawPointerRow(pointer, 51, hidden.data());
+  EXPECT_EQ(hidden, std::vector<uint8_t>(gfx::kWidth, gfx::kBlue));
+  pointer.shown = true;
+  pointer.x = 639;  // off the right edge: only what is on screen
+  gfx::DrawPointerRow(pointer, 51, hidden.data());
+  EXPECT_EQ(hidden, std::vector<uint8_t>(gfx::kWidth, gfx::kBlue));
 }
 
 TEST_F(Graphics, ScreenshotFolderGetsEveryChangedPictureThatIsWaitedOn) {
