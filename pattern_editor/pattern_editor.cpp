@@ -261,6 +261,7 @@ void DrawPatternNumberLine() {
 }
 
 void RunPatternEditor() {
+  if (g_song.pattern_count() == 0) return;  // a song in memory always has a pattern
   Enter();
   while (!g_editor.quit) RunOnePass();
   Leave();

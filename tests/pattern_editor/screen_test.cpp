@@ -212,6 +212,33 @@ TEST(PatternEditorScreen, HoldingDownOnTrack2StopsAtTheLastRow) {
   EXPECT_EQ(g_editor.current_track, 2);
 }
 
+// Scripted clicks land where the confined pointer can go, as a real pointer would.
+TEST(PatternEditorScreen, HeldScrollKeepsThePointerInTheStripColumn) {
+  MakeSong(2);
+  RunEditor("hold 117 200 3\nclick 600 8\nkey ;");  // the click cannot reach " Quit"
+  EXPECT_EQ(g_editor.pattern_number, 1);
+  EXPECT_TRUE(input::RemainingScript().empty());
+  MakeSong(2);
+  RunEditor("hold 117 200 3\nclick 117 200\nclick 600 8");  // a plain click frees it
+  EXPECT_FALSE(input::RemainingScript().empty());
+}
+
+TEST(PatternEditorScreen, ZoomModeHoldsThePointerUntilTheEditorIsLeft) {
+  MakeSong(1);
+  Allocate(1);
+  Cell().sample = 1;
+  RunEditor("key Alt+Z\nclick 600 8");
+  EXPECT_TRUE(g_editor.zoom_mode);
+  EXPECT_TRUE(input::RemainingScript().empty());  // "Q" typed on the keyboard quit
+  ASSERT_TRUE(input::LoadScriptText("move 600 8\n"));
+  input::WaitForInput();
+  uint16_t x = 0, y = 0;
+  uint8_t buttons = 0;
+  input::MouseState(x, y, buttons);
+  EXPECT_EQ(x, 600);
+  EXPECT_EQ(y, 8);
+}
+
 TEST(PatternEditorScreen, TrackLabelsChooseTheCurrentTrack) {
   MakeSong(1);
   RunEditor("click 70 265\nkey 4\nkey 2");
