@@ -271,6 +271,18 @@ TEST_F(MainScreen, OpenMakesANewSong) {
   EXPECT_TRUE(StatusShows(0, "Current Mod File is Brimwork"));
 }
 
+TEST_F(MainScreen, NameRenamesTheSongInMemoryOnly) {
+  Run("key N\nkey Q\n");  // no song: no prompt
+  EXPECT_FALSE(g_song.loaded);
+  Run("dclick 250 " + std::to_string(RowY(1)) +
+      "\nkey N\ntext A Brand New Title!\nkey Enter\nkey Q\n");
+  EXPECT_EQ(g_song.name, "A Brand New Title!");
+  EXPECT_TRUE(g_song.saved);  // renaming is not a change that asks at quit
+  EXPECT_TRUE(StatusShows(0, "Current Mod File is A Brand New Title!"));
+  EXPECT_EQ(ReadHostFile(root_ / "d" / "octagon.mod"),
+            ReadHostFile(fs::path(TRAXEL_FIXTURES) / "mods" / "octagon.mod"));
+}
+
 TEST_F(MainScreen, QuitWithUnsavedChangesAsksUntilYesOrNo) {
   NewSong();
   g_song.saved = false;
