@@ -4,7 +4,7 @@
 # picture), that F12 writes the screen and that typed keys arrive as a script gives them.
 traxel="$1"
 [ -x "$traxel" ] || { echo "traxel not built"; exit 77; }
-for tool in Xvfb xdotool import compare; do
+for tool in Xvfb xdotool import compare convert; do
   command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
 done
 work=$(mktemp -d)
@@ -80,6 +80,20 @@ TRAXEL_VIDEO=headless TRAXEL_INPUT="$work/script" env -u TRAXEL_SCREENSHOT "$tra
   fail "the scripted run failed"
 differing=$(compare -metric AE "$work/script.png" "$work/typed.png" null: 2>&1)
 [ "$differing" = 0 ] || fail "$differing pixels differ between typed and scripted keys"
+
+# The pointer shows in the window only, in its 16 x 16 box right below and right of (300, 400).
+xdotool mousemove --window "$window" 300 400
+sleep 0.5
+import -window "$window" "$work/pointer.png" || fail "cannot capture the window"
+differing=$(compare -metric AE "$work/script.png" "$work/pointer.png" null: 2>&1)
+[ "$differing" != 0 ] || fail "no pointer in the window"
+box="rectangle 301,401 316,416"
+convert "$work/pointer.png" -fill black -draw "$box" "$work/pointer-masked.png"
+convert "$work/script.png" -fill black -draw "$box" "$work/shot-masked.png"
+differing=$(compare -metric AE "$work/shot-masked.png" "$work/pointer-masked.png" null: 2>&1)
+[ "$differing" = 0 ] || fail "$differing pixels outside the pointer differ"
+xdotool mousemove --window "$window" 639 479
+sleep 0.3
 
 xdotool key q
 for _ in $(seq 1 25); do
