@@ -257,6 +257,9 @@ void HandOffCompression(const std::string& module_path, CompressionStep step) {
   if (gfx::ScreenOpen()) gfx::CloseScreen();
   textscreen::TextColour(15);
   textscreen::TextBackground(1);
+  // Leaving the graphics mode puts the cursor home, as the PC's mode switch did; a hand-off
+  // from the start-up screen starts there too.
+  textscreen::GotoXY(1, 1);
   for (int i = 0; i < 5; ++i) textscreen::WriteLine(std::string(79, ' '));
   textscreen::GotoXY(1, 2);
   textscreen::WriteLine(step == CompressionStep::kAdd

@@ -36,8 +36,9 @@ grep -q '^                     Bad Best Signature\.$' <<<"$out" || fail "no reas
 printf '[PATHS]\nSAMPLES=Z:\\MISSING\n' > home/TRAXEL.INI
 "$traxel" /I < /dev/null | grep -q 'Bad \[Path\] Setup\.' || fail "no Bad [Path] Setup."
 
-# Modules from the command line; "Q" quits the main file screen.
-printf '[SYSTEM]\nWAITONSTATUS=N\n' > home/TRAXEL.INI
+# Modules from the command line; "Q" quits the main file screen. WAITONSTATUS is on, but a
+# module that loads does not wait on the status screen (the Q would go there).
+rm home/TRAXEL.INI
 printf 'key Q\n' > quit.txt
 mkdir -p "$work/Downloads/Old"
 cp "$TRAXEL_FIXTURES/mods/between2.mod" "$work/Downloads/Old/x.mod"
@@ -48,6 +49,8 @@ grep -q 'for using the Brimwork Mod Editor / Creator Ver. 1.25.' <<<"$out" || fa
 TRAXEL_INPUT=quit.txt "$traxel" "$work/Downloads/Old/x.mod" < /dev/null > /dev/null || fail "bare path run exits $?"
 [ -f "$work/Downloads/Old/x.mod" ] || fail "a bare module path was deleted"
 
+out=$(TRAXEL_INPUT=quit.txt "$traxel" /I "/L:$work/Downloads/Old/x.mod" < /dev/null) || fail "/I /L: run exits $?"
+grep -q 'Current INI Setup' <<<"$out" && fail "/I with /L: printed the report"
 cp "$work/Downloads/Old/x.mod" copy.mod
 TRAXEL_INPUT=quit.txt "$traxel" /l:copy.mod /d < /dev/null > /dev/null || fail "/l: /d run exits $?"
 [ -f copy.mod ] && fail "the temporary module was not deleted at exit"
