@@ -342,11 +342,7 @@ class Pictures : public testing::Test {
                  ("traxel_pictures_" +
                   std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
     std::filesystem::create_directories(directory_);
-    std::vector<uint8_t> block(kPictureFileSize, 0);
-    block[0] = kPictureWidth - 1;
-    block[2] = kPictureHeight - 1;
-    std::ofstream(directory_ / "drum.txp", std::ios::binary)
-        .write(reinterpret_cast<const char*>(block.data()), static_cast<long>(block.size()));
+    editor_test::WritePictureFile(directory_ / "drum.txp", gfx::kLightGreen);
     ASSERT_TRUE(dos::MountDrive('T', directory_.string()));
     g_settings.paths[kPicturesDir] = "T:\\";
     InitPictureStore();

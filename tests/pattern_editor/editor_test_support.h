@@ -5,13 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "pattern_editor/editor_state.h"
 #include "pattern_editor/pattern_editor.h"
 #include "platform/graphics.h"
 #include "platform/dos_fs.h"
 #include "platform/input.h"
+#include "pictures/pictures.h"
 #include "song/module_files.h"
 #include "song/song.h"
 #include "ui/events.h"
@@ -125,6 +128,24 @@ inline bool LoadFixtureModule(const std::string& name, const std::filesystem::pa
   ResetSampleTable();
   g_song.loaded = LoadModule("T:\\" + name);
   return g_song.loaded;
+}
+
+// A picture file of one colour: the image block's size words, then per row the planes 3..0.
+inline void WritePictureFile(const std::filesystem::path& path, uint8_t colour) {
+  constexpr int kPlaneBytes = (kPictureWidth + 7) / 8;
+  std::vector<uint8_t> block(kPictureFileSize, 0);
+  block[0] = kPictureWidth - 1;
+  block[2] = kPictureHeight - 1;
+  for (int row = 0; row < kPictureHeight; ++row) {
+    for (int plane = 0; plane < 4; ++plane) {
+      const bool set = (colour >> (3 - plane)) & 1;
+      for (int i = 0; i < kPlaneBytes; ++i) {
+        block[4 + (row * 4 + plane) * kPlaneBytes + i] = set ? 0xFF : 0;
+      }
+    }
+  }
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(block.data()), static_cast<long>(block.size()));
 }
 
 inline bool AnyPixel(int x1, int y1, int x2, int y2, uint8_t colour) {

@@ -3,6 +3,7 @@
 // the row circles and numbers.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "editor_test_support.h"
@@ -140,6 +141,32 @@ TEST(CellBox, NamesAreCutToFourLetters) {
   Allocate(1).name = "Tom";
   DrawBox(1);
   EXPECT_TRUE(TextAt(kX + 10, kY + 18, "Tom", gfx::kWhite));
+}
+
+TEST(CellBox, APictureTakesThePlaceOfTheName) {
+  namespace fs = std::filesystem;
+  const fs::path folder = fs::temp_directory_path() / "traxel_pattern_editor_picture";
+  fs::create_directories(folder);
+  editor_test::WritePictureFile(folder / "kick.txp", gfx::kLightGreen);
+  ASSERT_TRUE(dos::MountDrive('T', folder.string()));
+  g_settings.paths[kPicturesDir] = "T:\\";
+  InitPictureStore();
+  MakeSong(1);
+  SampleSlot& slot = Allocate(1);
+  slot.picture = LoadPicture("kick");
+  ASSERT_EQ(slot.picture, 1);
+  DrawBox(1);
+  EXPECT_EQ(gfx::GetPixel(kX + 8, kY + 10), gfx::kLightGreen);
+  EXPECT_EQ(gfx::GetPixel(kX + 43, kY + 33), gfx::kLightGreen);
+  EXPECT_NE(gfx::GetPixel(kX + 44, kY + 33), gfx::kLightGreen);
+  EXPECT_FALSE(AnyPixel(kX, kY, kX + 50, kY + 40, gfx::kWhite));  // no name
+  EXPECT_EQ(SamplePanelLines(1)[2], "KICK.TXP");
+  DrawZoomPanel(0, 0, 1);
+  EXPECT_EQ(gfx::GetPixel(523, 360), gfx::kLightGreen);
+  EXPECT_EQ(gfx::GetPixel(558, 383), gfx::kLightGreen);
+  InitPictureStore();
+  dos::UnmountDrive('T');
+  fs::remove_all(folder);
 }
 
 TEST(TrackStrips, RowsPastTheEndAreEmptyBlackAreas) {
