@@ -135,6 +135,7 @@ void MakeReadOnly(const std::string& host_path) {
 
 class DosDrive : public testing::Test {
  protected:
+  void SetUp() override { ASSERT_TRUE(drive_.Ready()); }
   TempDrive drive_;
 };
 

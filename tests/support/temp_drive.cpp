@@ -22,8 +22,8 @@ TempDrive::TempDrive(char letter) : letter_(letter), previous_drive_(dos::Curren
         fs::temp_directory_path(error) / ("traxel-test-" + std::to_string(random() % 100000000));
     if (fs::create_directory(candidate, error)) host_ = candidate.string();
   }
-  if (!host_.empty() && dos::MountDrive(letter_, host_))
-    dos::SetCurrentDrive(letter_ - 'A');
+  mounted_ = !host_.empty() && dos::MountDrive(letter_, host_) &&
+             dos::SetCurrentDrive(letter_ - 'A') == dos::kOk;
 }
 
 TempDrive::~TempDrive() {

@@ -15,6 +15,7 @@ class TempDrive {
   TempDrive(const TempDrive&) = delete;
   TempDrive& operator=(const TempDrive&) = delete;
 
+  bool Ready() const { return mounted_; }  // false when no folder could be made or mounted
   char Letter() const { return letter_; }
   const std::string& Host() const { return host_; }  // the host folder, no trailing slash
   std::string HostPath(const std::string& relative) const { return host_ + "/" + relative; }
@@ -29,5 +30,6 @@ class TempDrive {
  private:
   char letter_;
   int previous_drive_;
+  bool mounted_ = false;
   std::string host_;
 };
