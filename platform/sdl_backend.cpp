@@ -12,6 +12,7 @@
 #include "platform/backend.h"
 #include "platform/graphics.h"
 #include "platform/input.h"
+#include "platform/machine.h"
 
 namespace backend {
 namespace {
@@ -212,6 +213,12 @@ bool StartVideo() {
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
   w.video = true;
+  // Closes the window and lets SDL let go of the display on every way out.
+  machine::AddExitProcedure([] {
+    CloseWindow();
+    SDL_Quit();
+    w.video = false;
+  });
   return true;
 }
 

@@ -28,6 +28,9 @@ for n in $(seq 91 120); do
   xvfb_pid=""
 done
 [ -n "$display" ] || { echo "skipped: Xvfb does not start here"; exit 77; }
+# SDL's input-method and screen-saver helpers keep D-Bus's global state to the end: not ours.
+printf 'leak:libdbus-1.so\n' > "$work/lsan.supp"
+export LSAN_OPTIONS="suppressions=$work/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 export DISPLAY="$display" TRAXEL_HOME="$work/home" TRAXEL_SCALE=1 TRAXEL_SCREENSHOT="$work/shots"
 unset TRAXEL_VIDEO TRAXEL_INPUT TRAXEL_DRIVES
 
