@@ -3,6 +3,8 @@
 // under the selected and under a new name, new songs, mask, path, paging and quitting.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -88,9 +90,10 @@ int ListY(int k) { return 150 + 12 * k; }
 class MainScreen : public testing::Test {
  protected:
   void SetUp() override {
-    root_ = fs::temp_directory_path() /
-            ("traxel_main_screen_" + std::to_string(reinterpret_cast<uintptr_t>(this)));
-    fs::remove_all(root_);
+    // A folder of its own: ctest runs the cases of this file side by side.
+    std::string pattern = (fs::temp_directory_path() / "traxel_main_screen_XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    root_ = pattern;
     for (const char* folder : {"d/sub", "e", "home"}) fs::create_directories(root_ / folder);
     const fs::path mods = fs::path(TRAXEL_FIXTURES) / "mods";
     fs::copy_file(mods / "blue_damage.mod", root_ / "d" / "blue.mod");

@@ -3,6 +3,8 @@
 // the prompts and the delete routine.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -37,9 +39,10 @@ std::vector<std::string> Names(const FileList& list) {
 class FileListTest : public testing::Test {
  protected:
   void SetUp() override {
-    root_ = fs::temp_directory_path() /
-            ("traxel_file_list_" + std::to_string(reinterpret_cast<uintptr_t>(this)));
-    fs::remove_all(root_);
+    // A folder of its own: ctest runs the cases of this file side by side.
+    std::string pattern = (fs::temp_directory_path() / "traxel_file_list_XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    root_ = pattern;
     fs::create_directories(root_ / "d" / "sub" / "inner");
     fs::create_directories(root_ / "d" / "other");
     fs::create_directories(root_ / "e" / "x");
