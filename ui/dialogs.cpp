@@ -177,7 +177,9 @@ void PressAnyKey() {
   if (!textscreen::WaitsForKeys()) return;
   textscreen::Write("Press any key.");
   textscreen::GotoXY(1, textscreen::WhereY());
-  textscreen::ReadKey();
+  // A key without a character brings a second byte; take it too, or it would answer the
+  // next page's prompt at once.
+  if (textscreen::ReadKey() == 0 && textscreen::KeyWaiting()) textscreen::ReadKey();
   textscreen::Write(std::string(14, ' '));
   textscreen::GotoXY(1, textscreen::WhereY());
 }
