@@ -26,6 +26,7 @@ struct Screen {
   Driver driver = Driver::kNone;
   bool open = false;
   uint64_t last_auto_shot = 0;
+  bool auto_shots_failed = false;
 };
 
 Screen screen;
@@ -321,11 +322,15 @@ uint64_t FrameGeneration() { return screen.generation; }
 void Present() {
   if (screen.driver == Driver::kWindow) backend::Present(false);
   const char* folder = std::getenv("TRAXEL_SCREENSHOT");
-  if (folder == nullptr || *folder == '\0' || !screen.open) return;
+  if (folder == nullptr || *folder == '\0' || !screen.open || screen.auto_shots_failed) return;
   if (screen.last_auto_shot == screen.generation) return;
   screen.last_auto_shot = screen.generation;
   const std::string path = backend::NextScreenshotPath();
-  if (!WritePng(path)) std::fprintf(stderr, "traxel: cannot write screenshot %s\n", path.c_str());
+  if (!WritePng(path)) {
+    // Said once; the folder will not become writable by itself.
+    std::fprintf(stderr, "traxel: cannot write screenshot %s; no more are taken\n", path.c_str());
+    screen.auto_shots_failed = true;
+  }
 }
 
 }  // namespace gfx
