@@ -10,7 +10,6 @@
 
 #include "editor_test_support.h"
 #include "pictures/pictures.h"
-#include "platform/dos_fs.h"
 #include "song/periods.h"
 
 namespace {
@@ -338,23 +337,15 @@ TEST(CellCommands, SlotCommandsNeedAnAllocatedSample) {
 class Pictures : public testing::Test {
  protected:
   void SetUp() override {
-    directory_ = std::filesystem::temp_directory_path() /
-                 ("traxel_pictures_" +
-                  std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::filesystem::create_directories(directory_);
-    editor_test::WritePictureFile(directory_ / "drum.txp", gfx::kLightGreen);
-    ASSERT_TRUE(dos::MountDrive('T', directory_.string()));
-    g_settings.paths[kPicturesDir] = "T:\\";
+    editor_test::WritePictureFile(std::filesystem::path(drive_.Host()) / "drum.txp",
+                                  gfx::kLightGreen);
+    g_settings.paths[kPicturesDir] = drive_.Dos();
     InitPictureStore();
     SetUpCell().sample = 1;
     slot_ = &Allocate(1);
   }
-  void TearDown() override {
-    InitPictureStore();
-    dos::UnmountDrive('T');
-    std::filesystem::remove_all(directory_);
-  }
-  std::filesystem::path directory_;
+  void TearDown() override { InitPictureStore(); }
+  TempDrive drive_;
   SampleSlot* slot_ = nullptr;
 };
 

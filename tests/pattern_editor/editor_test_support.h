@@ -12,11 +12,11 @@
 #include "pattern_editor/editor_state.h"
 #include "pattern_editor/pattern_editor.h"
 #include "platform/graphics.h"
-#include "platform/dos_fs.h"
 #include "platform/input.h"
 #include "pictures/pictures.h"
 #include "song/module_files.h"
 #include "song/song.h"
+#include "tests/support/temp_drive.h"
 #include "ui/events.h"
 #include "ui/settings.h"
 
@@ -106,27 +106,25 @@ inline bool TextAt(int x, int y, const std::string& text, uint8_t colour) {
   return true;
 }
 
-// A fixture module copied into a fresh host folder mapped as T:, with its samples in
-// T:\\SAMPLES, and loaded as the main file screen loads it. True when a song is in memory.
-inline bool LoadFixtureModule(const std::string& name, const std::filesystem::path& folder) {
+// A fixture module copied onto a temporary drive, with its samples in SAMPLES there, and
+// loaded as the main file screen loads it. True when a song is in memory.
+inline bool LoadFixtureModule(const std::string& name, const TempDrive& drive) {
   namespace fs = std::filesystem;
-  fs::remove_all(folder);
+  const fs::path folder = drive.Host();
   fs::create_directories(folder / "samples");
   fs::copy_file(fs::path(TRAXEL_FIXTURES) / "mods" / name, folder / name);
   fs::permissions(folder / name, fs::perms::owner_read | fs::perms::owner_write);
-  dos::InitDrives(folder.string());
-  if (!dos::MountDrive('T', folder.string())) return false;
   const bool notes_at_load = g_settings.notes_at_load;
   SetDefaultSettings();
   g_settings.notes_at_load = notes_at_load;
-  g_settings.paths[kSamplesDir] = "T:\\SAMPLES";
-  g_settings.paths[kModsDir] = "T:\\";
+  g_settings.paths[kSamplesDir] = drive.Dos("SAMPLES");
+  g_settings.paths[kModsDir] = drive.Dos();
   ClearExtractFileTable();
   InitialiseSignatureTable();
   InitialiseSongState();
   ClearOrderList();
   ResetSampleTable();
-  g_song.loaded = LoadModule("T:\\" + name);
+  g_song.loaded = LoadModule(drive.Dos(UpperCase(name)));
   return g_song.loaded;
 }
 

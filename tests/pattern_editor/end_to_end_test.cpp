@@ -12,7 +12,6 @@
 #include <xmp.h>
 
 #include "editor_test_support.h"
-#include "platform/dos_fs.h"
 #include "song/module_files.h"
 #include "song/periods.h"
 
@@ -69,16 +68,13 @@ bool SameEvent(const xmp_event& a, const xmp_event& b) {
 
 class EndToEnd : public testing::Test {
  protected:
-  void TearDown() override {
-    dos::UnmountDrive('T');
-    fs::remove_all(directory_);
-  }
-  fs::path directory_ = fs::temp_directory_path() / "traxel_pattern_editor_e2e";
+  TempDrive drive_;
+  fs::path directory_ = drive_.Host();
 };
 
 TEST_F(EndToEnd, SavedModuleHoldsExactlyTheEdits) {
   g_settings.notes_at_load = false;
-  ASSERT_TRUE(editor_test::LoadFixtureModule("between2.mod", directory_));
+  ASSERT_TRUE(editor_test::LoadFixtureModule("between2.mod", drive_));
   const std::vector<uint8_t> original = ReadHostFile(directory_ / "between2.mod");
   ASSERT_EQ(g_song.pattern_count(), 14);
   ASSERT_EQ(g_song.patterns.front().cells[0][0].sample, 3);

@@ -57,18 +57,14 @@ class Golden : public testing::Test {
  protected:
   void SetUp() override {
     g_settings.notes_at_load = true;
-    ASSERT_TRUE(editor_test::LoadFixtureModule("finetune.mod", folder_));
+    ASSERT_TRUE(editor_test::LoadFixtureModule("finetune.mod", drive_));
     editor_test::StartVisit();
     gfx::ClearScreen();
     g_editor.current_track = 2;
     DrawTrackStrips(kAllStrips);
     DrawZoomPanel(0, 0, 2);
   }
-  void TearDown() override {
-    dos::UnmountDrive('T');
-    fs::remove_all(folder_);
-  }
-  fs::path folder_ = fs::temp_directory_path() / "traxel_pattern_editor_golden";
+  TempDrive drive_;
 };
 
 // Row 0, track 2 calls sample 2: 131,056 bytes, volume 64, loop words 64,690 to 65,520, at

@@ -144,12 +144,10 @@ TEST(CellBox, NamesAreCutToFourLetters) {
 }
 
 TEST(CellBox, APictureTakesThePlaceOfTheName) {
-  namespace fs = std::filesystem;
-  const fs::path folder = fs::temp_directory_path() / "traxel_pattern_editor_picture";
-  fs::create_directories(folder);
-  editor_test::WritePictureFile(folder / "kick.txp", gfx::kLightGreen);
-  ASSERT_TRUE(dos::MountDrive('T', folder.string()));
-  g_settings.paths[kPicturesDir] = "T:\\";
+  TempDrive drive;
+  editor_test::WritePictureFile(std::filesystem::path(drive.Host()) / "kick.txp",
+                                gfx::kLightGreen);
+  g_settings.paths[kPicturesDir] = drive.Dos();
   InitPictureStore();
   MakeSong(1);
   SampleSlot& slot = Allocate(1);
@@ -165,8 +163,6 @@ TEST(CellBox, APictureTakesThePlaceOfTheName) {
   EXPECT_EQ(gfx::GetPixel(523, 360), gfx::kLightGreen);
   EXPECT_EQ(gfx::GetPixel(558, 383), gfx::kLightGreen);
   InitPictureStore();
-  dos::UnmountDrive('T');
-  fs::remove_all(folder);
 }
 
 TEST(TrackStrips, RowsPastTheEndAreEmptyBlackAreas) {
