@@ -147,6 +147,7 @@ bool ParseLine(const std::string& line, Command& command, std::string& error) {
   if (verb == "shot") {
     command.kind = Kind::kShot;
     command.bytes = line.size() > 5 ? line.substr(5) : "";
+    command.bytes.erase(command.bytes.find_last_not_of(" \t") + 1);
     if (!command.bytes.empty()) return true;
     error = "shot needs a file name";
     return false;
@@ -203,7 +204,7 @@ bool Parse(const std::string& text, Script& parsed) {
         parsed.mouse_off = true;
         continue;
       }
-      std::fprintf(stderr, "input script line %d: \"mouse off\" belongs on the first line\n",
+      std::fprintf(stderr, "input script line %d: only \"mouse off\", on the first line\n",
                    number);
       return false;
     }
