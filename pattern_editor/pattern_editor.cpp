@@ -20,7 +20,7 @@ namespace {
 
 constexpr uint8_t kDoubleClickHundredths = 20;
 
-struct ZoneSpec {
+struct ZoneRow {
   uint16_t x1, y1, x2, y2;
   uint8_t extended;
   uint8_t key;
@@ -28,7 +28,7 @@ struct ZoneSpec {
 
 // In the order they are registered: a click takes the first zone that holds it, so the
 // pattern number (after ">") answers only x 135..154, and Alt+D shares "Loop L" unclickably.
-constexpr ZoneSpec kZones[] = {
+constexpr ZoneRow kZones[] = {
     {576, 1, 639, 15, 0, 'Q'},
     {40, 100, 103, 115, 0, '1'},
     {40, 180, 103, 195, 0, '2'},
@@ -103,7 +103,7 @@ void DrawStaticLayout() {
 }
 
 void RegisterZones() {
-  for (const ZoneSpec& zone : kZones) {
+  for (const ZoneRow& zone : kZones) {
     AddHotZone(g_editor.zones, zone.x1, zone.y1, zone.x2, zone.y2, zone.extended, zone.key);
   }
 }
