@@ -3,7 +3,6 @@
 // still reads the same in libxmp. Where the editor's rules and libxmp differ on purpose, the
 // difference is named here for the file or the field.
 #include <gtest/gtest.h>
-#include <xmp.h>
 
 #include <algorithm>
 #include <cctype>
@@ -16,6 +15,7 @@
 #include "song/module_files.h"
 #include "song/periods.h"
 #include "tests/song/song_test_support.h"
+#include "tests/support/xmp_reader.h"
 
 namespace {
 
@@ -50,75 +50,6 @@ std::vector<std::string> FixtureNames() {
   }
   std::sort(names.begin(), names.end());
   return names;
-}
-
-// What libxmp makes of a file, copied out of its context.
-struct XmpSample {
-  std::string name;
-  int instrument_samples = 0;
-  int volume = 0;
-  int length = 0, loop_start = 0, loop_end = 0;
-  bool looped = false;
-  std::string data;
-};
-
-struct XmpEvent {
-  int note = 0, sample = 0, effect = 0, parameter = 0;
-};
-
-struct XmpModule {
-  bool loaded = false;
-  std::string type;
-  int length = 0;
-  int patterns = 0;
-  std::vector<int> order;
-  std::vector<XmpSample> samples;
-  std::vector<XmpEvent> events;  // pattern, row, track
-  const XmpEvent& At(int p, int row, int track) const {
-    return events[static_cast<std::size_t>((p * kRows + row) * kTracks + track)];
-  }
-};
-
-XmpModule ReadWithXmp(const std::string& host_path) {
-  XmpModule result;
-  xmp_context context = xmp_create_context();
-  if (xmp_load_module(context, const_cast<char*>(host_path.c_str())) == 0) {
-    xmp_module_info info;
-    xmp_get_module_info(context, &info);
-    const xmp_module& m = *info.mod;
-    result.loaded = m.chn == kTracks;
-    result.type = m.type;
-    result.length = m.len;
-    result.patterns = m.pat;
-    result.order.assign(m.xxo, m.xxo + m.len);
-    for (int i = 0; i < m.ins; ++i) {
-      const xmp_instrument& instrument = m.xxi[i];
-      XmpSample sample;
-      sample.name = instrument.name;
-      sample.instrument_samples = instrument.nsm;
-      if (instrument.nsm > 0) {
-        sample.volume = instrument.sub[0].vol;
-        const xmp_sample& s = m.xxs[instrument.sub[0].sid];
-        sample.length = s.len;
-        sample.loop_start = s.lps;
-        sample.loop_end = s.lpe;
-        sample.looped = (s.flg & XMP_SAMPLE_LOOP) != 0;
-        if (s.data != nullptr) sample.data.assign(reinterpret_cast<const char*>(s.data), s.len);
-      }
-      result.samples.push_back(sample);
-    }
-    for (int p = 0; p < m.pat; ++p) {
-      for (int row = 0; row < kRows; ++row) {
-        for (int track = 0; track < kTracks; ++track) {
-          const xmp_event& e = m.xxt[m.xxp[p]->index[track]]->event[row];
-          result.events.push_back({e.note, e.ins, e.fxt, e.fxp});
-        }
-      }
-    }
-    xmp_release_module(context);
-  }
-  xmp_free_context(context);
-  return result;
 }
 
 // libxmp keeps leading blanks and shows or drops unprintable bytes; names compare on what both
