@@ -1,0 +1,165 @@
+#!/bin/bash
+# A whole editing session in a real SDL window under Xvfb, typed and clicked by xdotool: open
+# the demo module, change a note in the pattern editor and an order entry in the sequence
+# editor, install a sample in the sample manager, save under a new name and quit. libxmp must
+# then read exactly those changes in the saved module, and the same steps run headless must
+# save the same bytes.
+traxel="$1"
+[ -x "$traxel" ] || { echo "traxel not built"; exit 77; }
+source_dir="${TRAXEL_SOURCE_DIR:-$(cd "$(dirname "$0")/../.." && pwd)}"
+demo="$source_dir/docs/demo/demo.mod"
+[ -f "$demo" ] || { echo "FAIL: no demo module at $demo"; exit 1; }
+for tool in Xvfb xdotool import; do
+  command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
+done
+
+work=$(mktemp -d)
+xvfb_pid=""
+traxel_pid=""
+cleanup() {
+  [ -n "$traxel_pid" ] && kill "$traxel_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; for f in "$work"/*.err; do [ -s "$f" ] && cat "$f"; done; exit 1; }
+
+cc -std=c11 -O1 -o "$work/module_dump" "$source_dir/tests/programs/module_dump.c" -lxmp \
+  || fail "cannot build the libxmp checker"
+
+# The session, once: script commands for the headless run, translated for xdotool below.
+# "await X Y COLOUR" is for the window only: it waits until that pixel shows, because the
+# pattern editor measures the double-click interval on entry and on exit, and keys typed
+# meanwhile are lost, as they were on the original machine.
+steps=(
+  "await 85 190 #AAAAAA"   # the main screen's Load button
+  "key 2"              # pattern editor; the current cell is track 1, row 0 of pattern 0
+  "await 451 100 #AAAAAA"  # its sample panel's frame
+  "key Alt+T"          # " Note": the prompt takes C as the new note
+  "text C"
+  "key Enter"
+  "key Q"
+  "await 85 190 #AAAAAA"
+  "key 3"              # sequence editor
+  "click 67 130"       # ">": position 1
+  "key B"              # "Pat No": pattern 3 at position 1
+  "text 3"
+  "key Enter"
+  "key Q"
+  "key 1"              # sample manager
+  "click 300 118"      # slot 6
+  "key F"              # "File": NEWSAMP is NEWSAMP.SAM in the current directory
+  "text NEWSAMP"
+  "key Enter"
+  "key X"              # any key but Esc: name the sample
+  "text Desk Test"
+  "key Enter"
+  "key Q"
+  "key S"              # save over DEMO.MOD: warned, not overwritten, renamed
+  "key Space"
+  "key N"
+  "key R"
+  "text EDITED"
+  "key Enter"
+  "key Q"              # saved, so quitting asks nothing
+)
+
+# A folder of its own for each run: the demo module and the sample file to install.
+prepare() {
+  mkdir -p "$work/$1/home" "$work/$1/mods"
+  cp "$demo" "$work/$1/mods/demo.mod"
+  chmod u+w "$work/$1/mods/demo.mod"
+  head -c 1000 /dev/urandom > "$work/$1/mods/newsamp.sam"
+}
+unset TRAXEL_DRIVES TRAXEL_SCREENSHOT TRAXEL_INPUT TRAXEL_MEMORY
+
+# The headless run of the same steps.
+prepare headless
+printf '%s\n' "${steps[@]}" | sed 's/ *# .*//' | grep -v '^await' > "$work/script"
+cp "$work/headless/mods/newsamp.sam" "$work/newsamp.sam"
+(cd "$work/headless/mods" && TRAXEL_HOME="$work/headless/home" TRAXEL_VIDEO=headless \
+  TRAXEL_INPUT="$work/script" timeout 60 "$traxel" demo.mod < /dev/null > "$work/headless.out" \
+  2> "$work/headless.err") || fail "the headless run of the session failed"
+
+display=""
+for n in $(seq 151 180); do
+  [ -e "/tmp/.X$n-lock" ] && continue
+  Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+  xvfb_pid=$!
+  sleep 1
+  if kill -0 "$xvfb_pid" 2>/dev/null; then display=":$n"; break; fi
+  xvfb_pid=""
+done
+[ -n "$display" ] || { echo "skipped: Xvfb does not start here"; exit 77; }
+
+prepare window
+cp "$work/newsamp.sam" "$work/window/mods/newsamp.sam"  # the same bytes as headless
+cd "$work/window/mods" || exit 1
+export DISPLAY="$display" TRAXEL_HOME="$work/window/home" TRAXEL_SCALE=1
+unset TRAXEL_VIDEO
+"$traxel" demo.mod < /dev/null > "$work/window.out" 2> "$work/window.err" &
+traxel_pid=$!
+window=$(timeout 20 xdotool search --sync --name '^TRAXEL$' 2>/dev/null | head -1)
+[ -n "$window" ] || fail "no window appeared"
+xdotool windowfocus --sync "$window" 2>/dev/null
+
+# Waits up to 15 seconds for the pixel (X, Y) of the window to show the colour #RRGGBB.
+wait_for_pixel() {
+  for _ in $(seq 1 75); do
+    import -window "$window" -crop "1x1+$1+$2" +repage txt:- 2>/dev/null | grep -q "$3" && return 0
+    sleep 0.2
+  done
+  return 1
+}
+
+# Each step waits a little, as a person would: the screens drop keys typed ahead of them.
+for step in "${steps[@]}"; do
+  step=$(echo "$step" | sed 's/ *# .*//')
+  read -r command a b c _ <<< "$step"
+  case "$command" in
+    key)
+      case "$a" in
+        Enter) a=Return ;;
+        Space) a=space ;;
+        Alt+*) a="alt+$(echo "${a#Alt+}" | tr 'A-Z' 'a-z')" ;;
+        [A-Z]) a=$(echo "$a" | tr 'A-Z' 'a-z') ;;
+      esac
+      xdotool key "$a" ;;
+    text) xdotool type --delay 150 "${step#text }" ;;
+    click) xdotool mousemove --window "$window" "$a" "$b" click 1 ;;
+    await) wait_for_pixel "$a" "$b" "$c" || fail "the window never showed $c at ($a, $b)" ;;
+  esac
+  kill -0 "$traxel_pid" 2>/dev/null || break
+  sleep 0.5
+done
+
+for _ in $(seq 1 50); do
+  kill -0 "$traxel_pid" 2>/dev/null || break
+  sleep 0.2
+done
+kill -0 "$traxel_pid" 2>/dev/null && fail "the editor did not end after the session"
+wait "$traxel_pid"
+rc=$?
+traxel_pid=""
+[ $rc -eq 0 ] || fail "the editor ended with code $rc"
+
+saved="$work/window/mods/edited.mod"
+[ -f "$saved" ] || fail "the session saved no EDITED.MOD (folder: $(ls "$work/window/mods"))"
+cmp -s "$demo" "$work/window/mods/demo.mod" || fail "the session changed DEMO.MOD"
+
+# libxmp reads the demo module with exactly the three changes, and nothing else.
+"$work/module_dump" "$demo" > "$work/before.txt" || fail "libxmp cannot read the demo module"
+"$work/module_dump" "$saved" > "$work/after.txt" || fail "libxmp cannot read the saved module"
+hash=$("$work/module_dump" --hash "$work/newsamp.sam")
+grep -q '^cell 0 0 1 note 58 sample 1 ' "$work/before.txt" \
+  || fail "the demo module no longer starts with an A on track 1"
+sed -e 's/^orders 6: 0 1 2 1 2 3$/orders 6: 0 3 2 1 2 3/' \
+    -e "s/^sample 6 name .*/sample 6 name 'Desk Test' length 1000 volume 64 loop 0-0 data $hash/" \
+    -e 's/^cell 0 0 1 note 58 /cell 0 0 1 note 49 /' "$work/before.txt" > "$work/expected.txt"
+diff "$work/expected.txt" "$work/after.txt" > "$work/diff.txt" \
+  || fail "the saved module is not the demo with the session's changes:
+$(head -20 "$work/diff.txt")"
+
+cmp -s "$saved" "$work/headless/mods/edited.mod" \
+  || fail "the window session saved other bytes than the same steps run headless"
+echo "the window session saved the demo module with its changes"
