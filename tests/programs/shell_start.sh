@@ -28,6 +28,12 @@ cp "$here/shell_report.ini" home/TRAXEL.INI
 "$traxel" /i < /dev/null > report.txt || fail "/I exits $?"
 diff -u "$here/shell_report.expected" report.txt || fail "the /I report differs"
 
+# "/O": the program directory is the current one, so TRAXEL.INI is looked for here.
+mkdir -p plain && printf '[SYSTEM]\nNOTESATLOAD=Y\n' > plain/TRAXEL.INI
+out=$(cd plain && "$traxel" /o /i < /dev/null) || fail "/O /I exits $?"
+grep -q '^Program Path is \.$' <<<"$out" || fail "/O does not make the program path .: $out"
+grep -q 'Calculate Notes / Octaves at Load is On\.' <<<"$out" || fail "/O did not read ./TRAXEL.INI"
+
 # A check that fails ends start-up with the reason.
 printf '[SYSTEM]\nBESTSIGNATURE=4\n' > home/TRAXEL.INI
 out=$("$traxel" /I < /dev/null) || fail "INI failure exits $?"
