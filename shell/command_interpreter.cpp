@@ -18,7 +18,7 @@ namespace {
 
 struct BatchState {
   bool echo = true;
-  bool command_failed = false;  // the last external program could not run or failed
+  bool command_failed = false;  // an external program could not run, or failed
 };
 
 std::vector<std::string> Words(const std::string& line) {
@@ -81,7 +81,7 @@ void RunExternal(const std::vector<std::string>& words, BatchState& state) {
   dos::HostPath(CurrentDirectory(), directory);
   const int status = program.empty() ? -1 : process::Run(program, arguments, directory);
   if (status < 0) Say("Bad command or file name");
-  state.command_failed = status != 0;
+  if (status != 0) state.command_failed = true;
 }
 
 void ChangeDrive(char letter) {

@@ -75,6 +75,15 @@ void WriteField(int column, int row, const std::string& text) {
 
 std::string Kilobytes(int32_t bytes) { return RightAligned(bytes / 1024, 3); }
 
+// A line at column 1 of row 23, padded to 80 columns.
+void WriteErrorLine(const std::string& text) {
+  std::string line = text;
+  if (line.size() < 80) line.resize(80, ' ');
+  textscreen::GotoXY(1, 23);
+  // Written as a line so that it also reaches a pipe: the program ends right after it.
+  textscreen::WriteLine(line);
+}
+
 std::string OnOff(bool on) { return on ? "On." : "Off."; }
 
 struct SettingLine {
@@ -241,14 +250,6 @@ void WaitOnStatus(const std::string& text) {
   // going to a file, "traxel /I > report.txt" must not wait for a blind key press.
   if (!textscreen::WaitsForKeys() && !input::ScriptActive()) return;
   if (textscreen::ReadKey() == 0 && textscreen::KeyWaiting()) textscreen::ReadKey();
-}
-
-void WriteErrorLine(const std::string& text) {
-  std::string line = text;
-  if (line.size() < 80) line.resize(80, ' ');
-  textscreen::GotoXY(1, 23);
-  // Written as a line so that it also reaches a pipe: the program ends right after it.
-  textscreen::WriteLine(line);
 }
 
 void ShowConfigReport() {

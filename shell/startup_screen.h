@@ -22,8 +22,6 @@ void ShowFreeDisk(int32_t free_bytes);
 void ShowMouseField(const std::string& text);
 // "Load Complete" / "Load Failed" on row 16, then a key.
 void WaitOnStatus(const std::string& text);
-// A line at column 1 of row 23, padded to 80 columns.
-void WriteErrorLine(const std::string& text);
 
 // The report of every setting, page by page.
 void ShowConfigReport();
