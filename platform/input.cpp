@@ -295,11 +295,39 @@ void WaitForInput() {
   machine::SleepMilliseconds(10);  // text mode: the caller polls the terminal itself
 }
 
+// What the polls really took, so WaitPolls can stand in for a number of them.
+int64_t polls_measured = 0;
+int64_t poll_time_measured = 0;
+
+int64_t PollNanoseconds() {
+  if (polls_measured == 0) return kPollNanoseconds;
+  return poll_time_measured / polls_measured;
+}
+
 void PumpEvents() {
   Start();
+  const int64_t started = Now();
   const timespec deadline = PollDeadline();
-  if (backend::WindowOpen()) TakeWindowEvents();
+  Refresh();
   SleepUntil(deadline);
+  poll_time_measured += Now() - started;
+  ++polls_measured;
+}
+
+void WaitPolls(uint32_t polls) {
+  Start();
+  const int64_t end = Now() + static_cast<int64_t>(polls) * PollNanoseconds();
+  while (keys.empty()) {
+    const int64_t left = end - Now();
+    if (left <= 0) return;
+    const int milliseconds = static_cast<int>(std::min<int64_t>(left / 1000000 + 1, 50));
+    if (backend::WindowOpen()) {
+      backend::Present(false);
+      backend::WaitWindowEvents(milliseconds);
+    } else {
+      machine::SleepMilliseconds(std::min(milliseconds, 5));
+    }
+  }
 }
 
 uint32_t TimeOfDay() {

@@ -44,6 +44,10 @@ void WaitForInput();
 // they are more than 5 ms old (the real driver and BIOS fill in their state in the background),
 // so a loop that never waits still sees a release; loops that wait call one of the two waits.
 void PumpEvents();
+// Waits as long as that many polls take, or until a key waits, sleeping on the window's queue
+// meanwhile: for waits that are paced by the calibrated count but last long enough that polling
+// them one by one would keep a core busy (the input box's spinner).
+void WaitPolls(uint32_t polls);
 
 // Hundredths of a second since midnight, from the system clock.
 uint32_t TimeOfDay();

@@ -72,18 +72,15 @@ void WaitForKey() {
   while (!input::KeyWaiting()) input::WaitForInput();
 }
 
-// One spinner phase: polls until a byte is read or the phase is over, paced by the calibrated
-// count so the spinner turns at the same speed on every machine.
+// One spinner phase: as long as DoubleClickCount / 10 polls, ending early when a byte is read,
+// so the spinner turns at the same speed on every machine. The phase sleeps on the input
+// queue for that time instead of polling it away, so an open box costs no processor time.
 uint8_t WaitPhase() {
-  const double phase_end = static_cast<double>(DoubleClickCount) / 100.0;
-  double t = 0.0;
-  uint8_t byte = kNoByte;
-  do {
-    input::PumpEvents();
-    if (input::KeyWaiting()) byte = input::ReadKeyByte();
-    t += 0.1;
-  } while (byte == kNoByte && t <= phase_end);
-  return byte;
+  input::PumpEvents();
+  if (!input::KeyWaiting()) {
+    input::WaitPolls(static_cast<uint32_t>(std::max<int32_t>(DoubleClickCount / 10, 0)));
+  }
+  return input::KeyWaiting() ? input::ReadKeyByte() : kNoByte;
 }
 
 // The cursor shape as the video BIOS holds it: start line high, end line low. A text cursor

@@ -175,8 +175,12 @@ TEST_P(WipeRule, DeletesOnlyExtractFilesByTheRule) {
   EXPECT_TRUE(g_song.extract_files[4].empty());
   EXPECT_TRUE(HostFileExists("own.sam"));  // the user's own file is never deleted
   const std::string extract = GetParam().extract;
-  if (extract == "T:\\X.$$$") EXPECT_EQ(!HostFileExists("x.$$$"), GetParam().deleted);
-  if (extract == "T:\\X.SAM") EXPECT_EQ(!HostFileExists("x.sam"), GetParam().deleted);
+  if (extract == "T:\\X.$$$") {
+    EXPECT_EQ(!HostFileExists("x.$$$"), GetParam().deleted);
+  }
+  if (extract == "T:\\X.SAM") {
+    EXPECT_EQ(!HostFileExists("x.sam"), GetParam().deleted);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, WipeRule,
