@@ -256,9 +256,10 @@ void Save(MainScreenState& state) {
   MouseShow();
   const std::string path = FullPathOf(entry->name);
   g_song.saved = false;
-  if (SequenceCheck()) SaveModule(path);
-  if (!IsCompressedName(path) && g_song.saved) {
-    HandOffCompression(path, CompressionStep::kAdd);
+  // A rename at the overwrite question writes another file: that one is packed.
+  const std::string written = SequenceCheck() ? SaveModule(path) : "";
+  if (!written.empty() && !IsCompressedName(written) && g_song.saved) {
+    HandOffCompression(written, CompressionStep::kAdd);
   }
   Rebuild(state);
   state.redraw_status = true;

@@ -11,5 +11,6 @@ bool LoadModule(const std::string& path);
 int ProbeModule(const std::string& path);
 // Whether to go on with the save: warns when the order list names missing patterns.
 bool SequenceCheck();
-// Writes the song to a full path; sets the saved flag on success.
-void SaveModule(const std::string& path);
+// Writes the song to a full path; sets the saved flag on success. Returns the full path that
+// was written (the user may have renamed the target), or an empty text when nothing was.
+std::string SaveModule(const std::string& path);

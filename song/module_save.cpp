@@ -220,17 +220,17 @@ bool SequenceCheck() {
   return true;
 }
 
-void SaveModule(const std::string& given_path) {
+std::string SaveModule(const std::string& given_path) {
   if (IsDirectory(given_path)) {
     ChangeDirectoryQuiet(given_path);
-    return;
+    return "";
   }
   MouseHide();
   std::string path = given_path;
   if (!ConfirmTarget(path)) {
     MessageKey(200, 50, kAborted);
     MouseShow();
-    return;
+    return "";
   }
   const std::string target = dos::FullDosPath(path);
   std::string remembered;
@@ -241,4 +241,5 @@ void SaveModule(const std::string& given_path) {
   MouseShow();
   if (written) g_song.saved = true;
   ChangeDirectoryQuiet(remembered);
+  return written ? target : "";
 }
