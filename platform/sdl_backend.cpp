@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -212,6 +213,15 @@ bool StartVideo() {
   // stack costs tens of megabytes and a good part of a core for a 16-colour picture.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  // Without a display SDL falls back to drivers that show nothing; a window nobody can see
+  // would wait for input forever. Only a driver asked for by name is taken as it is.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const bool invisible = driver != nullptr && (std::strcmp(driver, "offscreen") == 0 ||
+                                               std::strcmp(driver, "dummy") == 0);
+  if (invisible && std::getenv("SDL_VIDEODRIVER") == nullptr) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return false;
+  }
   w.video = true;
   // Closes the window and lets SDL let go of the display on every way out.
   machine::AddExitProcedure([] {

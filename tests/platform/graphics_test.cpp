@@ -177,6 +177,19 @@ TEST(GraphicsDriver, FailsWithoutADisplay) {
       testing::ExitedWithCode(0), "");
 }
 
+// Without a display SDL would fall back to a driver that shows nothing.
+TEST(GraphicsDriver, RefusesAnInvisibleFallback) {
+  EXPECT_EXIT(
+      {
+        unsetenv("TRAXEL_VIDEO");
+        unsetenv("DISPLAY");
+        unsetenv("WAYLAND_DISPLAY");
+        unsetenv("SDL_VIDEODRIVER");
+        std::exit(gfx::RegisterDriver() ? 1 : 0);
+      },
+      testing::ExitedWithCode(0), "");
+}
+
 TEST(Font, IsTheCodePage437Font) {
   struct Case {
     uint8_t character;
