@@ -264,6 +264,8 @@ void ShowConfigReport() {
 
 void StartGraphics() {
   if (!gfx::RegisterDriver()) {
+    // Below the status box, where the other start-up errors go.
+    textscreen::GotoXY(1, 22);
     textscreen::WriteLine();
     textscreen::WriteLine("Graphic Driver Failure.");
     machine::Exit(0);

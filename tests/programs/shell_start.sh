@@ -42,9 +42,16 @@ grep -q '^                     Bad Best Signature\.$' <<<"$out" || fail "no reas
 printf '[PATHS]\nSAMPLES=Z:\\MISSING\n' > home/TRAXEL.INI
 "$traxel" /I < /dev/null | grep -q 'Bad \[Path\] Setup\.' || fail "no Bad [Path] Setup."
 
+# No display at all (and no DRM device SDL could draw on): the driver failure, exit code 0.
+rm -f home/TRAXEL.INI
+if [ ! -e /dev/dri ]; then
+  out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u TRAXEL_VIDEO -u SDL_VIDEODRIVER "$traxel" < /dev/null 2> /dev/null) \
+    || fail "driver failure exits $?"
+  [ "$(tail -n 2 <<<"$out")" = $'\nGraphic Driver Failure.' ] || fail "no Graphic Driver Failure: $out"
+fi
+
 # Modules from the command line; "Q" quits the main file screen. WAITONSTATUS is on, but a
 # module that loads does not wait on the status screen (the Q would go there).
-rm home/TRAXEL.INI
 printf 'key Q\n' > quit.txt
 mkdir -p "$work/Downloads/Old"
 cp "$TRAXEL_FIXTURES/mods/between2.mod" "$work/Downloads/Old/x.mod"
