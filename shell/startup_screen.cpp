@@ -262,13 +262,13 @@ void ShowConfigReport() {
   ReportSamplesAndSignatures();
 }
 
+// A screen that cannot be had ends the run as a failure (exit code 1): nothing was edited, and
+// a caller must not take the run for a success.
 void StartGraphics() {
-  if (!gfx::RegisterDriver()) {
-    // Below the status box, where the other start-up errors go.
-    textscreen::GotoXY(1, 22);
-    textscreen::WriteLine();
-    textscreen::WriteLine("Graphic Driver Failure.");
-    machine::Exit(0);
-  }
-  gfx::OpenScreen();
+  if (gfx::RegisterDriver() && gfx::OpenScreen()) return;
+  // Below the status box, where the other start-up errors go.
+  textscreen::GotoXY(1, 22);
+  textscreen::WriteLine();
+  textscreen::WriteLine("Graphic Driver Failure.");
+  machine::Exit(1);
 }

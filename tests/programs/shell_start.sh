@@ -42,11 +42,12 @@ grep -q '^                     Bad Best Signature\.$' <<<"$out" || fail "no reas
 printf '[PATHS]\nSAMPLES=Z:\\MISSING\n' > home/TRAXEL.INI
 "$traxel" /I < /dev/null | grep -q 'Bad \[Path\] Setup\.' || fail "no Bad [Path] Setup."
 
-# No display at all (and no DRM device SDL could draw on): the driver failure, exit code 0.
+# No display at all (and no DRM device SDL could draw on): the driver failure, exit code 1.
 rm -f home/TRAXEL.INI
 if [ ! -e /dev/dri ]; then
-  out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u TRAXEL_VIDEO -u SDL_VIDEODRIVER "$traxel" < /dev/null 2> /dev/null) \
-    || fail "driver failure exits $?"
+  out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u TRAXEL_VIDEO -u SDL_VIDEODRIVER "$traxel" < /dev/null 2> /dev/null)
+  code=$?
+  [ "$code" = 1 ] || fail "driver failure exits $code"
   [ "$(tail -n 2 <<<"$out")" = $'\nGraphic Driver Failure.' ] || fail "no Graphic Driver Failure: $out"
 fi
 
