@@ -807,4 +807,18 @@ std::string FullDosPath(const std::string& dos_path) {
   return text;
 }
 
+int ReadWholeFile(const std::string& dos_path, std::string& contents, bool read_only) {
+  FileHandle file = kNoFile;
+  const int result = OpenFile(dos_path, file, read_only);
+  if (result != kOk) return result;
+  char buffer[4096];
+  uint32_t done = 0;
+  int status = kOk;
+  while ((status = ReadFile(file, buffer, sizeof buffer, done)) == kOk && done > 0) {
+    contents.append(buffer, done);
+  }
+  CloseFile(file);
+  return status;
+}
+
 }  // namespace dos

@@ -75,6 +75,8 @@ int SeekFile(FileHandle handle, int32_t position);  // from the start; negative:
 int FilePosition(FileHandle handle, int32_t& position);
 int FileSize(FileHandle handle, int32_t& size);
 int CloseFile(FileHandle handle);
+// Reads a whole file into contents; opened for reading and writing unless read_only is given.
+int ReadWholeFile(const std::string& dos_path, std::string& contents, bool read_only = false);
 int DeleteFile(const std::string& dos_path);
 // Renames within one directory or across directories of one drive; the target must not be
 // read-only. Replaces an existing target (used to put a finished save in place), keeping the

@@ -165,18 +165,6 @@ bool RunLine(std::string line, BatchState& state, BatchOutcome& outcome) {
   return false;
 }
 
-bool ReadBatchFile(const std::string& dos_path, std::string& contents) {
-  dos::FileHandle file = dos::kNoFile;
-  if (dos::OpenFile(dos_path, file, true) != dos::kOk) return false;
-  char buffer[4096];
-  uint32_t done = 0;
-  while (dos::ReadFile(file, buffer, sizeof buffer, done) == dos::kOk && done > 0) {
-    contents.append(buffer, done);
-  }
-  dos::CloseFile(file);
-  return true;
-}
-
 [[noreturn]] void RestartEditor(const std::vector<std::string>& arguments) {
   process::Environment environment;
   // A scripted run goes on where it stopped; the restarted editor must not start the script
@@ -214,7 +202,7 @@ void RunWrittenContinuation() {
   const ContinuationRecord& record = WrittenContinuation();
   if (record.dos_path.empty()) return;
   std::string contents;
-  if (!ReadBatchFile(record.dos_path, contents)) return;
+  if (dos::ReadWholeFile(record.dos_path, contents, true) != dos::kOk) return;
   if (contents != record.contents) {
     std::fprintf(stderr, "traxel: %s was changed after the editor wrote it; not run.\n",
                  record.dos_path.c_str());

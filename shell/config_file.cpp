@@ -189,18 +189,6 @@ void HandleLine(const std::string& line, Section& section) {
   }
 }
 
-bool ReadWholeFile(const std::string& path, std::string& contents) {
-  dos::FileHandle file = dos::kNoFile;
-  if (dos::OpenFile(path, file) != dos::kOk) return false;
-  char buffer[4096];
-  uint32_t done = 0;
-  while (dos::ReadFile(file, buffer, sizeof buffer, done) == dos::kOk && done > 0) {
-    contents.append(buffer, done);
-  }
-  dos::CloseFile(file);
-  return true;
-}
-
 [[noreturn]] void FailSetup(const std::string& reason) {
   textscreen::ClearWindow();
   textscreen::WriteLine("INI Setup Failure:");
@@ -264,7 +252,8 @@ std::string CheckConfiguration() {
 
 void ReadConfiguration() {
   std::string contents;
-  if (!ReadWholeFile(PathInConfiguredDirectory(kProgramDir, "TRAXEL.INI"), contents)) return;
+  const std::string path = PathInConfiguredDirectory(kProgramDir, "TRAXEL.INI");
+  if (dos::ReadWholeFile(path, contents) != dos::kOk) return;
   ReadConfigurationText(contents);
   const std::string reason = CheckConfiguration();
   if (!reason.empty()) FailSetup(reason);
