@@ -91,6 +91,9 @@ for n in $(seq 151 180); do
   xvfb_pid=""
 done
 [ -n "$display" ] || { echo "skipped: Xvfb does not start here"; exit 77; }
+# SDL's input-method and screen-saver helpers keep D-Bus's global state to the end: not ours.
+printf 'leak:libdbus-1.so\n' > "$work/lsan.supp"
+export LSAN_OPTIONS="suppressions=$work/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
 prepare window
 cp "$work/newsamp.sam" "$work/window/mods/newsamp.sam"  # the same bytes as headless
