@@ -7,6 +7,7 @@
 #include "platform/input.h"
 #include "screens/screens.h"
 #include "song/song.h"
+#include "tests/support/screen_text.h"
 #include "ui/events.h"
 #include "ui/settings.h"
 
@@ -107,17 +108,64 @@ TEST(SequenceEditor, HeldRightArrowRepeatsUntilItCanGoNoFurther) {
   EXPECT_EQ(g_song.order.entries[4], 1);  // four steps from 0 reach 4, the rest do nothing
 }
 
-TEST(SequenceEditor, BadEntryIsShownAsBadCall) {
+using testing_screen::AreaIs;
+using testing_screen::TextShown;
+
+// The inside of box i, within its frame of thickness 2.
+bool BoxEmpty(int box) { return AreaIs(95 + 60 * box, 97, 145 + 60 * box, 137, gfx::kBlack); }
+
+TEST(SequenceEditor, DrawsBoxesPanelAndIndicator) {
+  MakeSong(12, 4);
+  g_song.order.entries[1] = 3;
+  g_song.order.entries[2] = 11;
+  g_song.order.entries[3] = 20;  // no such pattern
+  PatternAt(3)->name = "A long pattern name";
+  RunEditor("key .");
+  // Boxes for positions 1..8: 3, 11, "Bad"/"Call", then empty past the length.
+  EXPECT_TRUE(TextShown(117, 115, "3", gfx::kWhite));
+  EXPECT_TRUE(TextShown(113 + 60, 115, "11", gfx::kWhite));
+  EXPECT_TRUE(TextShown(110 + 120, 108, "Bad", gfx::kLightRed));
+  EXPECT_TRUE(TextShown(106 + 120, 120, "Call", gfx::kLightRed));
+  for (int box = 3; box < 9; ++box) EXPECT_TRUE(BoxEmpty(box)) << box;
+  EXPECT_TRUE(TextShown(480, 300, "  3 (11)", gfx::kWhite));
+  EXPECT_TRUE(TextShown(480, 320, "A long pattern", gfx::kWhite));  // first 14 characters
+  EXPECT_TRUE(AreaIs(480 + 8 * 14, 320, 592, 327, gfx::kBlack));
+  EXPECT_TRUE(TextShown(480, 340, "[None]", gfx::kWhite));
+  EXPECT_TRUE(TextShown(480, 360, "4", gfx::kWhite));
+  EXPECT_TRUE(TextShown(27, 114, "1", gfx::kRed));
+}
+
+TEST(SequenceEditor, BadEntryShowsTheLastPatternInThePanel) {
   MakeSong(2, 1);
   g_song.order.entries[0] = 7;
+  PatternAt(1)->name = "Last";
   RunEditor("");
-  // "Bad" in light red at (110,108): its first glyph column has lit pixels in that colour.
-  bool found = false;
-  for (int y = 108; y < 116; ++y)
-    for (int x = 110; x < 134; ++x)
-      if (gfx::GetPixel(x, y) == gfx::kLightRed) found = true;
-  EXPECT_TRUE(found);
+  EXPECT_TRUE(TextShown(110, 108, "Bad", gfx::kLightRed));
+  EXPECT_TRUE(TextShown(106, 120, "Call", gfx::kLightRed));
+  EXPECT_TRUE(TextShown(480, 300, "  7 (1)", gfx::kWhite));
+  EXPECT_TRUE(TextShown(480, 320, "Last", gfx::kWhite));
   EXPECT_EQ(g_song.order.entries[0], 7);  // kept as it was
+}
+
+TEST(SequenceEditor, CursorPastTheLengthShowsEmptyBoxesUntilTheLengthGrows) {
+  MakeSong(5, 3);
+  RunEditor("key .\nkey .\nkey .\nkey B\ntext 4\nkey Enter");
+  for (int box = 0; box < 9; ++box) EXPECT_TRUE(BoxEmpty(box)) << box;
+  EXPECT_TRUE(TextShown(27, 114, "3", gfx::kRed));
+  // The editor starts again at position 0: the new entry is the fourth box.
+  RunEditor("key T\ntext 4\nkey Enter");
+  EXPECT_TRUE(TextShown(117 + 180, 115, "4", gfx::kWhite));
+  EXPECT_TRUE(BoxEmpty(4));
+}
+
+TEST(SequenceEditor, ShrinkingTheLengthKeepsTheCursorAndTheEntries) {
+  MakeSong(5, 6);
+  for (int i = 0; i < 6; ++i) g_song.order.entries[i] = static_cast<uint8_t>(i % 5);
+  RunEditor("key .\nkey .\nkey .\nkey .\nkey T\ntext 2\nkey Enter");
+  EXPECT_TRUE(TextShown(27, 114, "4", gfx::kRed));
+  for (int box = 0; box < 9; ++box) EXPECT_TRUE(BoxEmpty(box)) << box;
+  EXPECT_EQ(g_song.order.entries[4], 4);
+  EXPECT_EQ(g_song.order.entries[5], 0);
 }
 
 }  // namespace
