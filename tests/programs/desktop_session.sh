@@ -1,9 +1,9 @@
 #!/bin/bash
 # A whole editing session in a real SDL window under Xvfb, typed and clicked by xdotool: open
-# the demo module, change a note in the pattern editor and an order entry in the sequence
-# editor, install a sample in the sample manager, save under a new name and quit. libxmp must
-# then read exactly those changes in the saved module, and the same steps run headless must
-# save the same bytes.
+# the demo module from the main screen's list, change a note in the pattern editor and an
+# order entry in the sequence editor, install a sample in the sample manager, save under a new
+# name and quit. libxmp must then read exactly those changes in the saved module, and the same
+# steps run headless must save the same bytes.
 traxel="$1"
 [ -x "$traxel" ] || { echo "traxel not built"; exit 77; }
 source_dir="${TRAXEL_SOURCE_DIR:-$(cd "$(dirname "$0")/../.." && pwd)}"
@@ -33,6 +33,7 @@ cc -std=c11 -O1 -o "$work/module_dump" "$source_dir/tests/programs/module_dump.c
 # meanwhile are lost, as they were on the original machine.
 steps=(
   "await 85 190 #AAAAAA"   # the main screen's Load button
+  "dclick 250 152"     # DEMO.MOD, the list's first row: loaded
   "key 2"              # pattern editor; the current cell is track 1, row 0 of pattern 0
   "await 451 100 #AAAAAA"  # its sample panel's frame
   "key Alt+T"          # " Note": the prompt takes C as the new note
@@ -67,6 +68,7 @@ steps=(
 # A folder of its own for each run: the demo module and the sample file to install.
 prepare() {
   mkdir -p "$work/$1/home" "$work/$1/mods"
+  printf '[SYSTEM]\r\nWAITONSTATUS=N\r\n' > "$work/$1/home/TRAXEL.INI"
   cp "$demo" "$work/$1/mods/demo.mod"
   chmod u+w "$work/$1/mods/demo.mod"
   head -c 1000 /dev/urandom > "$work/$1/mods/newsamp.sam"
@@ -78,7 +80,7 @@ prepare headless
 printf '%s\n' "${steps[@]}" | sed 's/ *# .*//' | grep -v '^await' > "$work/script"
 cp "$work/headless/mods/newsamp.sam" "$work/newsamp.sam"
 (cd "$work/headless/mods" && TRAXEL_HOME="$work/headless/home" TRAXEL_VIDEO=headless \
-  TRAXEL_INPUT="$work/script" timeout 60 "$traxel" demo.mod < /dev/null > "$work/headless.out" \
+  TRAXEL_INPUT="$work/script" timeout 60 "$traxel" < /dev/null > "$work/headless.out" \
   2> "$work/headless.err") || fail "the headless run of the session failed"
 
 display=""
@@ -100,7 +102,7 @@ cp "$work/newsamp.sam" "$work/window/mods/newsamp.sam"  # the same bytes as head
 cd "$work/window/mods" || exit 1
 export DISPLAY="$display" TRAXEL_HOME="$work/window/home" TRAXEL_SCALE=1
 unset TRAXEL_VIDEO
-"$traxel" demo.mod < /dev/null > "$work/window.out" 2> "$work/window.err" &
+"$traxel" < /dev/null > "$work/window.out" 2> "$work/window.err" &
 traxel_pid=$!
 window=$(timeout 20 xdotool search --sync --name '^TRAXEL$' 2>/dev/null | head -1)
 [ -n "$window" ] || fail "no window appeared"
@@ -130,6 +132,7 @@ for step in "${steps[@]}"; do
       xdotool key "$a" ;;
     text) xdotool type --delay 150 "${step#text }" ;;
     click) xdotool mousemove --window "$window" "$a" "$b" click 1 ;;
+    dclick) xdotool mousemove --window "$window" "$a" "$b" click --repeat 2 --delay 60 1 ;;
     await) wait_for_pixel "$a" "$b" "$c" || fail "the window never showed $c at ($a, $b)" ;;
   esac
   kill -0 "$traxel_pid" 2>/dev/null || break
