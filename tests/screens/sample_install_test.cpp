@@ -12,6 +12,7 @@
 #include "screens/sample_install.h"
 #include "screens/screens.h"
 #include "song/song.h"
+#include "tests/support/screen_text.h"
 #include "ui/events.h"
 #include "ui/settings.h"
 
@@ -271,6 +272,81 @@ TEST_F(SampleTest, WipeAsksAndOnlyYesWipes) {
   Answer("key W\nkey y\nkey Q\n");
   SampleManager();
   EXPECT_FALSE(g_song.samples[1].allocated);
+}
+
+TEST_F(SampleTest, WipeOnAFreeSlotAsksNothing) {
+  // A question would take the first "key Q" as its answer and leave nothing over.
+  Answer("key W\nkey Q\nkey Q\n");
+  SampleManager();
+  EXPECT_NE(input::RemainingScript(), "");
+}
+
+TEST_F(SampleTest, MaskListsOnlyItsFilesAndEnterGoesIntoADirectory) {
+  WriteHostFile("piano.sam", 30);
+  WriteHostFile("drum.wav", 40);
+  fs::create_directory(host_ + "/kit");
+  WriteHostFile("kit/snare.sam", 50);
+  // *.WAV: the first entry is the WAV file, installed with Enter.
+  Answer("key F\ntext *.WAV\nkey Enter\nkey Enter\nkey x\ntext Drum\nkey Enter\nkey Q\n");
+  SampleManager();
+  EXPECT_EQ(g_song.samples[1].file_name, "T:\\DRUM.WAV");
+  EXPECT_EQ(g_song.samples[1].length, 40);
+  // The directory comes after the files; a double click on its row enters it.
+  Answer("key Tab\nkey Down\nkey Tab\nclick 30 153\ndclick 30 153\n"
+         "key Enter\nkey x\ntext Snare\nkey Enter\nkey Q\n");
+  SampleManager();
+  EXPECT_EQ(g_song.samples[2].file_name, "T:\\KIT\\SNARE.SAM");
+  EXPECT_EQ(g_song.samples[2].length, 50);
+}
+
+using testing_screen::AreaIs;
+using testing_screen::TextShown;
+
+class SlotRows : public SampleTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(SlotRows, ShowFileLengthAndNameCutBySampleSize) {
+  g_settings.sample_size = GetParam();
+  SampleSlot& own = g_song.samples[2];
+  own.allocated = true;
+  own.file_name = "T:\\PIANO.SAM";
+  own.length = 1234;
+  own.name = "ABCDEFGHIJKLMNOPQRSTUV";
+  g_song.samples[1].allocated = true;
+  g_song.samples[1].length = 8;
+  g_song.samples[1].name = "Ex";
+  g_song.extract_files[1] = "T:\\SMP01.$$$";  // no file name: the extract file is shown
+  Answer("key Q\n");
+  SampleManager();
+  const auto row_y = [](int slot) { return 44 + 12 * slot; };
+  const std::string two = GetParam() ? "  2.  PIANO   .SAM   1234 ABCDEFGHIJKLMNOPQR"
+                                     : "  2.  PIANO   .SAM ABCDEFGHIJKLMNOPQRSTUV";
+  EXPECT_TRUE(TextShown(250, row_y(2), two, gfx::kWhite));
+  EXPECT_TRUE(AreaIs(250 + 8 * static_cast<int>(two.size()), row_y(2), 612, row_y(2) + 7,
+                     gfx::kBlack));
+  const std::string one = GetParam() ? "  1.  SMP01   .$$$      8 Ex" : "  1.  SMP01   .$$$ Ex";
+  EXPECT_TRUE(TextShown(250, row_y(1), one, gfx::kCyan));  // the selected slot
+  EXPECT_TRUE(TextShown(250, row_y(3), "  3.  Not Allocated", gfx::kWhite));
+  EXPECT_TRUE(TextShown(250, row_y(15), " 15.  Not Allocated", gfx::kWhite));
+  EXPECT_TRUE(AreaIs(250, row_y(16), 612, row_y(16) + 7, gfx::kBlack));
+}
+
+INSTANTIATE_TEST_SUITE_P(SampleSize, SlotRows, testing::Bool());
+
+TEST_F(SampleTest, MoreOrLessButtonIsDrawnOnlyWhenItWorks) {
+  const auto button_area_black = [] { return AreaIs(154, 381, 215, 426, gfx::kBlack); };
+  AllocateSlots(1, 14);
+  Answer("key Q\n");
+  SampleManager();
+  EXPECT_TRUE(button_area_black());
+  AllocateSlots(15, 15);
+  Answer("key Q\n");
+  SampleManager();
+  EXPECT_FALSE(button_area_black());  // " More"
+  g_song.sample_count = 31;
+  AllocateSlots(16, 16);
+  Answer("key Q\n");
+  SampleManager();
+  EXPECT_TRUE(button_area_black());  // neither: slot 16 is in use
 }
 
 }  // namespace
