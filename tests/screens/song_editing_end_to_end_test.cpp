@@ -66,6 +66,8 @@ class SongEditing : public testing::Test {
 TEST_F(SongEditing, InstallSwitchSlotsEditSequenceSaveReadsBackInLibxmp) {
   std::string to_slot_15;
   for (int i = 0; i < 14; ++i) to_slot_15 += "key Down\n";
+  std::string six_down;
+  for (int i = 0; i < 6; ++i) six_down += "key Down\n";
   const std::string script =
       "dclick 250 152\n"                       // load CANT.MOD, the first row
       "key 1\n"                                // sample manager
@@ -73,8 +75,11 @@ TEST_F(SongEditing, InstallSwitchSlotsEditSequenceSaveReadsBackInLibxmp) {
       to_slot_15 +
       "key W\nkey y\n"                         // empty slot 15
       "key F\ntext NOISE\nkey Enter\n"         // install E:\NOISE.SAM there ...
-      "key x\ntext New Noise\nkey Enter\n"     // ... with a typed name
-      "key M\nkey L\n"                         // 31 slots and back to 15
+      "key x\ntext Noise\nkey Enter\n"         // ... with a typed name
+      "key M\n" +                             // 31 slots: the cursor can go to slot 20 ...
+      six_down +
+      "key Up\nkey L\n"                        // ... and back to 15, which moves it to 15
+      "key N\ntext New Noise\nkey Enter\n"     // renamed: slot 14 had the switch failed
       "key Q\n"
       "key 3\n"                                // sequence editor
       "key T\ntext 20\nkey Enter\n"
@@ -103,6 +108,7 @@ TEST_F(SongEditing, InstallSwitchSlotsEditSequenceSaveReadsBackInLibxmp) {
   EXPECT_EQ(noise.name, "New Noise");
   EXPECT_EQ(noise.volume, 64);
   EXPECT_EQ(noise.data, NoiseBytes());
+  EXPECT_NE(module.samples[13].name, "New Noise");
   // The module as loaded stays untouched beside it.
   EXPECT_EQ(fs::file_size(root_ / "mods" / "cant.mod"),
             fs::file_size(fs::path(TRAXEL_FIXTURES) / "mods" / "cant.mod"));
