@@ -15,9 +15,9 @@ no_display() {
 }
 [ -n "$DISPLAY" ] || [ -n "$WAYLAND_DISPLAY" ] || no_display
 
-# The editor reports a display it cannot open on its text screen and still ends with 0, so
-# its output is kept to look for that line: through script(1) on a terminal, which leaves
-# the editor its terminal, or through tee otherwise. It runs in the demo's folder, where its
+# The editor reports a display it cannot open on its text screen, so its output is kept to
+# look for that line: through script(1) on a terminal, which leaves the editor its terminal,
+# or through tee otherwise. It runs in the demo's folder, where its
 # main screen lists the module and loading puts the sample files.
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
