@@ -11,6 +11,7 @@
 #include "platform/input.h"
 #include "platform/machine.h"
 #include "platform/text_screen.h"
+#include "song/sample_files.h"
 #include "song/song.h"
 #include "ui/dialogs.h"
 #include "ui/events.h"
@@ -270,5 +271,7 @@ void StartGraphics() {
   textscreen::GotoXY(1, 22);
   textscreen::WriteLine();
   textscreen::WriteLine("Graphic Driver Failure.");
+  // A module named on the command line was already loaded: its sample files go with it.
+  DeleteExtractFiles(g_settings.delete_all_temps);
   machine::Exit(1);
 }

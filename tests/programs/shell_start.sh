@@ -49,6 +49,14 @@ if [ ! -e /dev/dri ]; then
   code=$?
   [ "$code" = 1 ] || fail "driver failure exits $code"
   [ "$(tail -n 2 <<<"$out")" = $'\nGraphic Driver Failure.' ] || fail "no Graphic Driver Failure: $out"
+  # A module loaded before the failure takes its sample files with it.
+  mkdir -p "$work/nodisplay"
+  cp "$TRAXEL_FIXTURES/mods/between2.mod" "$work/nodisplay/x.mod"
+  chmod u+w "$work/nodisplay/x.mod"
+  (cd "$work/nodisplay" && env -u DISPLAY -u WAYLAND_DISPLAY -u TRAXEL_VIDEO -u SDL_VIDEODRIVER \
+    "$traxel" x.mod < /dev/null > /dev/null 2>&1)
+  left=$(ls "$work/nodisplay")
+  [ "$left" = "x.mod" ] || fail "files left after the driver failure: $left"
 fi
 
 # Modules from the command line; "Q" quits the main file screen. WAITONSTATUS is on, but a
