@@ -2,12 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "pictures/pictures.h"
 #include "platform/graphics.h"
 #include "platform/input.h"
 #include "screens/screens.h"
 #include "song/song.h"
 #include "tests/support/screen_text.h"
+#include "tests/support/temp_drive.h"
 #include "ui/events.h"
 #include "ui/settings.h"
 
@@ -133,6 +136,27 @@ TEST(SequenceEditor, DrawsBoxesPanelAndIndicator) {
   EXPECT_TRUE(TextShown(480, 340, "[None]", gfx::kWhite));
   EXPECT_TRUE(TextShown(480, 360, "4", gfx::kWhite));
   EXPECT_TRUE(TextShown(27, 114, "1", gfx::kRed));
+}
+
+TEST(SequenceEditor, APatternWithAPictureShowsItInItsBoxAndItsNameInThePanel) {
+  TempDrive drive;
+  ASSERT_TRUE(drive.Ready());
+  const std::vector<uint8_t> txp =
+      EncodePicture(std::vector<uint8_t>(kPictureWidth * kPictureHeight, gfx::kLightGreen));
+  ASSERT_TRUE(drive.WriteHostFile("kick.txp", std::string(txp.begin(), txp.end())));
+  g_settings.paths[kPicturesDir] = drive.Dos();
+  InitPictureStore();
+  MakeSong(3, 2);
+  PatternAt(2)->picture = LoadPicture("kick");
+  ASSERT_EQ(PatternAt(2)->picture, 1);
+  g_song.order.entries[1] = 2;
+  RunEditor("key .");
+  // Box 0 is position 1: the picture's 36 x 24 pixels from (102,105), no number.
+  EXPECT_TRUE(AreaIs(102, 105, 137, 128, gfx::kLightGreen));
+  EXPECT_NE(gfx::GetPixel(138, 105), gfx::kLightGreen);
+  EXPECT_NE(gfx::GetPixel(102, 129), gfx::kLightGreen);
+  EXPECT_TRUE(TextShown(480, 340, "KICK.TXP", gfx::kWhite));
+  InitPictureStore();
 }
 
 TEST(SequenceEditor, BadEntryShowsTheLastPatternInThePanel) {
