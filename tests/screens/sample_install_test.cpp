@@ -302,6 +302,16 @@ TEST_F(SampleTest, MaskListsOnlyItsFilesAndEnterGoesIntoADirectory) {
 using testing_screen::AreaIs;
 using testing_screen::TextShown;
 
+TEST_F(SampleTest, AnEmptyListShowsNoFilesAndInstallsNothing) {
+  // A name question would take the first "key Q" and leave nothing over.
+  Answer("key Enter\ndclick 300 80\nkey Q\nkey Q\n");
+  SampleManager();
+  EXPECT_NE(input::RemainingScript(), "");
+  EXPECT_FALSE(g_song.samples[1].allocated);
+  EXPECT_FALSE(g_song.samples[3].allocated);
+  EXPECT_TRUE(TextShown(36, 170, "No Files", gfx::kWhite));
+}
+
 class SlotRows : public SampleTest, public testing::WithParamInterface<bool> {};
 
 TEST_P(SlotRows, ShowFileLengthAndNameCutBySampleSize) {
