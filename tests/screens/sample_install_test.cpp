@@ -299,6 +299,23 @@ TEST_F(SampleTest, MaskListsOnlyItsFilesAndEnterGoesIntoADirectory) {
   EXPECT_EQ(g_song.samples[2].length, 50);
 }
 
+TEST_F(SampleTest, PagingAndScrollingTheListWhateverTheFocus) {
+  for (int i = 1; i <= 20; ++i) WriteHostFile((i < 10 ? "f0" : "f") + std::to_string(i) + ".sam", i);
+  std::string fifteen_down;
+  for (int i = 0; i < 15; ++i) fifteen_down += "key Down\n";
+  const std::string name = "key x\ntext S\nkey Enter\n";
+  // PgDn from the top of 20 entries shows the last 15: the selection is the sixth entry.
+  // With the focus on the slots PgUp still pages the list; 15 steps down scroll it by 15.
+  Answer("key PgDn\nkey Enter\n" + name + "key Tab\nkey Down\nkey PgUp\nkey Enter\n" + name +
+         "key Down\nkey Tab\n" + fifteen_down + "key Enter\n" + name + "key Q\n");
+  SampleManager();
+  EXPECT_EQ(g_song.samples[1].file_name, "T:\\F06.SAM");
+  EXPECT_EQ(g_song.samples[2].file_name, "T:\\F01.SAM");
+  EXPECT_EQ(g_song.samples[3].file_name, "T:\\F16.SAM");
+  EXPECT_TRUE(testing_screen::TextShown(20, 140, "F16     .SAM", gfx::kGreen));  // first row
+  EXPECT_TRUE(testing_screen::TextShown(20, 152, "F17     .SAM", gfx::kWhite));
+}
+
 using testing_screen::AreaIs;
 using testing_screen::TextShown;
 
