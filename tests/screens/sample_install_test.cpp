@@ -96,6 +96,21 @@ TEST_F(SampleTest, MappedFileTakesNameAndPictureWithoutAQuestion) {
   EXPECT_EQ(g_song.samples[1].length, 100);
 }
 
+TEST_F(SampleTest, MappedFileThatCannotBeUsedIsRefusedWithoutANameQuestion) {
+  g_settings.sample_map.push_back({"Big Drum", "DRUM.SAM", 4});
+  g_song.extract_files[1] = "T:\\OLD.$$$";
+  Answer("key x\nkey Q\n");  // the warning takes one key; a name question would take more
+  InstallSample(1, "T:\\DRUM.SAM");
+  EXPECT_FALSE(g_song.samples[1].allocated);
+  EXPECT_TRUE(g_song.extract_files[1].empty());
+  EXPECT_EQ(input::RemainingScript(), "key Q\n");
+  WriteHostFile("drum.sam", 0);
+  Answer("key x\nkey Q\n");
+  InstallSample(1, "T:\\DRUM.SAM");
+  EXPECT_FALSE(g_song.samples[1].allocated);
+  EXPECT_EQ(input::RemainingScript(), "key Q\n");
+}
+
 TEST_F(SampleTest, DecliningToReplaceKeepsTheOldSample) {
   WriteHostFile("a.sam", 10);
   WriteHostFile("b.sam", 20);
