@@ -159,6 +159,20 @@ TEST(SequenceEditor, APatternWithAPictureShowsItInItsBoxAndItsNameInThePanel) {
   InitPictureStore();
 }
 
+TEST(SequenceEditor, PlusAndMinusAreasWorkWithAndWithoutTheirButtons) {
+  for (const bool extra_buttons : {true, false}) {
+    SCOPED_TRACE(extra_buttons ? "EXTRABUTTONS on" : "EXTRABUTTONS off");
+    g_settings.extra_buttons = extra_buttons;
+    MakeSong(12, 1);
+    g_song.order.entries[0] = 5;
+    RunEditor("click 120 80\nclick 120 80\nclick 120 150");
+    EXPECT_EQ(g_song.order.entries[0], 6);
+    EXPECT_EQ(AreaIs(110, 75, 130, 92, gfx::kBlack), !extra_buttons);
+    EXPECT_EQ(AreaIs(110, 145, 130, 162, gfx::kBlack), !extra_buttons);
+  }
+  g_settings.extra_buttons = true;
+}
+
 TEST(SequenceEditor, BadEntryShowsTheLastPatternInThePanel) {
   MakeSong(2, 1);
   g_song.order.entries[0] = 7;
