@@ -2,11 +2,13 @@
 // failures that must keep the old module (a sample file gone, a read-only target).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "song/mod_format.h"
 #include "song/module_files.h"
 #include "tests/song/song_test_support.h"
+#include "tests/support/screen_text.h"
 
 namespace {
 
@@ -152,11 +154,21 @@ TEST_F(SaveTest, MissingSampleFileKeepsTheOldModule) {
   LoadSong(m);
   drive_.WriteHostFile("old.mod", "old module");
   std::filesystem::remove(drive_.HostPath("samples/drum.sam"));
-  Answer("key x\nkey y\nkey x\n");  // overwrite, then the message naming the file
+  const std::string shot = drive_.Host() + "-box.png";
+  Answer("key x\nkey y\nshot " + shot + "\nkey x\n");  // overwrite, then the failure message
   SaveModule("T:\\OLD.MOD");
   EXPECT_TRUE(ScriptUsedUp()) << "no failure message";
+  EXPECT_TRUE(testing_screen::ShotShowsText(
+      shot, 53, 56, " * Can't Read Sample DRUM.SAM * Save Aborted.  Press any Key.", gfx::kWhite));
+  std::filesystem::remove(shot);
   EXPECT_FALSE(g_song.saved);
   EXPECT_EQ(drive_.ReadHostFile("old.mod"), "old module");
+  std::vector<std::string> left;  // no temporary module beside the old one
+  for (const auto& entry : std::filesystem::directory_iterator(drive_.Host())) {
+    left.push_back(entry.path().filename().string());
+  }
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"old.mod", "samples", "song.mod"}));
   std::string here;
   dos::GetCurrentDirectory(-1, here);
   EXPECT_EQ(here, "T:\\");

@@ -1,5 +1,5 @@
 // Test helpers that read the framebuffer: whether a text is drawn at a place in a colour, and
-// whether a rectangle holds only one colour.
+// whether a rectangle holds only one colour; the first also on a screenshot.
 #pragma once
 
 #include <cstdint>
@@ -12,5 +12,9 @@ namespace testing_screen {
 bool TextShown(int x, int y, const std::string& text, uint8_t colour);
 // True when every pixel of the rectangle (corners included) has the colour.
 bool AreaIs(int x1, int y1, int x2, int y2, uint8_t colour);
+// The same as TextShown on a PNG screenshot (a script's "shot"): what a box shows while it
+// waits for the key that closes it.
+bool ShotShowsText(const std::string& png_path, int x, int y, const std::string& text,
+                   uint8_t colour);
 
 }  // namespace testing_screen

@@ -245,18 +245,23 @@ TEST_F(FileListTest, PathPromptChangesDirectoryOnlyOnAnAnswer) {
 TEST_F(FileListTest, DeleteReportsWhatItCannotDo) {
   const struct {
     const char* path;
-    bool message;
+    const char* message;    // what the box says, or "" for no box
     const char* host_left;  // a file that must still exist afterwards, or ""
   } cases[] = {
-      {"D:\\SONG.MOD", false, ""},
-      {"D:\\LOCKED.MOD", true, "locked.mod"},
-      {"D:\\MISSING.MOD", true, ""},
-      {"D:\\SUB", true, "sub"},
+      {"D:\\SONG.MOD", "", ""},
+      {"D:\\LOCKED.MOD", " * Can't Delete D:\\LOCKED.MOD * ", "locked.mod"},
+      {"D:\\MISSING.MOD", " * Can't Find D:\\MISSING.MOD * ", ""},
+      {"D:\\SUB", " * Can't Find D:\\SUB * ", "sub"},
   };
+  const std::string shot = (root_ / "box.png").string();
   for (const auto& c : cases) {
-    OpenScreen("key x\n");
+    fs::remove(shot);
+    OpenScreen("shot " + shot + "\nkey x\n");
     DeleteFileReported(c.path);
-    EXPECT_EQ(input::RemainingScript().find("key x") == std::string::npos, c.message) << c.path;
+    EXPECT_EQ(input::RemainingScript().empty(), *c.message != 0) << c.path;
+    if (*c.message) {
+      EXPECT_TRUE(testing_screen::ShotShowsText(shot, 103, 106, c.message, gfx::kWhite)) << c.path;
+    }
     if (*c.host_left) {
       EXPECT_TRUE(fs::exists(root_ / "d" / c.host_left)) << c.path;
     }
