@@ -290,8 +290,11 @@ TEST_F(MainScreen, QuitWithUnsavedChangesAsksUntilYesOrNo) {
   NewSong();
   g_song.saved = false;
   // "x" asks again; "n" returns to the screen; the second "Q" asks anew; lower-case "y" quits.
-  Run("key Q\nkey x\nkey n\nkey Q\nkey 7\nkey y\n");
+  const std::string shot = (root_ / "quit.png").string();
+  Run("key Q\nshot " + shot + "\nkey x\nkey n\nkey Q\nkey 7\nkey y\n");
   EXPECT_TRUE(g_song.loaded);
+  EXPECT_TRUE(testing_screen::ShotShowsText(
+      shot, 103, 106, " * Unsaved Mod File in Memory *  Quit Anyway (Y/N) ? ", gfx::kWhite));
 }
 
 TEST_F(MainScreen, WithoutASongTheEditingKeysDoNothing) {
