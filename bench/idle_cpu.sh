@@ -10,25 +10,9 @@ keys="${3:-}"
 for tool in Xvfb xdotool; do
   command -v "$tool" >/dev/null || { echo "$tool is not installed"; exit 1; }
 done
-work=$(mktemp -d)
-xvfb_pid=""
-traxel_pid=""
-cleanup() {
-  [ -n "$traxel_pid" ] && kill "$traxel_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+. "$(dirname "$0")/../tests/programs/lib/window.sh"
 
-for n in $(seq 121 150); do
-  [ -e "/tmp/.X$n-lock" ] && continue
-  Xvfb ":$n" -screen 0 1600x1200x24 -nolisten tcp >/dev/null 2>&1 &
-  xvfb_pid=$!
-  sleep 1
-  kill -0 "$xvfb_pid" 2>/dev/null && { export DISPLAY=":$n"; break; }
-  xvfb_pid=""
-done
-[ -n "$xvfb_pid" ] || { echo "Xvfb does not start"; exit 1; }
+start_xvfb 181 210 1600x1200x24 || { echo "Xvfb does not start"; exit 1; }
 export TRAXEL_HOME="$work/home"
 unset TRAXEL_VIDEO TRAXEL_INPUT TRAXEL_SCREENSHOT
 cd "$work" || exit 1

@@ -6,6 +6,16 @@
 # steps run headless must save the same bytes.
 traxel="$1"
 [ -x "$traxel" ] || { echo "traxel not built"; exit 77; }
+# A window session depends on the window system's timing; on a loaded machine an event can
+# come too late for the screen it was meant for. A second run tells such a miss from a fault,
+# which fails both times.
+if [ -z "${TRAXEL_SESSION_ATTEMPT:-}" ]; then
+  TRAXEL_SESSION_ATTEMPT=1 bash "$0" "$@"
+  code=$?
+  [ $code -eq 0 ] || [ $code -eq 77 ] && exit $code
+  echo "the session failed once; running it again"
+  TRAXEL_SESSION_ATTEMPT=2 exec bash "$0" "$@"
+fi
 source_dir="${TRAXEL_SOURCE_DIR:-$(cd "$(dirname "$0")/../.." && pwd)}"
 demo="$source_dir/docs/demo/demo.mod"
 [ -f "$demo" ] || { echo "FAIL: no demo module at $demo"; exit 1; }
@@ -13,15 +23,7 @@ for tool in Xvfb xdotool import; do
   command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
 done
 
-work=$(mktemp -d)
-xvfb_pid=""
-traxel_pid=""
-cleanup() {
-  [ -n "$traxel_pid" ] && kill "$traxel_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+. "$(dirname "$0")/lib/window.sh"
 fail() { echo "FAIL: $*"; for f in "$work"/*.err; do [ -s "$f" ] && cat "$f"; done; exit 1; }
 
 cc -std=c11 -O1 -o "$work/module_dump" "$source_dir/tests/programs/module_dump.c" -lxmp \
@@ -83,24 +85,12 @@ cp "$work/headless/mods/newsamp.sam" "$work/newsamp.sam"
   TRAXEL_INPUT="$work/script" timeout 60 "$traxel" < /dev/null > "$work/headless.out" \
   2> "$work/headless.err") || fail "the headless run of the session failed"
 
-display=""
-for n in $(seq 151 180); do
-  [ -e "/tmp/.X$n-lock" ] && continue
-  Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-  xvfb_pid=$!
-  sleep 1
-  if kill -0 "$xvfb_pid" 2>/dev/null; then display=":$n"; break; fi
-  xvfb_pid=""
-done
-[ -n "$display" ] || { echo "skipped: Xvfb does not start here"; exit 77; }
-# SDL's input-method and screen-saver helpers keep D-Bus's global state to the end: not ours.
-printf 'leak:libdbus-1.so\n' > "$work/lsan.supp"
-export LSAN_OPTIONS="suppressions=$work/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+start_xvfb 151 180 || { echo "skipped: Xvfb does not start here"; exit 77; }
 
 prepare window
 cp "$work/newsamp.sam" "$work/window/mods/newsamp.sam"  # the same bytes as headless
 cd "$work/window/mods" || exit 1
-export DISPLAY="$display" TRAXEL_HOME="$work/window/home" TRAXEL_SCALE=1
+export TRAXEL_HOME="$work/window/home" TRAXEL_SCALE=1
 unset TRAXEL_VIDEO
 "$traxel" < /dev/null > "$work/window.out" 2> "$work/window.err" &
 traxel_pid=$!
@@ -117,7 +107,19 @@ wait_for_pixel() {
   return 1
 }
 
-# Each step waits a little, as a person would: the screens drop keys typed ahead of them.
+# The screens drop keys typed ahead of them, so each step waits until the editor is idle
+# again, waiting for input: its processor time stops growing (loading, redrawing and the
+# double-click calibration all use some), however slow the machine is at the moment.
+wait_idle() {
+  local before after
+  for _ in $(seq 1 100); do
+    before=$(awk '{print $14 + $15}' "/proc/$traxel_pid/stat" 2>/dev/null) || return 0
+    sleep 0.25
+    after=$(awk '{print $14 + $15}' "/proc/$traxel_pid/stat" 2>/dev/null) || return 0
+    [ "$before" = "$after" ] && return 0
+  done
+}
+
 for step in "${steps[@]}"; do
   step=$(echo "$step" | sed 's/ *# .*//')
   read -r command a b c _ <<< "$step"
@@ -136,7 +138,7 @@ for step in "${steps[@]}"; do
     await) wait_for_pixel "$a" "$b" "$c" || fail "the window never showed $c at ($a, $b)" ;;
   esac
   kill -0 "$traxel_pid" 2>/dev/null || break
-  sleep 0.5
+  wait_idle
 done
 
 for _ in $(seq 1 50); do

@@ -10,15 +10,7 @@ for tool in Xvfb xdotool import compare; do
   command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
 done
 
-work=$(mktemp -d)
-xvfb_pid=""
-traxel_pid=""
-cleanup() {
-  [ -n "$traxel_pid" ] && kill "$traxel_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+. "$(dirname "$0")/lib/window.sh"
 fail() { echo "FAIL: $*"; [ -f "$work/err" ] && cat "$work/err"; exit 1; }
 
 mkdir -p "$work/home" "$work/mods/sub" "$work/shots"
@@ -40,17 +32,7 @@ TRAXEL_VIDEO=headless TRAXEL_INPUT="$work/script" timeout 60 "$traxel" < /dev/nu
   > "$work/out" 2> "$work/err" || fail "the headless run failed"
 [ -f "$work/headless.png" ] || fail "the headless run took no picture"
 
-display=""
-for n in $(seq 121 150); do
-  [ -e "/tmp/.X$n-lock" ] && continue
-  Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-  xvfb_pid=$!
-  sleep 1
-  if kill -0 "$xvfb_pid" 2>/dev/null; then display=":$n"; break; fi
-  xvfb_pid=""
-done
-[ -n "$display" ] || { echo "skipped: Xvfb does not start here"; exit 77; }
-export DISPLAY="$display"
+start_xvfb 121 150 || { echo "skipped: Xvfb does not start here"; exit 77; }
 unset TRAXEL_VIDEO
 
 "$traxel" < /dev/null > "$work/out" 2> "$work/err" &

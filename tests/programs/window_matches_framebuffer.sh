@@ -7,31 +7,11 @@ traxel="$1"
 for tool in Xvfb xdotool import compare convert; do
   command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
 done
-work=$(mktemp -d)
-xvfb_pid=""
-traxel_pid=""
-cleanup() {
-  [ -n "$traxel_pid" ] && kill "$traxel_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+. "$(dirname "$0")/lib/window.sh"
 fail() { echo "FAIL: $*"; [ -f "$work/err" ] && cat "$work/err"; exit 1; }
 
-display=""
-for n in $(seq 91 120); do
-  [ -e "/tmp/.X$n-lock" ] && continue
-  Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-  xvfb_pid=$!
-  sleep 1
-  if kill -0 "$xvfb_pid" 2>/dev/null; then display=":$n"; break; fi
-  xvfb_pid=""
-done
-[ -n "$display" ] || { echo "skipped: Xvfb does not start here"; exit 77; }
-# SDL's input-method and screen-saver helpers keep D-Bus's global state to the end: not ours.
-printf 'leak:libdbus-1.so\n' > "$work/lsan.supp"
-export LSAN_OPTIONS="suppressions=$work/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-export DISPLAY="$display" TRAXEL_HOME="$work/home" TRAXEL_SCALE=1 TRAXEL_SCREENSHOT="$work/shots"
+start_xvfb 91 120 || { echo "skipped: Xvfb does not start here"; exit 77; }
+export TRAXEL_HOME="$work/home" TRAXEL_SCALE=1 TRAXEL_SCREENSHOT="$work/shots"
 unset TRAXEL_VIDEO TRAXEL_INPUT TRAXEL_DRIVES
 
 mkdir -p "$work/mods" && cd "$work/mods" || exit 1

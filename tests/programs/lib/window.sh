@@ -1,0 +1,32 @@
+# Sourced by the tests that run traxel in a real window: a fresh folder $work, clean-up of what
+# they start (set traxel_pid for a traxel running in the background), and a private display.
+work=$(mktemp -d)
+xvfb_pid=""
+traxel_pid=""
+window_cleanup() {
+  [ -n "$traxel_pid" ] && kill "$traxel_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap window_cleanup EXIT
+
+# start_xvfb FIRST LAST [SCREEN]: an Xvfb on the first free display number of the range (each
+# test has a range of its own, so tests running side by side do not meet), exported as DISPLAY.
+start_xvfb() {
+  local n
+  for n in $(seq "$1" "$2"); do
+    [ -e "/tmp/.X$n-lock" ] && continue
+    Xvfb ":$n" -screen 0 "${3:-1024x768x24}" -nolisten tcp >/dev/null 2>&1 &
+    xvfb_pid=$!
+    sleep 1
+    if kill -0 "$xvfb_pid" 2>/dev/null; then
+      export DISPLAY=":$n"
+      # SDL's input-method and screen-saver helpers keep D-Bus's global state to the end.
+      printf 'leak:libdbus-1.so\n' > "$work/lsan.supp"
+      export LSAN_OPTIONS="suppressions=$work/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+      return 0
+    fi
+    xvfb_pid=""
+  done
+  return 1
+}
