@@ -9,6 +9,7 @@
 
 #include "song/module_files.h"
 #include "tests/song/song_test_support.h"
+#include "tests/support/screen_text.h"
 
 namespace {
 
@@ -55,9 +56,13 @@ TEST_F(FullDiskTest, SaveThatRunsOutOfRoomKeepsTheOldModule) {
     std::ofstream old(small_ + "/song.mod", std::ios::binary);
     old << "old module";
   }
-  Answer("key x\nkey y\nkey x\n");  // overwrite? yes; then the disk error
+  const std::string shot = small_ + "-box.png";
+  Answer("key x\nkey y\nshot " + shot + "\nkey x\n");  // overwrite? yes; then the disk error
   SaveModule("F:\\SONG.MOD");
   EXPECT_TRUE(ScriptUsedUp());
+  EXPECT_TRUE(testing_screen::ShotShowsText(
+      shot, 53, 56, " * Disk Error Writing SONG.MOD * Save Aborted.  Press any Key.", gfx::kWhite));
+  fs::remove(shot);
   EXPECT_FALSE(g_song.saved);
   std::ifstream in(small_ + "/song.mod", std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old module");
