@@ -238,7 +238,11 @@ int ProbeModule(const std::string& path) {
     return 0;
   }
   dos::FileHandle file = dos::kNoFile;
-  if (dos::OpenFile(path, file) != dos::kOk) return 0;
+  if (dos::OpenFile(path, file) != dos::kOk) {
+    // Missing or read-only: the old song is already gone, so say that nothing was loaded.
+    ReportLoadFailure(path);
+    return 0;
+  }
   int32_t size = 0;
   dos::FileSize(file, size);
   // Every sample is extracted onto the samples drive, so the whole module must fit there.

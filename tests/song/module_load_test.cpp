@@ -268,17 +268,22 @@ TEST_F(LoadTest, FailureKeepsTheNameAndOrderListAsRead) {
   EXPECT_EQ(g_song.order.entries[0], 2);
 }
 
-TEST_F(LoadTest, ProbeFailuresShowNothingButTheDiskSpace) {
+TEST_F(LoadTest, ADirectoryBecomesCurrentAndAFileThatDoesNotOpenIsReported) {
   drive_.MakeHostDirectory("mods");
-  EXPECT_FALSE(LoadModule("T:\\MODS"));  // a directory becomes current
+  Answer("");  // a directory asks nothing
+  EXPECT_FALSE(LoadModule("T:\\MODS"));
   std::string here;
   dos::GetCurrentDirectory(-1, here);
   EXPECT_EQ(here, "T:\\MODS");
   EXPECT_EQ(g_song.sample_count, 0);
+  Answer("key x\n");
   EXPECT_FALSE(LoadModule("T:\\MISSING.MOD"));
+  EXPECT_TRUE(ScriptUsedUp()) << "a missing module was not reported";
   drive_.WriteHostFile("locked.mod", ModuleBytes(TestModule{}));
   std::filesystem::permissions(drive_.HostPath("locked.mod"), std::filesystem::perms::owner_read);
+  Answer("key x\n");
   EXPECT_FALSE(LoadModule("T:\\LOCKED.MOD"));  // read-only files do not open
+  EXPECT_TRUE(ScriptUsedUp()) << "a read-only module was not reported";
 }
 
 TEST_F(LoadTest, SamplesDriveWithoutRoomRefusesTheModule) {
