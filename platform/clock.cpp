@@ -1,3 +1,4 @@
+// The steady clock and sleep of the host, for pacing.
 #include "platform/clock.h"
 
 #include <chrono>

@@ -1,3 +1,4 @@
+// Paces held-button steps by sleeping until the next step is due.
 #include "ui/repeat.h"
 
 #include <cstdint>

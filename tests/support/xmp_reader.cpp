@@ -1,3 +1,4 @@
+// Reads a module with libxmp and copies what the tests compare out of its context.
 #include "tests/support/xmp_reader.h"
 
 #include <xmp.h>
