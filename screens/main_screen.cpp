@@ -149,11 +149,7 @@ void DrawStatus(const MainScreenState& state) {
 
 void DrawListFrame(MainScreenState& state) {
   state.rows = std::clamp(state.list.count(), 1, kListRows);
-  gfx::SetFillColour(gfx::kBlack);
-  gfx::Bar(180, 140, 400, 335);
-  gfx::Bar(255, 100, 317, 131);
-  gfx::Bar(255, 355, 317, 386);
-  DrawFrame(180, 140, 400, 335, 1, 7, 3);
+  DrawListBoxFrame(180, 140, 400, 335, 200, 150, 55);
 }
 
 void DrawPass(MainScreenState& state) {

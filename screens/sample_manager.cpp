@@ -113,11 +113,7 @@ void DrawSlotPanel(SampleManagerState& state) {
 void DrawListFrame(SampleManagerState& state) {
   state.last_drawn = 0;
   state.rows = std::clamp(state.list.count(), 1, kListRows);
-  gfx::SetFillColour(gfx::kBlack);
-  gfx::Bar(0, 130, 132, 325);
-  gfx::Bar(35, 90, 97, 121);
-  gfx::Bar(35, 345, 97, 376);
-  DrawFrame(0, 130, 132, 325, 1, 7, 3);
+  DrawListBoxFrame(0, 130, 132, 325, 20, 140, 15);
 }
 
 void DrawList(SampleManagerState& state) {

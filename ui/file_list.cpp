@@ -98,6 +98,16 @@ void SetPosition(FileList& list, uint16_t position) {
   list.current = std::clamp(static_cast<int>(position), 1, list.count()) - 1;
 }
 
+void DrawListBoxFrame(int x1, int y1, int x2, int y2, int x, int y, int label_offset) {
+  const int label_x = x + label_offset;
+  const int pgdn_y = y + 25 + 12 * 15;
+  gfx::SetFillColour(gfx::kBlack);
+  gfx::Bar(x1, y1, x2, y2);
+  gfx::Bar(label_x, y - 50, label_x + 62, y - 19);
+  gfx::Bar(label_x, pgdn_y, label_x + 62, pgdn_y + 31);
+  DrawFrame(x1, y1, x2, y2, 1, 7, 3);
+}
+
 ListBoxFlags DrawListBox(const FileList& list, bool show_size, int x, int y, int label_offset,
                          int selected, int top, int rows, uint8_t file_colour,
                          uint8_t directory_colour, uint8_t selected_colour) {

@@ -31,6 +31,10 @@ void InitFileList(FileList& list);
 void ClearFileList(FileList& list);
 void AddByMask(FileList& list, const std::string& mask, uint8_t search_attributes, uint8_t kinds);
 void SetPosition(FileList& list, uint16_t position);  // 1-based
+// Clears a list box's frame (x1, y1)-(x2, y2) and the places of its " PgUp " and " PgDn "
+// labels (the list at x, y with 15 rows), then draws the frame again: what a screen does when
+// the list or its top row changes.
+void DrawListBoxFrame(int x1, int y1, int x2, int y2, int x, int y, int label_offset);
 // Positions are 1-based; show_size draws the size column at x + 96.
 ListBoxFlags DrawListBox(const FileList& list, bool show_size, int x, int y, int label_offset,
                          int selected, int top, int rows, uint8_t file_colour,
