@@ -18,6 +18,7 @@
 #include "screens/screens.h"
 #include "song/module_files.h"
 #include "song/song.h"
+#include "tests/screens/editor_drives.h"
 #include "tests/support/screen_text.h"
 #include "ui/events.h"
 #include "ui/settings.h"
@@ -87,47 +88,16 @@ constexpr int kRowX = 250;
 int RowY(int k) { return 152 + 12 * k; }
 int ListY(int k) { return 150 + 12 * k; }
 
-class MainScreen : public testing::Test {
+class MainScreen : public EditorOnDrives {
  protected:
   void SetUp() override {
-    // A folder of its own: ctest runs the cases of this file side by side.
-    std::string pattern = (fs::temp_directory_path() / "traxel_main_screen_XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
-    for (const char* folder : {"d/sub", "e", "home"}) fs::create_directories(root_ / folder);
-    const fs::path mods = fs::path(TRAXEL_FIXTURES) / "mods";
-    fs::copy_file(mods / "blue_damage.mod", root_ / "d" / "blue.mod");
-    fs::copy_file(mods / "octagon.mod", root_ / "d" / "octagon.mod");
-    fs::copy_file(mods / "x-mies.mod", root_ / "d" / "xmies.mod");
-    fs::copy_file(mods / "x-mies.mod", root_ / "d" / "sub" / "inner.mod");
-    // The fixtures are read-only, and the editor opens modules for reading and writing.
-    for (const auto& entry : fs::recursive_directory_iterator(root_ / "d")) {
-      fs::permissions(entry.path(), fs::perms::owner_write, fs::perm_options::add);
-    }
-
-    dos::InitDrives((root_ / "home").string());
-    ASSERT_TRUE(dos::MountDrive('D', (root_ / "d").string()));
-    ASSERT_TRUE(dos::MountDrive('E', (root_ / "e").string()));
-    ASSERT_EQ(dos::SetCurrentDrive(3), dos::kOk);
-    machine::InitMemory();
-    SetDefaultSettings();
-    g_settings.paths[kProgramDir] = "Z:\\";
-    g_settings.paths[kSamplesDir] = "E:\\";
-    g_settings.paths[kModsDir] = "D:\\";
-    g_start = StartFlags{};
-    g_start.start_directory = "D:\\";
-
-    ClearExtractFileTable();
-    InitialiseSignatureTable();
-    InitialiseSongState();
-    FreeAllPatterns();
-    ClearOrderList();
-    ResetSampleTable();
-
-    ASSERT_TRUE(gfx::RegisterDriver());
-    ASSERT_TRUE(gfx::OpenScreen());
+    EditorOnDrives::SetUp();
+    fs::create_directories(root_ / "d" / "sub");
+    CopyFixture("blue_damage.mod", "d/blue.mod");
+    CopyFixture("octagon.mod", "d/octagon.mod");
+    CopyFixture("x-mies.mod", "d/xmies.mod");
+    CopyFixture("x-mies.mod", "d/sub/inner.mod");
   }
-  void TearDown() override { fs::remove_all(root_); }
 
   // Runs the screen on a script; the script must end with the screen's quit.
   void Run(const std::string& script) {
@@ -155,8 +125,6 @@ class MainScreen : public testing::Test {
   static bool StatusShows(int line, const std::string& text) {
     return TextShown(10, 30 + 12 * line, text, gfx::kWhite);
   }
-
-  fs::path root_;
 };
 
 TEST_F(MainScreen, ListsModulesWithSizesThenFoldersInGrey) {

@@ -14,6 +14,7 @@
 #include "platform/machine.h"
 #include "screens/screens.h"
 #include "song/song.h"
+#include "tests/screens/editor_drives.h"
 #include "tests/support/xmp_reader.h"
 #include "ui/events.h"
 #include "ui/settings.h"
@@ -28,39 +29,13 @@ std::string NoiseBytes() {
   return bytes;
 }
 
-class SongEditing : public testing::Test {
+class SongEditing : public EditorOnDrives {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/traxel-editing-XXXXXX";
-    root_ = mkdtemp(pattern);
-    for (const char* folder : {"mods", "samples", "home"}) fs::create_directories(root_ / folder);
-    fs::copy_file(fs::path(TRAXEL_FIXTURES) / "mods" / "cant.mod", root_ / "mods" / "cant.mod");
-    fs::permissions(root_ / "mods" / "cant.mod", fs::perms::owner_write, fs::perm_options::add);
-    std::ofstream(root_ / "samples" / "noise.sam", std::ios::binary) << NoiseBytes();
-
-    dos::InitDrives((root_ / "home").string());
-    ASSERT_TRUE(dos::MountDrive('D', (root_ / "mods").string()));
-    ASSERT_TRUE(dos::MountDrive('E', (root_ / "samples").string()));
-    ASSERT_EQ(dos::SetCurrentDrive(3), dos::kOk);
-    machine::InitMemory();
-    SetDefaultSettings();
-    g_settings.paths[kProgramDir] = "Z:\\";
-    g_settings.paths[kSamplesDir] = "E:\\";
-    g_settings.paths[kModsDir] = "D:\\";
-    g_start = StartFlags{};
-    g_start.start_directory = "D:\\";
-    ClearExtractFileTable();
-    InitialiseSignatureTable();
-    InitialiseSongState();
-    FreeAllPatterns();
-    ClearOrderList();
-    ResetSampleTable();
-    ASSERT_TRUE(gfx::RegisterDriver());
-    ASSERT_TRUE(gfx::OpenScreen());
+    EditorOnDrives::SetUp();
+    CopyFixture("cant.mod", "d/cant.mod");
+    std::ofstream(root_ / "e" / "noise.sam", std::ios::binary) << NoiseBytes();
   }
-  void TearDown() override { fs::remove_all(root_); }
-
-  fs::path root_;
 };
 
 TEST_F(SongEditing, InstallSwitchSlotsEditSequenceSaveReadsBackInLibxmp) {
@@ -95,9 +70,9 @@ TEST_F(SongEditing, InstallSwitchSlotsEditSequenceSaveReadsBackInLibxmp) {
   MainFileScreen();
   EXPECT_EQ(input::RemainingScript(), "");
   ASSERT_TRUE(g_song.saved);
-  ASSERT_TRUE(fs::exists(root_ / "mods" / "edited.mod"));
+  ASSERT_TRUE(fs::exists(root_ / "d" / "edited.mod"));
 
-  const XmpModule module = ReadWithXmp((root_ / "mods" / "edited.mod").string());
+  const XmpModule module = ReadWithXmp((root_ / "d" / "edited.mod").string());
   ASSERT_TRUE(module.loaded);
   ASSERT_EQ(module.samples.size(), 15u);
   EXPECT_EQ(module.length, 20);
@@ -110,7 +85,7 @@ TEST_F(SongEditing, InstallSwitchSlotsEditSequenceSaveReadsBackInLibxmp) {
   EXPECT_EQ(noise.data, NoiseBytes());
   EXPECT_NE(module.samples[13].name, "New Noise");
   // The module as loaded stays untouched beside it.
-  EXPECT_EQ(fs::file_size(root_ / "mods" / "cant.mod"),
+  EXPECT_EQ(fs::file_size(root_ / "d" / "cant.mod"),
             fs::file_size(fs::path(TRAXEL_FIXTURES) / "mods" / "cant.mod"));
 }
 
