@@ -88,7 +88,7 @@ void ChangeDrive(char letter) {
   std::string ignored;
   const int drive = UpperCaseChar(letter) - 'A';
   if (dos::GetCurrentDirectory(drive, ignored) != dos::kOk) {
-    Say("Invalid drive specification");
+    Say("Invalid drive");
     return;
   }
   dos::SetCurrentDrive(drive);
@@ -99,7 +99,7 @@ void ChangeDirectoryCommand(const std::string& path) {
     std::string directory;
     const int drive = path.empty() ? -1 : UpperCaseChar(path[0]) - 'A';
     if (dos::GetCurrentDirectory(drive, directory) == dos::kOk) Say(directory);
-    else Say("Invalid drive specification");
+    else Say("Invalid drive");
     return;
   }
   std::string target = path;

@@ -43,7 +43,7 @@ TEST_F(Interpreter, DriveAndDirectoryLines) {
   dos::SetCurrentDrive('C' - 'A');
   EXPECT_EQ(Run("@Echo Off\r\nT:\r\nCD T:\\MODS\r\n"), "");
   EXPECT_EQ(Current(), "T:\\MODS");
-  EXPECT_EQ(Run("@Echo Off\r\nCD T:\\NOWHERE\r\nQ:\r\n"), "Invalid directory\nInvalid drive specification\n");
+  EXPECT_EQ(Run("@Echo Off\r\nCD T:\\NOWHERE\r\nQ:\r\n"), "Invalid directory\nInvalid drive\n");
   EXPECT_EQ(Current(), "T:\\MODS");
   EXPECT_EQ(Run("@ECHO OFF\r\nCD ..\r\nCD\r\n"), "T:\\\n");
 }
