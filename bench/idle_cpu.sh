@@ -18,14 +18,9 @@ unset TRAXEL_VIDEO TRAXEL_INPUT TRAXEL_SCREENSHOT
 cd "$work" || exit 1
 "$traxel" < /dev/null > /dev/null 2>"$work/stderr" &
 traxel_pid=$!
-for _ in $(seq 1 50); do
-  xdotool search --name '^TRAXEL$' >/dev/null 2>&1 && break
-  sleep 0.2
-done
+wait_for_window || { echo "no window appeared"; exit 1; }
 sleep 2  # start-up and the double-click calibration are over
 if [ -n "$keys" ]; then
-  window=$(xdotool search --name '^TRAXEL$' | head -1)
-  xdotool windowfocus --sync "$window" 2>/dev/null
   xdotool key $keys
   sleep 1
 fi

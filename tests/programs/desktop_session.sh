@@ -94,9 +94,7 @@ export TRAXEL_HOME="$work/window/home" TRAXEL_SCALE=1
 unset TRAXEL_VIDEO
 "$traxel" < /dev/null > "$work/window.out" 2> "$work/window.err" &
 traxel_pid=$!
-window=$(timeout 20 xdotool search --sync --name '^TRAXEL$' 2>/dev/null | head -1)
-[ -n "$window" ] || fail "no window appeared"
-xdotool windowfocus --sync "$window" 2>/dev/null
+wait_for_window || fail "no window appeared"
 
 # Waits up to 15 seconds for the pixel (X, Y) of the window to show the colour #RRGGBB.
 wait_for_pixel() {

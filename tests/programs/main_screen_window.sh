@@ -37,14 +37,7 @@ unset TRAXEL_VIDEO
 
 "$traxel" < /dev/null > "$work/out" 2> "$work/err" &
 traxel_pid=$!
-window=""
-for _ in $(seq 1 50); do
-  window=$(xdotool search --name '^TRAXEL$' 2>/dev/null | head -1)
-  [ -n "$window" ] && break
-  sleep 0.2
-done
-[ -n "$window" ] || fail "no window appeared"
-xdotool windowfocus --sync "$window" 2>/dev/null
+wait_for_window || fail "no window appeared"
 sleep 1
 # The second row of the list: OCTAGON.MOD.
 xdotool mousemove --window "$window" 250 164 click --repeat 2 --delay 60 1

@@ -19,14 +19,7 @@ head -c 300 /dev/zero > BROKEN.MOD  # loading it ends in a message box
 "$traxel" < /dev/null > "$work/out" 2> "$work/err" &
 traxel_pid=$!
 
-window=""
-for _ in $(seq 1 50); do
-  window=$(xdotool search --name '^TRAXEL$' 2>/dev/null | head -1)
-  [ -n "$window" ] && break
-  sleep 0.2
-done
-[ -n "$window" ] || fail "no window appeared"
-xdotool windowfocus --sync "$window" 2>/dev/null
+wait_for_window || fail "no window appeared"
 # The arrow's hot spot is above and left of its corner: at (639, 479) nothing of it shows.
 xdotool mousemove --window "$window" 639 479
 sleep 1

@@ -30,3 +30,12 @@ start_xvfb() {
   done
   return 1
 }
+
+# wait_for_window: waits up to 20 seconds for traxel's window, sets $window and focuses it;
+# false when none appeared.
+wait_for_window() {
+  window=$(timeout 20 xdotool search --sync --name '^TRAXEL$' 2>/dev/null | head -1)
+  [ -n "$window" ] || return 1
+  xdotool windowfocus --sync "$window" 2>/dev/null
+  return 0
+}
