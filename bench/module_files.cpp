@@ -58,11 +58,7 @@ const fs::path& Folder() {
     machine::InitMemory();
     SetDefaultSettings();
     g_settings.paths[kSamplesDir] = "B:\\SAMPLES";
-    ClearExtractFileTable();
-    InitialiseSignatureTable();
-    InitialiseSongState();
-    ClearOrderList();
-    ResetSampleTable();
+    InitialiseSong();
     return path;
   }();
   return folder;

@@ -31,11 +31,7 @@ std::filesystem::path Folder() {
     machine::InitMemory();
     SetDefaultSettings();
     g_settings.paths[kSamplesDir] = "M:\\SAMPLES";
-    ClearExtractFileTable();
-    InitialiseSignatureTable();
-    InitialiseSongState();
-    ClearOrderList();
-    ResetSampleTable();
+    InitialiseSong();
     return path;
   }();
   return folder;

@@ -23,16 +23,8 @@
 namespace {
 
 constexpr int kListRows = 15;
-constexpr uint8_t kSearchFiles = 49;        // read-only + directory + archive
-constexpr uint8_t kSearchDirectories = 16;  // directory
 constexpr uint8_t kFirstRowKey = 200;
 
-// Extended key codes of the PC keyboard.
-constexpr uint8_t kUp = 72;
-constexpr uint8_t kDown = 80;
-constexpr uint8_t kPageUp = 73;
-constexpr uint8_t kPageDown = 81;
-constexpr uint8_t kEnter = 13;
 
 struct MainScreenState {
   Text<12> mask = "*.MOD";

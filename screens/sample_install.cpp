@@ -5,6 +5,7 @@
 #include "platform/dos_fs.h"
 #include "song/song.h"
 #include "ui/dialogs.h"
+#include "ui/events.h"
 #include "ui/paths.h"
 #include "ui/settings.h"
 #include "ui/text.h"
@@ -55,7 +56,7 @@ void InstallFromMap(SampleSlot& slot, int number, const std::string& path,
 }
 
 void InstallNamed(SampleSlot& slot, int number, const std::string& path) {
-  if (MessageKey(50, 200, "Press [Esc] to Cancel or any key to Enter the Sample Name.") == 27) {
+  if (MessageKey(50, 200, "Press [Esc] to Cancel or any key to Enter the Sample Name.") == kEsc) {
     return;
   }
   slot.name = InputText(50, 200, 22);

@@ -19,8 +19,6 @@ namespace {
 
 constexpr int kListRows = 15;
 constexpr int kMaxReachable = 255;  // list positions are 8 bits on this screen
-constexpr uint8_t kSearchFiles = 49;        // read-only + directory + archive
-constexpr uint8_t kSearchDirectories = 16;  // directory
 
 enum class Focus { kList, kSlots };
 
@@ -141,17 +139,17 @@ void AddKeyOnly(HotZoneList& zones, uint8_t extended, uint8_t key) {
 
 void RegisterZones(SampleManagerState& state) {
   HotZoneList& zones = state.zones;
-  if (state.paging.pgup_shown) AddHotZone(zones, 35, 90, 97, 121, 1, 73);
-  if (state.paging.pgdn_shown) AddHotZone(zones, 35, 345, 97, 376, 1, 81);
+  if (state.paging.pgup_shown) AddHotZone(zones, 35, 90, 97, 121, 1, kPageUp);
+  if (state.paging.pgdn_shown) AddHotZone(zones, 35, 345, 97, 376, 1, kPageDown);
   AddHotZone(zones, 154, 101, 217, 144, 0, 'P');
   AddHotZone(zones, 154, 171, 217, 214, 0, 'F');
   AddHotZone(zones, 154, 241, 217, 284, 0, 'W');
   AddHotZone(zones, 154, 311, 217, 354, 0, 'N');
   AddHotZone(zones, 577, 1, 635, 15, 0, 'Q');
-  AddKeyOnly(zones, 1, 80);
-  AddKeyOnly(zones, 1, 72);
-  AddKeyOnly(zones, 0, 13);
-  AddKeyOnly(zones, 0, 9);
+  AddKeyOnly(zones, 1, kDown);
+  AddKeyOnly(zones, 1, kUp);
+  AddKeyOnly(zones, 0, kEnter);
+  AddKeyOnly(zones, 0, kTab);
   gfx::SetFillColour(gfx::kBlack);
   gfx::Bar(154, 381, 215, 426);
   if (MoreShown(state)) {
@@ -286,10 +284,10 @@ void File(SampleManagerState& state) {
 
 void HandleExtendedKey(SampleManagerState& state, uint8_t key) {
   switch (key) {
-    case 80: MoveDown(state); break;
-    case 72: MoveUp(state); break;
-    case 73: PageUp(state); break;
-    case 81: PageDown(state); break;
+    case kDown: MoveDown(state); break;
+    case kUp: MoveUp(state); break;
+    case kPageUp: PageUp(state); break;
+    case kPageDown: PageDown(state); break;
     default: break;
   }
 }
@@ -308,10 +306,10 @@ void HandleKey(SampleManagerState& state, uint8_t key, const EventInfo& info) {
     return;
   }
   switch (key) {
-    case 9:
+    case kTab:
       state.focus = state.focus == Focus::kList ? Focus::kSlots : Focus::kList;
       break;
-    case 13: InstallOrEnter(state); break;
+    case kEnter: InstallOrEnter(state); break;
     case 'W': Wipe(state); break;
     case 'N': Rename(state); break;
     case 'F': File(state); break;

@@ -50,12 +50,8 @@ void AnswerInformationRequests(const CommandLine& command_line) {
   }
 }
 
-void InitialiseSong() {
-  ClearExtractFileTable();
-  InitialiseSignatureTable();
-  InitialiseSongState();
-  ClearOrderList();
-  ResetSampleTable();
+void InitialiseSongAndPictures() {
+  InitialiseSong();
   InitPictureStore();
 }
 
@@ -138,7 +134,7 @@ void StartUp() {
 
   MouseDetect();
   g_start.delete_module = false;
-  InitialiseSong();
+  InitialiseSongAndPictures();
   ReadCommandLineAndConfiguration(command_line);
 
   StartGraphics();

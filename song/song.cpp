@@ -35,6 +35,14 @@ void InitialiseSongState() {
   g_song.saved = false;
 }
 
+void InitialiseSong() {
+  ClearExtractFileTable();
+  InitialiseSignatureTable();
+  InitialiseSongState();
+  ClearOrderList();
+  ResetSampleTable();
+}
+
 void ClearOrderList() {
   g_song.order.entries.fill(0);
   g_song.order.length = 0;

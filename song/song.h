@@ -73,6 +73,8 @@ extern Song g_song;
 extern Text<4> g_signatures[101];
 
 void InitialiseSongState();
+// Everything of the song as at start-up: extract files, signatures, state, order, samples.
+void InitialiseSong();
 void ClearOrderList();
 void ResetSampleTable();
 void ClearExtractFileTable();

@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr uint8_t kEnter = 13;
-constexpr uint8_t kEsc = 27;
 constexpr uint8_t kBackspace = 8;
 // 255 marks "no byte read" in the input box's wait, so that byte is never typed.
 constexpr uint8_t kNoByte = 255;

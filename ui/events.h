@@ -22,6 +22,16 @@ struct EventInfo {
 
 constexpr uint8_t kNoKey = 255;
 
+// Key codes the screens bind: scan codes of keys without a character (extended) and the bytes
+// of Enter, Tab and Esc.
+constexpr uint8_t kUp = 72;
+constexpr uint8_t kDown = 80;
+constexpr uint8_t kPageUp = 73;
+constexpr uint8_t kPageDown = 81;
+constexpr uint8_t kEnter = 13;
+constexpr uint8_t kTab = 9;
+constexpr uint8_t kEsc = 27;
+
 bool MouseDetect();
 void MouseRestart();
 void MouseShow();

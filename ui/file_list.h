@@ -21,6 +21,10 @@ struct FileList {
 };
 
 enum FileKinds : uint8_t { kTakeFiles = 0x01, kTakeDirectories = 0x10 };
+// The search attributes the file screens use: files (read-only + directory + archive) and
+// subdirectories.
+constexpr uint8_t kSearchFiles = 49;
+constexpr uint8_t kSearchDirectories = 16;
 
 struct ListBoxFlags {
   bool pgup_shown = false;

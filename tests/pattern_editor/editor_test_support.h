@@ -119,11 +119,7 @@ inline bool LoadFixtureModule(const std::string& name, const TempDrive& drive) {
   g_settings.notes_at_load = notes_at_load;
   g_settings.paths[kSamplesDir] = drive.Dos("SAMPLES");
   g_settings.paths[kModsDir] = drive.Dos();
-  ClearExtractFileTable();
-  InitialiseSignatureTable();
-  InitialiseSongState();
-  ClearOrderList();
-  ResetSampleTable();
+  InitialiseSong();
   g_song.loaded = LoadModule(drive.Dos(UpperCase(name)));
   return g_song.loaded;
 }

@@ -35,12 +35,7 @@ class EditorOnDrives : public testing::Test {
     g_settings.paths[kModsDir] = "D:\\";
     g_start = StartFlags{};
     g_start.start_directory = "D:\\";
-    ClearExtractFileTable();
-    InitialiseSignatureTable();
-    InitialiseSongState();
-    FreeAllPatterns();
-    ClearOrderList();
-    ResetSampleTable();
+    InitialiseSong();
     ASSERT_TRUE(gfx::RegisterDriver());
     ASSERT_TRUE(gfx::OpenScreen());
   }

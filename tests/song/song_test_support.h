@@ -107,11 +107,7 @@ class SongTest : public testing::Test {
     SetDefaultSettings();
     g_settings.paths[kSamplesDir] = "T:\\SAMPLES";
     ASSERT_TRUE(drive_.MakeHostDirectory("samples"));
-    ClearExtractFileTable();
-    InitialiseSignatureTable();
-    InitialiseSongState();
-    ClearOrderList();
-    ResetSampleTable();
+    InitialiseSong();
     ASSERT_TRUE(gfx::RegisterDriver());
     ASSERT_TRUE(gfx::OpenScreen());
     MouseAvailable = MouseDetect();
