@@ -76,6 +76,10 @@ void Press(uint8_t button) {
   mouse.press_y[button] = static_cast<uint16_t>(mouse.y);
 }
 
+// Presses from the window, and how many of them a wait has already returned for.
+uint64_t window_presses = 0;
+uint64_t window_presses_waited = 0;
+
 void EndHold() {
   if (mouse.hold.reads_left > 0) mouse.buttons &= static_cast<uint8_t>(~Bit(mouse.hold.button));
   mouse.hold = Hold{};
@@ -280,6 +284,13 @@ void WaitForInput() {
     EndHold();
   }
   if (backend::WindowOpen()) backend::PollWindowEvents();
+  // A press the window gave since the last wait (taken in just now, or while the program read
+  // the buttons) was not waited for yet: blocking for the next event would hold it back, and a
+  // double click would then arrive as two presses at once.
+  if (window_presses != window_presses_waited) {
+    window_presses_waited = window_presses;
+    return;
+  }
   if (ScriptActive()) {
     if (!keys.empty()) return;
     if (!ScriptDeliverNext()) ScriptEnded();
@@ -408,6 +419,7 @@ void FeedButton(uint8_t button, bool down, int x, int y) {
   MoveTo(x, y);
   if (down) {
     Press(button);
+    ++window_presses;
     mouse.buttons |= Bit(button);
   } else {
     mouse.buttons &= static_cast<uint8_t>(~Bit(button));
