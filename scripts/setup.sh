@@ -3,7 +3,7 @@
 set -e
 packages="build-essential cmake ninja-build pkg-config libsdl2-dev libsdl2-gfx-dev libpng-dev
   libgtest-dev libbenchmark-dev libxmp-dev imagemagick clang libclang-rt-14-dev xvfb xdotool
-  desktop-file-utils zip unzip tmux"
+  desktop-file-utils groff-base zip unzip tmux"
 missing=""
 for p in $packages; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
