@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // True when a song is in memory afterwards; reports its own errors.
 bool LoadModule(const std::string& path);
@@ -14,3 +15,7 @@ bool SequenceCheck();
 // Writes the song to a full path; sets the saved flag on success. Returns the full path that
 // was written (the user may have renamed the target), or an empty text when nothing was.
 std::string SaveModule(const std::string& path);
+// The song as the module file SaveModule would write, into memory, quietly and without
+// touching the saved flag: what playback plays. False when a sample file cannot be read
+// (failed_source names it).
+bool SaveModuleToMemory(std::vector<uint8_t>& bytes, std::string& failed_source);

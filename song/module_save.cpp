@@ -1,8 +1,9 @@
 // Saving the song as a module: the sequence check, the overwrite dialogue, then the header, the
 // patterns and each sample's bytes read back from its sample file. The module is written to a
 // temporary file beside the target and put in its place only when complete, so a failed save
-// never costs the user the old file.
+// never costs the user the old file. The same encoding also fills a memory buffer (for playback).
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,14 +29,25 @@ bool WriteExactly(dos::FileHandle file, const void* buffer, uint32_t count) {
   return dos::WriteFile(file, buffer, count, done) == dos::kOk && done == count;
 }
 
+// Where the module's bytes go: the temporary file, or a memory buffer. False when they could
+// not all be written.
+using ByteSink = std::function<bool(const uint8_t* bytes, uint32_t count)>;
+
+ByteSink FileSink(dos::FileHandle file) {
+  return [file](const uint8_t* bytes, uint32_t count) { return WriteExactly(file, bytes, count); };
+}
+
+// The save's progress lines; a memory build draws nothing.
+bool g_show_progress = true;
+
 void ClearBox(int x1, int x2) {
-  if (!gfx::ScreenOpen()) return;
+  if (!gfx::ScreenOpen() || !g_show_progress) return;
   gfx::SetFillColour(gfx::kBlack);
   gfx::Bar(x1, 30, x2, 38);
 }
 
 void ShowText(int x, const std::string& text) {
-  if (gfx::ScreenOpen()) gfx::OutText(x, 30, text);
+  if (gfx::ScreenOpen() && g_show_progress) gfx::OutText(x, 30, text);
 }
 
 bool FileOpens(const std::string& path) {
@@ -105,9 +117,11 @@ std::vector<uint8_t> EncodeHeader() {
   return bytes;
 }
 
-bool WritePatterns(dos::FileHandle module) {
-  gfx::SetColour(gfx::kWhite);
-  gfx::SetFillColour(gfx::kBlack);
+bool WritePatterns(const ByteSink& module) {
+  if (g_show_progress) {
+    gfx::SetColour(gfx::kWhite);
+    gfx::SetFillColour(gfx::kBlack);
+  }
   ShowText(50, "Saving  Pattern     / " + std::to_string(g_song.pattern_count()) + ".");
   std::vector<uint8_t> bytes(kPatternBytes);
   int k = 0;
@@ -116,9 +130,9 @@ bool WritePatterns(dos::FileHandle module) {
     ClearBox(180, 200);
     ShowText(180, std::to_string(++k));
     EncodePattern(pattern, bytes.data());
-    ok = ok && WriteExactly(module, bytes.data(), kPatternBytes);
+    ok = ok && module(bytes.data(), kPatternBytes);
   }
-  g_song.current_pattern = -1;
+  if (g_show_progress) g_song.current_pattern = -1;
   ClearBox(50, 300);
   return ok;
 }
@@ -126,7 +140,7 @@ bool WritePatterns(dos::FileHandle module) {
 enum class SaveFault { kNone, kModule, kSample };
 
 // Copies exactly the slot's length from its sample file; nothing else goes into the module.
-SaveFault CopySample(dos::FileHandle module, int r, const std::string& source) {
+SaveFault CopySample(const ByteSink& module, int r, const std::string& source) {
   SampleSlot& slot = g_song.samples[r];
   dos::FileHandle file = dos::kNoFile;
   if (source.empty() || dos::OpenFile(source, file) != dos::kOk) return SaveFault::kSample;
@@ -138,7 +152,7 @@ SaveFault CopySample(dos::FileHandle module, int r, const std::string& source) {
     uint32_t done = 0;
     if (dos::ReadFile(file, buffer.data(), chunk, done) != dos::kOk || done != chunk) {
       fault = SaveFault::kSample;
-    } else if (!WriteExactly(module, buffer.data(), chunk)) {
+    } else if (!module(buffer.data(), chunk)) {
       fault = SaveFault::kModule;
     }
     left -= chunk;
@@ -149,7 +163,7 @@ SaveFault CopySample(dos::FileHandle module, int r, const std::string& source) {
 }
 
 // The sample data of every slot with a length; on a fault, failed_source names the file.
-SaveFault WriteSamples(dos::FileHandle module, std::string& failed_source) {
+SaveFault WriteSamples(const ByteSink& module, std::string& failed_source) {
   for (int r = 1; r <= g_song.sample_count; ++r) {
     const SampleSlot& slot = g_song.samples[r];
     if (slot.length == 0) continue;
@@ -176,6 +190,14 @@ void ReportFault(SaveFault fault, const std::string& target, const std::string& 
   }
 }
 
+// The header, the patterns and the sample data, in file order.
+SaveFault WriteModule(const ByteSink& module, std::string& failed_source) {
+  const std::vector<uint8_t> header = EncodeHeader();
+  if (!module(header.data(), static_cast<uint32_t>(header.size()))) return SaveFault::kModule;
+  if (!WritePatterns(module)) return SaveFault::kModule;
+  return WriteSamples(module, failed_source);
+}
+
 // Writes the song into a fresh temporary file beside the target, then renames it over the
 // target. False (and a message) on any fault; the old target is untouched then.
 bool WriteModuleFile(const std::string& target) {
@@ -186,13 +208,8 @@ bool WriteModuleFile(const std::string& target) {
     MessageKey(100, 50, std::string("Disk Error * ") + kAborted);
     return false;
   }
-  const std::vector<uint8_t> header = EncodeHeader();
-  SaveFault fault = WriteExactly(module, header.data(), static_cast<uint32_t>(header.size()))
-                        ? SaveFault::kNone
-                        : SaveFault::kModule;
-  if (fault == SaveFault::kNone && !WritePatterns(module)) fault = SaveFault::kModule;
   std::string failed_source;
-  if (fault == SaveFault::kNone) fault = WriteSamples(module, failed_source);
+  SaveFault fault = WriteModule(FileSink(module), failed_source);
   if (dos::CloseFile(module) != dos::kOk && fault == SaveFault::kNone) fault = SaveFault::kModule;
   if (fault == SaveFault::kNone && dos::RenameFile(temporary, target) != dos::kOk) {
     fault = SaveFault::kModule;
@@ -242,4 +259,23 @@ std::string SaveModule(const std::string& given_path) {
   if (written) g_song.saved = true;
   ChangeDirectoryQuiet(remembered);
   return written ? target : "";
+}
+
+bool SaveModuleToMemory(std::vector<uint8_t>& bytes, std::string& failed_source) {
+  bytes.clear();
+  failed_source.clear();
+  if (!g_song.loaded) return false;
+  std::string remembered;
+  dos::GetCurrentDirectory(-1, remembered);
+  ChangeDirectoryQuiet(g_settings.paths[kSamplesDir]);
+  g_show_progress = false;
+  const SaveFault fault = WriteModule(
+      [&bytes](const uint8_t* data, uint32_t count) {
+        bytes.insert(bytes.end(), data, data + count);
+        return true;
+      },
+      failed_source);
+  g_show_progress = true;
+  ChangeDirectoryQuiet(remembered);
+  return fault == SaveFault::kNone;
 }

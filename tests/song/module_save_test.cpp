@@ -9,6 +9,7 @@
 #include "song/module_files.h"
 #include "tests/song/song_test_support.h"
 #include "tests/support/screen_text.h"
+#include "ui/paths.h"
 
 namespace {
 
@@ -80,6 +81,30 @@ TEST_F(SaveTest, WritesHeaderPatternsAndSampleBytes) {
   m.samples[1].finetune = 0;
   m.samples[0].name = "piano";
   EXPECT_EQ(drive_.ReadHostFile("out.mod"), ModuleBytes(m));
+}
+
+TEST_F(SaveTest, MemoryBufferHoldsTheFileBytesAndLeavesTheSongAlone) {
+  TestModule m;
+  m.samples = {{"piano", SampleData(600, 1), 50, 10, 20, 0}, {"drum", SampleData(64000, 2)}};
+  m.order[0] = 1;
+  m.length = 2;
+  LoadSong(m);
+  SelectPattern(1);
+  std::vector<uint8_t> before(gfx::Pixels(), gfx::Pixels() + gfx::kWidth * gfx::kHeight);
+  std::vector<uint8_t> bytes;
+  std::string failed;
+  ASSERT_TRUE(SaveModuleToMemory(bytes, failed));
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), ModuleBytes(m));
+  EXPECT_FALSE(g_song.saved);
+  EXPECT_EQ(g_song.current_pattern, 1);
+  EXPECT_TRUE(std::equal(before.begin(), before.end(), gfx::Pixels())) << "drew progress";
+  std::string here;
+  dos::GetCurrentDirectory(-1, here);
+  EXPECT_EQ(here, "T:\\");
+
+  std::filesystem::remove(drive_.HostPath("samples/drum.sam"));
+  EXPECT_FALSE(SaveModuleToMemory(bytes, failed));
+  EXPECT_EQ(FilePart(failed), "DRUM.SAM");
 }
 
 TEST_F(SaveTest, OddLengthIsWrittenAsWholeWords) {
