@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "platform/backend.h"
+#include "platform/text_screen.h"
 
 namespace gfx {
 namespace {
@@ -103,9 +104,11 @@ bool OpenScreen() {
   return true;
 }
 
+// Leaving the graphics mode sets the text mode again, which starts on a cleared screen.
 void CloseScreen() {
   if (screen.driver == Driver::kWindow) backend::CloseWindow();
   screen.open = false;
+  textscreen::ClearForTextMode();
 }
 
 bool ScreenOpen() { return screen.open; }

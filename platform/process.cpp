@@ -46,6 +46,16 @@ std::vector<std::string> CaseInsensitiveMatches(const std::string& directory, co
   return matches;
 }
 
+// The program being waited for, and a signal that told us to end meanwhile: it goes on to the
+// program, so that no player keeps playing once the editor is gone.
+volatile sig_atomic_t g_running_child = 0;
+volatile sig_atomic_t g_end_signal = 0;
+
+void PassOnEndSignal(int signal_number) {
+  g_end_signal = signal_number;
+  if (g_running_child > 0) kill(static_cast<pid_t>(g_running_child), signal_number);
+}
+
 }  // namespace
 
 std::string WorkingDirectory() {
@@ -94,11 +104,16 @@ int Run(const std::string& program, const std::vector<std::string>& arguments,
         const std::string& directory) {
   if (!IsExecutableFile(program)) return -1;
   std::fflush(nullptr);
-  struct sigaction ignore {}, old_interrupt {}, old_quit {};
+  struct sigaction ignore {}, pass_on {}, old_interrupt {}, old_quit {}, old_term {}, old_hup {};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
   sigaction(SIGINT, &ignore, &old_interrupt);
   sigaction(SIGQUIT, &ignore, &old_quit);
+  pass_on.sa_handler = PassOnEndSignal;
+  sigemptyset(&pass_on.sa_mask);
+  g_end_signal = 0;
+  sigaction(SIGTERM, &pass_on, &old_term);
+  sigaction(SIGHUP, &pass_on, &old_hup);
 
   std::vector<std::string> all = {program};
   all.insert(all.end(), arguments.begin(), arguments.end());
@@ -107,6 +122,8 @@ int Run(const std::string& program, const std::vector<std::string>& arguments,
   if (child == 0) {
     signal(SIGINT, SIG_DFL);
     signal(SIGQUIT, SIG_DFL);
+    signal(SIGTERM, SIG_DFL);
+    signal(SIGHUP, SIG_DFL);
     if (!directory.empty() && chdir(directory.c_str()) != 0) _exit(127);
     execv(program.c_str(), argv.data());
     _exit(127);
@@ -114,13 +131,20 @@ int Run(const std::string& program, const std::vector<std::string>& arguments,
   int status = 0;
   int result = -1;
   if (child > 0) {
+    g_running_child = child;
+    if (g_end_signal != 0) kill(child, g_end_signal);  // it came before the child was known
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
+    g_running_child = 0;
     if (WIFEXITED(status)) result = WEXITSTATUS(status);
     else if (WIFSIGNALED(status)) result = 128 + WTERMSIG(status);
   }
   sigaction(SIGINT, &old_interrupt, nullptr);
   sigaction(SIGQUIT, &old_quit, nullptr);
+  sigaction(SIGTERM, &old_term, nullptr);
+  sigaction(SIGHUP, &old_hup, nullptr);
+  // Told to end: end as the signal says, and start nothing more.
+  if (g_end_signal != 0) raise(g_end_signal);
   return result;
 }
 

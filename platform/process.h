@@ -22,7 +22,8 @@ std::string FindOnPath(const std::string& name);
 
 // Runs a program directly with the terminal attached, in a host directory ("" keeps ours),
 // and waits for it. The result is its exit status (128 + signal when a signal ended it), or
-// -1 when it could not be started. Ctrl-C goes to the program; we wait on.
+// -1 when it could not be started. Ctrl-C goes to the program; we wait on. SIGTERM or SIGHUP
+// meanwhile ends the program too, and then this process with the same signal.
 int Run(const std::string& program, const std::vector<std::string>& arguments,
         const std::string& directory);
 

@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <string>
+#include <vector>
 
 #include "platform/backend.h"
 #include "platform/input.h"
@@ -323,7 +325,10 @@ void PumpKeys(int timeout_ms) {
 
 // --- the terminal ---
 
-const char kResetTerminal[] = "\x1b[0m\x1b[?7h\x1b[?25h";
+// Full-screen programs draw on the terminal's alternate screen, so the user's own lines come
+// back when they end.
+const char kEnterScreen[] = "\x1b[?1049h\x1b[H\x1b[?25l\x1b[?7l";
+const char kResetTerminal[] = "\x1b[0m\x1b[?1049l\x1b[?7h\x1b[?25h";
 
 // Killed from outside: leave the terminal usable, then die of the signal as usual.
 void RestoreOnSignal(int signal_number) {
@@ -333,6 +338,25 @@ void RestoreOnSignal(int signal_number) {
   if (g_raw) tcsetattr(STDIN_FILENO, TCSANOW, &g_saved_termios);
   signal(signal_number, SIG_DFL);
   raise(signal_number);
+}
+
+// What the last screen said, as plain lines for the user's own screen: its rows down to the
+// cursor without the blank ones around them (the closing message, a failure, a hand-off's
+// notice), never the start-up box below them.
+std::string LastWords() {
+  const int last = g_screen.column > 1 ? g_screen.row : g_screen.row - 1;
+  std::vector<std::string> rows;
+  for (int r = 1; r <= last && r <= kRows; ++r) {
+    std::string text = RowText(r);
+    text.erase(text.find_last_not_of(' ') + 1);
+    rows.push_back(text);
+  }
+  while (!rows.empty() && rows.back().empty()) rows.pop_back();
+  std::size_t first = 0;
+  while (first < rows.size() && rows[first].empty()) ++first;
+  std::string out;
+  for (std::size_t i = first; i < rows.size(); ++i) out += Utf8FromCp437(rows[i]) + "\n";
+  return out;
 }
 
 void EnterRawMode() {
@@ -376,14 +400,14 @@ void Init() {
   g_terminal = true;
   EnterRawMode();
   CatchKillSignals();
-  Emit("\x1b[?25l\x1b[?7l");  // no cursor, and no scrolling when the last cell is written
+  Emit(kEnterScreen);  // no cursor, and no scrolling when the last cell is written
   machine::AddExitProcedure(Restore);
 }
 
 void Restore() {
   if (!g_terminal) return;
   Flush();
-  Emit(kResetTerminal);
+  Emit(kResetTerminal + LastWords());
   if (g_raw) tcsetattr(STDIN_FILENO, TCSANOW, &g_saved_termios);
   sigaction(SIGTERM, &g_saved_term, nullptr);
   sigaction(SIGHUP, &g_saved_hup, nullptr);
@@ -425,6 +449,13 @@ void ClearWindow() {
   g_screen.row = g_screen.top;
   g_screen.line.clear();
   Flush();
+}
+
+void ClearForTextMode() {
+  Window(1, 1, kColumns, kRows);
+  TextColour(7);
+  TextBackground(0);
+  ClearWindow();
 }
 
 void TextColour(uint8_t foreground) { g_screen.foreground = foreground & 0x0F; }

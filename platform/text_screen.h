@@ -33,6 +33,9 @@ void TextBackground(uint8_t background);
 void Write(const std::string& text);      // code page 437 bytes
 void WriteLine(const std::string& text = "");
 void SetCursorVisible(bool visible);
+// The text mode set again after the graphics screen: whole-screen window, light grey on
+// black, cleared, cursor home.
+void ClearForTextMode();
 
 // Key waits of the text mode: they read the same keyboard as the graphics screen (terminal,
 // or script). On a plain output KeyWaiting is false at the end of standard input.

@@ -194,7 +194,7 @@ void HandleLine(const std::string& line, Section& section) {
   textscreen::WriteLine("INI Setup Failure:");
   textscreen::WriteLine();
   textscreen::WriteLine(std::string(21, ' ') + reason);
-  machine::Exit(0);
+  machine::Exit(1);
 }
 
 }  // namespace

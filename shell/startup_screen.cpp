@@ -219,7 +219,7 @@ void ShowStartupScreen() {
   textscreen::GotoXY(1, 22);
   if (!ReportMemory()) {
     WriteErrorLine("  Error:  Memory not in Contiguous Blocks");
-    machine::Exit(0);
+    machine::Exit(1);
   }
   ReportSpeed();
 }

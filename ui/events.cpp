@@ -260,7 +260,7 @@ void CalibrateDoubleClick(uint8_t interval_hundredths) {
     t1 = input::TimeOfDay();
     if (polls > 2100000000) {
       textscreen::WriteLine("Unable to set Mouse Double Click Timer.");
-      machine::Exit(0);
+      machine::Exit(1);
     }
   } while (t1 <= t0 + 10);  // a clock that wrapped at midnight measures again
   const double count = std::nearbyint(static_cast<double>(interval_hundredths) *

@@ -50,4 +50,25 @@ printf 'key 4\nkey Q\n' > script.txt
 TRAXEL_INPUT=script.txt "$traxel" "$work/mods/song.mod" < /dev/null > out.txt || fail "missing player run exits $?"
 grep -q '^Bad command or file name$' out.txt || fail "no Bad command message: $(cat out.txt)"
 grep -q 'Thank you,' out.txt || fail "the editor did not come back after a missing player"
+
+# SIGTERM while the player plays ends the player too, and the editor with the signal.
+cat > bin/longplayer <<'PLAYER'
+#!/bin/sh
+echo $$ > "$PLAYER_LOG.pid"
+exec sleep 30
+PLAYER
+chmod +x bin/longplayer
+rm -f player.log.pid
+printf '[SYSTEM]\nWAITONSTATUS=N\n[PATHS]\nMODS=M:\\\n[CONVEY]\n1P=longplayer *\n' > home/TRAXEL.INI
+printf 'key 4\nkey Q\n' > script.txt
+TRAXEL_INPUT=script.txt "$traxel" "$work/mods/song.mod" < /dev/null > out.txt &
+editor=$!
+for _ in $(seq 1 100); do [ -s player.log.pid ] && break; sleep 0.1; done
+[ -s player.log.pid ] || fail "the long player never started"
+kill -TERM "$editor"
+wait "$editor"
+code=$?
+[ "$code" = 143 ] || fail "the editor killed while the player ran exits $code"
+sleep 0.2
+kill -0 "$(cat player.log.pid)" 2> /dev/null && { kill "$(cat player.log.pid)"; fail "the player kept playing"; }
 exit 0

@@ -36,11 +36,14 @@ grep -q 'Calculate Notes / Octaves at Load is On\.' <<<"$out" || fail "/O did no
 
 # A check that fails ends start-up with the reason.
 printf '[SYSTEM]\nBESTSIGNATURE=4\n' > home/TRAXEL.INI
-out=$("$traxel" /I < /dev/null) || fail "INI failure exits $?"
+out=$("$traxel" /I < /dev/null)
+[ $? = 1 ] || fail "INI failure does not exit with 1"
 grep -q '^INI Setup Failure:$' <<<"$out" || fail "no INI Setup Failure line: $out"
 grep -q '^                     Bad Best Signature\.$' <<<"$out" || fail "no reason line: $out"
 printf '[PATHS]\nSAMPLES=Z:\\MISSING\n' > home/TRAXEL.INI
-"$traxel" /I < /dev/null | grep -q 'Bad \[Path\] Setup\.' || fail "no Bad [Path] Setup."
+out=$("$traxel" /I < /dev/null)
+[ $? = 1 ] || fail "Bad [Path] Setup. does not exit with 1"
+grep -q 'Bad \[Path\] Setup\.' <<<"$out" || fail "no Bad [Path] Setup."
 
 # No display at all (and no DRM device SDL could draw on): the driver failure, exit code 1.
 rm -f home/TRAXEL.INI

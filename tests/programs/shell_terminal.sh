@@ -2,7 +2,8 @@
 # Runs traxel in a real terminal (tmux): the start-up screen with its box, fields and shadow
 # waits at "Load Complete" for a key; "/L:" loads a module in text mode without that wait; a
 # module that cannot be read leaves its error line on row 23 and waits at "Load Failed"; after
-# quitting, the closing message is on the terminal and the cursor is visible again.
+# quitting, the terminal's own screen is back with the closing message on it (no start-up box
+# left under it), and the cursor is visible again.
 traxel="$1"
 [ -x "$traxel" ] || { echo "traxel not built"; exit 77; }
 command -v tmux > /dev/null || { echo "tmux not installed"; exit 77; }
@@ -70,7 +71,9 @@ screen=$(tmux capture-pane -p -t "$session")
 grep -q "Load Failed" <<<"$screen" && fail "the module did not load: $screen"
 grep -q '^  Thank you,' <<<"$screen" || fail "no closing message: $screen"
 grep -q '^     for using the Brimwork Mod Editor / Creator Ver. 1.25.' <<<"$screen" || fail "no second line"
-grep -q '║  Memory Free       600  kb' <<<"$screen" || fail "no status box under the message: $screen"
+# The start-up box went with the editor's own screen; the closing message stays, the prompt after it.
+grep -q '║' <<<"$screen" && fail "the start-up box stayed on the terminal: $screen"
+[ "$(grep -c . <<<"$screen")" = 2 ] || fail "more than the closing message is left: $screen"
 [ "$(tmux display -p -t "$session" '#{cursor_flag}')" = 1 ] || fail "the cursor is still hidden"
 
 # A module cut off in its first pattern: the error line on row 23, then "Load Failed" waits.

@@ -252,7 +252,7 @@ TEST_F(ConfigDeathTest, FailedCheckEndsWithTheReason) {
           if (std::freopen("/dev/stderr", "w", stdout) == nullptr) std::abort();
           ReadConfiguration();
         },
-        testing::ExitedWithCode(0), expected);
+        testing::ExitedWithCode(1), expected);
   }
 }
 

@@ -78,7 +78,7 @@ TEST_F(StartupScreenDeathTest, SplitMemoryEndsTheProgram) {
         if (std::freopen("/dev/stderr", "w", stdout) == nullptr) std::abort();
         ShowStartupScreen();
       },
-      testing::ExitedWithCode(0), "  Error:  Memory not in Contiguous Blocks");
+      testing::ExitedWithCode(1), "  Error:  Memory not in Contiguous Blocks");
 }
 
 TEST(SpeedClass, Thresholds) {
