@@ -106,6 +106,8 @@ void InstallSample(int number, const std::string& path) {
   slot.loop_start = 0;
   slot.loop_end = 0;
   slot.data = nullptr;
+  slot.finetune = 0;
+  slot.stored_name.clear();
   const std::string upper = UpperCase(path);
   if (const SampleMapEntry* entry = FindByFileName(FilePart(upper))) {
     InstallFromMap(slot, number, upper, *entry);
@@ -124,6 +126,8 @@ void WipeSample(int number) {
   slot.allocated = false;
   slot.length = 0;
   slot.name.clear();
+  slot.stored_name.clear();
+  slot.finetune = 0;
   slot.file_name.clear();
   g_song.extract_files[number].clear();
 }

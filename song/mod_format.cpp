@@ -81,6 +81,20 @@ std::string PadName(const std::string& name, int width) {
   return padded;
 }
 
+std::string NameBytes(const std::string& shown, const std::string& stored, int width) {
+  if (stored.size() == static_cast<std::size_t>(width) && TrimName(stored) == TrimName(shown)) {
+    return stored;
+  }
+  return PadName(shown, width);
+}
+
+int8_t FinetuneOfByte(uint8_t byte) {
+  const int nibble = byte & 0x0F;
+  return static_cast<int8_t>(nibble < 8 ? nibble : nibble - 16);
+}
+
+uint8_t FinetuneByte(int8_t finetune) { return static_cast<uint8_t>(finetune & 0x0F); }
+
 int SampleCountForSignature(const uint8_t* bytes) {
   const std::string found(reinterpret_cast<const char*>(bytes), kSignatureBytes);
   for (int i = 1; i <= kSignatureEntries; ++i) {

@@ -45,6 +45,13 @@ void EncodePattern(const Pattern& pattern, uint8_t* bytes);  // kPatternBytes
 std::string TrimName(const std::string& name);
 // The name cut or padded with NUL bytes to exactly width bytes.
 std::string PadName(const std::string& name, int width);
+// The bytes a name field is written with: the stored bytes it was loaded from while the name
+// shown still reads the same, otherwise the shown name padded with NULs.
+std::string NameBytes(const std::string& shown, const std::string& stored, int width);
+
+// Fine-tune -8..+7 from the low four bits of the header byte, and back (upper bits 0).
+int8_t FinetuneOfByte(uint8_t byte);
+uint8_t FinetuneByte(int8_t finetune);
 
 // 31 when the 4 bytes at the signature offset equal a non-empty entry of the signature table
 // (case counts), otherwise 15.

@@ -80,12 +80,17 @@ bool ReadSampleHeaders(ModuleRead& read, int sample_count) {
     SampleSlot& slot = g_song.samples[r];
     slot.allocated = true;
     slot.name = TrimName(header.name);
+    slot.stored_name = header.name;
+    slot.finetune = FinetuneOfByte(header.finetune);
     slot.length = 2 * static_cast<int32_t>(header.length_words);
     slot.volume = std::min<uint8_t>(header.volume, 64);
     slot.loop_start = header.loop_start_words;
     slot.loop_end = slot.loop_start + header.loop_length_words;
     if (slot.length == 0) {
-      if (g_settings.delete_sample_name) slot.name = std::string(kSampleNameBytes, '\0');
+      if (g_settings.delete_sample_name) {
+        slot.name = std::string(kSampleNameBytes, '\0');
+        slot.stored_name.clear();  // a blanked name is the editor's own
+      }
       if (g_settings.inactive_zero) slot.allocated = false;
     }
   }
@@ -100,8 +105,11 @@ bool ReadOrderList(ModuleRead& read, int sample_count) {
   if (!ReadExactly(read.module, bytes, sizeof bytes)) return false;
   g_song.order.restart = bytes[0];
   std::copy(bytes + 1, bytes + 1 + kOrderPositions, g_song.order.entries.begin());
+  if (sample_count != 31) return true;
   uint8_t signature[kSignatureBytes];
-  return sample_count != 31 || ReadExactly(read.module, signature, kSignatureBytes);
+  if (!ReadExactly(read.module, signature, kSignatureBytes)) return false;
+  g_song.signature = std::string(reinterpret_cast<const char*>(signature), kSignatureBytes);
+  return true;
 }
 
 void DecodePattern(const uint8_t* bytes, Pattern& pattern) {
@@ -197,6 +205,8 @@ bool ReadModule(const std::string& path, int sample_count) {
   ChangeDirectoryQuiet(g_settings.paths[kSamplesDir]);
   ResetSampleTable();
   g_song.sample_count = static_cast<uint8_t>(sample_count);
+  g_song.stored_name.clear();
+  g_song.signature.clear();
 
   if (dos::OpenFile(module_path, read.module) != dos::kOk) {
     read.module = dos::kNoFile;
@@ -205,6 +215,7 @@ bool ReadModule(const std::string& path, int sample_count) {
   uint8_t name[kSongNameBytes];
   if (!ReadExactly(read.module, name, kSongNameBytes)) return FailRead(read);
   g_song.name = std::string(reinterpret_cast<const char*>(name), kSongNameBytes);
+  g_song.stored_name = g_song.name;
   if (!ReadSampleHeaders(read, sample_count) || !ReadOrderList(read, sample_count)) {
     return FailRead(read);
   }

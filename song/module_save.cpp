@@ -87,21 +87,23 @@ std::string DirectoryOf(const std::string& path) {
   return end == std::string::npos ? std::string() : path.substr(0, end + 1);
 }
 
-// Header bytes; trims the song and sample names and evens the sample lengths as it goes.
+// Header bytes; trims the song and sample names and evens the sample lengths as it goes. Names
+// the user left alone go back as the bytes they were loaded from.
 std::vector<uint8_t> EncodeHeader() {
   const int count = g_song.sample_count;
   std::vector<uint8_t> bytes(static_cast<std::size_t>(HeaderBytes(count)), 0);
-  const std::string name = PadName(g_song.name, kSongNameBytes);
+  const std::string name = NameBytes(g_song.name, g_song.stored_name, kSongNameBytes);
   std::copy(name.begin(), name.end(), bytes.begin());
   g_song.name = TrimName(name);
   uint8_t* at = bytes.data() + kSongNameBytes;
   for (int r = 1; r <= count; ++r, at += kSampleHeaderBytes) {
     SampleSlot& slot = g_song.samples[r];
     SampleHeader header;
-    header.name = PadName(slot.name, kSampleNameBytes);
+    header.name = NameBytes(slot.name, slot.stored_name, kSampleNameBytes);
     slot.name = TrimName(header.name);
     header.length_words = static_cast<uint16_t>(slot.length / 2);
     slot.length = 2 * static_cast<int32_t>(header.length_words);
+    header.finetune = FinetuneByte(slot.finetune);
     header.volume = slot.volume;
     header.loop_start_words = static_cast<uint16_t>(slot.loop_start);
     header.loop_length_words = static_cast<uint16_t>(slot.loop_end - slot.loop_start);
@@ -111,7 +113,10 @@ std::vector<uint8_t> EncodeHeader() {
   *at++ = g_song.order.restart;
   at = std::copy(g_song.order.entries.begin(), g_song.order.entries.end(), at);
   if (count == 31) {
-    const std::string signature = PadName(g_signatures[1], kSignatureBytes);
+    // A module keeps the signature it came with; players read meaning into some of them.
+    const std::string& kept =
+        g_song.signature.empty() ? g_signatures[1].str() : g_song.signature.str();
+    const std::string signature = PadName(kept, kSignatureBytes);
     std::copy(signature.begin(), signature.end(), at);
   }
   return bytes;

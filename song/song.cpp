@@ -31,6 +31,8 @@ void ReleasePatternCharges(int remaining_patterns) {
 void InitialiseSongState() {
   FreeAllPatterns();
   g_song.name.clear();
+  g_song.stored_name.clear();
+  g_song.signature.clear();
   g_song.loaded = false;
   g_song.saved = false;
 }
@@ -127,6 +129,8 @@ void NewSong() {
   g_song.sample_count = 15;
   g_song.order.length = 1;
   g_song.name = "Brimwork";
+  g_song.stored_name.clear();
+  g_song.signature.clear();
   AddEmptyPattern();
   g_song.loaded = true;
   g_song.saved = true;

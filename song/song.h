@@ -45,6 +45,10 @@ struct SampleSlot {
   Text<22> name;
   bool allocated = false;
   std::vector<uint8_t>* data = nullptr;  // set only while loading or saving copies the sample
+  int8_t finetune = 0;  // -8..+7 eighths of a semitone, as the module stores it
+  // The 22 name bytes as loaded (padding and bytes after the name's end included); saving
+  // writes them back while the name shown is unchanged. Empty for a name of the editor's own.
+  std::string stored_name;
 };
 
 struct OrderList {
@@ -64,6 +68,10 @@ struct Song {
   bool loaded = false;
   bool saved = false;
   Text<79> extract_files[kSlots + 1];  // per slot; "*" when the data lies in the slot's file
+  // The 20 title bytes as loaded, written back while the title shown is unchanged.
+  std::string stored_name;
+  // The signature a 31-sample module was loaded with; empty: saving writes signature entry 1.
+  Text<4> signature;
   int pattern_count() const { return static_cast<int>(patterns.size()); }
 };
 

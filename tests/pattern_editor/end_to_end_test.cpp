@@ -102,14 +102,12 @@ TEST_F(EndToEnd, SavedModuleHoldsExactlyTheEdits) {
   EXPECT_EQ(saved[kPatternData + 3], 33);
   constexpr std::size_t kVolumeOfSample3 = 20 + 30 * 2 + 25;
   EXPECT_EQ(saved[kVolumeOfSample3], 32);
-  // Saving itself trims names and writes no finetune; what the editor can change is the
-  // sample table's numbers, the order list, the patterns and (never) the sample data.
+  // Names, fine-tunes and the signature come back as they were stored: every byte but the
+  // edited ones is the original's.
   std::size_t differences = 0;
   for (std::size_t i = 0; i < saved.size(); ++i) {
     const bool edited = i == kVolumeOfSample3 || (i >= kPatternData && i < kPatternData + 4);
-    const std::size_t in_header = (i - 20) % 30;
-    const bool editable = i >= 950 || (i >= 20 && in_header >= 22 && in_header != 24);
-    if (editable && !edited && saved[i] != original[i]) {
+    if (!edited && saved[i] != original[i]) {
       ++differences;
       ADD_FAILURE() << "byte " << i << ": " << int(original[i]) << " became " << int(saved[i]);
     }

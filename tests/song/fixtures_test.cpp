@@ -200,6 +200,20 @@ std::string SampleBytesOf(const std::string& module) {
   return module.substr(at, total);
 }
 
+// The file a load and a save with no edit must give back: the original bytes, except that
+// volumes above 64 become 64, fine-tune bytes lose their upper four bits, and what lies past
+// the last sample is gone (or, for a file cut short, the missing sample bytes are zeros).
+std::string ExpectedSave(const std::string& original, int sample_count, std::size_t size) {
+  std::string expected = original;
+  expected.resize(size, '\0');
+  for (int r = 0; r < sample_count; ++r) {
+    const std::size_t header = static_cast<std::size_t>(kSongNameBytes + r * kSampleHeaderBytes);
+    expected[header + 24] = static_cast<char>(expected[header + 24] & 0x0F);
+    if (static_cast<uint8_t>(expected[header + 25]) > 64) expected[header + 25] = 64;
+  }
+  return expected;
+}
+
 class Fixtures : public SongTest, public testing::WithParamInterface<std::string> {};
 
 TEST_P(Fixtures, LoadAsTheRulesSayAndRoundTrip) {
@@ -246,6 +260,9 @@ TEST_P(Fixtures, LoadAsTheRulesSayAndRoundTrip) {
   EXPECT_TRUE(SampleBytesOf(saved) == module_samples) << "saved sample bytes differ";
   EXPECT_EQ(saved.size(), static_cast<std::size_t>(HeaderBytes(g_song.sample_count)) +
                               g_song.pattern_count() * kPatternBytes + module_samples.size());
+
+  EXPECT_TRUE(saved == ExpectedSave(original, g_song.sample_count, saved.size()))
+      << "the saved module differs from the loaded one beyond the save rules";
 
   g_song.saved = true;
   ASSERT_TRUE(LoadModule("T:\\SAVED.MOD"));

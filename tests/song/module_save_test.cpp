@@ -76,10 +76,9 @@ TEST_F(SaveTest, WritesHeaderPatternsAndSampleBytes) {
   SaveModule("T:\\OUT.MOD");
   EXPECT_TRUE(g_song.saved);
   EXPECT_EQ(g_song.name, "abc");  // padding gone after a save
+  EXPECT_EQ(g_song.samples[1].name, "piano");
   EXPECT_EQ(g_song.current_pattern, -1);
-  m.samples[0].finetune = 0;  // written as 0 whatever was loaded
-  m.samples[1].finetune = 0;
-  m.samples[0].name = "piano";
+  // Names and fine-tunes left alone come back as they were stored.
   EXPECT_EQ(drive_.ReadHostFile("out.mod"), ModuleBytes(m));
 }
 
@@ -105,6 +104,93 @@ TEST_F(SaveTest, MemoryBufferHoldsTheFileBytesAndLeavesTheSongAlone) {
   std::filesystem::remove(drive_.HostPath("samples/drum.sam"));
   EXPECT_FALSE(SaveModuleToMemory(bytes, failed));
   EXPECT_EQ(FilePart(failed), "DRUM.SAM");
+}
+
+// What a module stores that the editor does not change comes back byte for byte: blank padding
+// and bytes after a name's end, the fine-tune and the signature. Edited names are NUL-padded.
+TEST_F(SaveTest, KeepsStoredNamesFinetuneAndSignature) {
+  TestModule m;
+  m.name = "tune" + std::string(16, ' ');
+  m.signature = "FLT4";
+  m.samples = {{std::string("piano\0junk", 10), SampleData(600, 1), 50, 0, 1, 0xF8},
+               {"drum" + std::string(18, ' '), SampleData(8, 2), 64, 0, 1, 0x07},
+               {"bass", SampleData(4, 3), 64, 0, 1, 0x0F},
+               {"\xff\xff lead", SampleData(2, 4), 64, 0, 1, 0x00}};
+  LoadSong(m);
+  EXPECT_EQ(g_song.samples[1].finetune, -8);
+  EXPECT_EQ(g_song.samples[2].finetune, 7);
+  EXPECT_EQ(g_song.samples[3].finetune, -1);
+  EXPECT_EQ(g_song.samples[2].name, "drum");
+  g_song.samples[2].name = "snare";
+  g_song.samples[4].name = "lead";  // the same name as shown: still the stored bytes
+  SaveModule("T:\\OUT.MOD");
+  ASSERT_TRUE(g_song.saved);
+  m.samples[0].finetune = 0x08;  // the upper four bits are written 0
+  m.samples[1].name = "snare";
+  EXPECT_EQ(drive_.ReadHostFile("out.mod"), ModuleBytes(m));
+
+  g_song.name = "other";
+  g_song.samples[1].finetune = 3;
+  SaveModule("T:\\OUT2.MOD");
+  ASSERT_TRUE(g_song.saved);
+  m.name = "other";
+  m.samples[0].finetune = 3;
+  EXPECT_EQ(drive_.ReadHostFile("out2.mod"), ModuleBytes(m));
+}
+
+struct SignatureCase {
+  const char* loaded;  // signature of the loaded 31-sample module; empty: a new 15-sample song
+  int made;            // sample count set before the save
+  const char* written;
+};
+
+class SignatureKept : public SaveTest, public testing::WithParamInterface<SignatureCase> {};
+
+TEST_P(SignatureKept, OnSave) {
+  const SignatureCase& c = GetParam();
+  AddSignature("M&K!");
+  if (*c.loaded == '\0') {
+    NewSong();
+  } else {
+    TestModule m;
+    m.signature = c.loaded;
+    LoadSong(m);
+  }
+  g_song.sample_count = static_cast<uint8_t>(c.made);
+  SaveModule("T:\\OUT.MOD");
+  ASSERT_TRUE(g_song.saved);
+  const std::string bytes = drive_.ReadHostFile("out.mod");
+  ASSERT_GE(bytes.size(), 1084u);
+  EXPECT_EQ(bytes.substr(1080, 4), c.written);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SignatureKept,
+                         testing::Values(SignatureCase{"FLT4", 31, "FLT4"},
+                                         SignatureCase{"M&K!", 31, "M&K!"},
+                                         SignatureCase{"M.K.", 31, "M.K."},
+                                         SignatureCase{"BRWK", 31, "BRWK"},
+                                         SignatureCase{"", 31, "M.K."}));
+
+TEST_F(SaveTest, FifteenSampleModuleMade31GetsTheFirstSignature) {
+  TestModule m;
+  m.sample_count = 15;
+  LoadSong(m);
+  g_song.sample_count = 31;
+  SaveModule("T:\\OUT.MOD");
+  ASSERT_TRUE(g_song.saved);
+  EXPECT_EQ(drive_.ReadHostFile("out.mod").substr(1080, 4), "M.K.");
+}
+
+TEST_F(SaveTest, NameBlankedAtLoadIsWrittenWithNuls) {
+  g_settings.delete_sample_name = true;
+  TestModule m;
+  m.samples = {{"piano", SampleData(4), 64, 0, 1, 0}, {"  old  name  ", "", 0, 0, 0, 0}};
+  LoadSong(m);
+  SaveModule("T:\\OUT.MOD");
+  ASSERT_TRUE(g_song.saved);
+  EXPECT_EQ(drive_.ReadHostFile("out.mod").substr(20 + 30, 22), std::string(22, '\0'));
+  SaveModule("T:\\OUT2.MOD");  // and again after the name was trimmed
+  EXPECT_EQ(drive_.ReadHostFile("out2.mod").substr(20 + 30, 22), std::string(22, '\0'));
 }
 
 TEST_F(SaveTest, OddLengthIsWrittenAsWholeWords) {
