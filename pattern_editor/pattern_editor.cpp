@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "history/history.h"
 #include "pattern_editor/editor_state.h"
 #include "platform/graphics.h"
 #include "song/periods.h"
@@ -106,6 +107,17 @@ void RegisterZones() {
   for (const ZoneRow& zone : kZones) {
     AddHotZone(g_editor.zones, zone.x1, zone.y1, zone.x2, zone.y2, zone.extended, zone.key);
   }
+  AddHistoryZones(g_editor.zones);
+}
+
+// An undo or redo may have taken out the pattern shown, or changed anything at all.
+void AfterHistoryKey() {
+  PatternEditorState& s = g_editor;
+  if (s.pattern_number >= g_song.pattern_count()) {
+    s.pattern_number = static_cast<uint8_t>(g_song.pattern_count() - 1);
+  }
+  SelectPattern(s.pattern_number);
+  SetAllRedraws();
 }
 
 void Enter() {
@@ -212,7 +224,13 @@ void RunOnePass() {
   const uint8_t key = PollEvent(s.zones, s.event);
   MouseHide();
   if (s.event.held) PaceHeldRepeat();
-  HandleEvent(key);
+  BeginAction(s.event.held);
+  if (HandleHistoryKey(key, s.event)) {
+    AfterHistoryKey();
+  } else {
+    HandleEvent(key);
+  }
+  EndAction();
 }
 
 }  // namespace

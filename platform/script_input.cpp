@@ -87,6 +87,12 @@ bool KeyBytes(const std::string& name, std::string& bytes) {
     bytes = std::string(1, '\0') + static_cast<char>(LetterScanCode(lower[4]));
     return true;
   }
+  // Ctrl+letter gives the letter's control code: Ctrl+A 1 ... Ctrl+Z 26.
+  if (lower.size() == 6 && lower.compare(0, 5, "ctrl+") == 0 && lower[5] >= 'a' &&
+      lower[5] <= 'z') {
+    bytes = std::string(1, static_cast<char>(lower[5] - 'a' + 1));
+    return true;
+  }
   for (const NamedKey& key : kNamedKeys) {
     if (lower == key.name) {
       bytes = std::string(1, static_cast<char>(key.first));

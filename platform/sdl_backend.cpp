@@ -138,6 +138,12 @@ bool KeyDown(const SDL_Keysym& key) {
     w.drop_text = true;
     return Push(0, input::LetterScanCode(static_cast<char>(key.sym)));
   }
+  // Ctrl+letter gives its control code (Ctrl+Z 26); Ctrl+C stays the ignored break key.
+  if ((key.mod & KMOD_CTRL) && !(key.mod & KMOD_ALT) && key.sym >= SDLK_a && key.sym <= SDLK_z &&
+      key.sym != SDLK_c) {
+    w.drop_text = true;
+    return Push(static_cast<uint8_t>(key.sym - SDLK_a + 1));
+  }
   switch (key.sym) {
     case SDLK_RETURN:
     case SDLK_KP_ENTER: return Push(13);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "history/history.h"
 #include "pattern_editor/pattern_editor.h"
 #include "platform/dos_fs.h"
 #include "platform/graphics.h"
@@ -178,6 +179,7 @@ void RegisterZones(MainScreenState& state) {
   for (const HotZone& zone : kFixedZones) {
     AddHotZone(zones, zone.x1, zone.y1, zone.x2, zone.y2, zone.extended, zone.key);
   }
+  AddHistoryZones(zones);
 }
 
 // --- moving in the list ---
@@ -232,6 +234,8 @@ void Load(MainScreenState& state) {
   ClearStatusArea();
   MouseShow();
   g_song.loaded = LoadModule(path);
+  // Unless the user kept the unsaved song, another song (or none) is in memory now.
+  if (!g_song.loaded || g_song.saved) ClearHistory();
   state.redraw_status = true;
   if (deleted) Rebuild(state);
 }
@@ -246,6 +250,7 @@ void Save(MainScreenState& state) {
   g_song.saved = false;
   // A rename at the overwrite question writes another file: that one is packed.
   const std::string written = SequenceCheck() ? SaveModule(path) : "";
+  if (g_song.saved) MarkHistorySaved();
   if (!written.empty() && !IsCompressedName(written) && g_song.saved) {
     HandOffCompression(written, CompressionStep::kAdd);
   }
@@ -256,6 +261,7 @@ void Save(MainScreenState& state) {
 void Open(MainScreenState& state) {
   if (DeleteTemporaryModule()) Rebuild(state);
   NewSong();
+  if (g_song.saved) ClearHistory();  // not when the user kept the unsaved song
   state.redraw_status = true;
 }
 
@@ -321,6 +327,10 @@ void HandleExtendedKey(MainScreenState& state, uint8_t key) {
 }
 
 void HandleKey(MainScreenState& state, uint8_t key, const EventInfo& info) {
+  if (HandleHistoryKey(key, info)) {
+    state.redraw_status = true;
+    return;
+  }
   if (info.extended) {
     HandleExtendedKey(state, key);
     return;
@@ -382,7 +392,9 @@ void MainFileScreen() {
     if (key == kEnter && !info.extended) key = 'L';
     FlushKeyboard();
     gfx::SetColour(gfx::kWhite);
+    BeginAction(false);
     HandleKey(state, key, info);
+    EndAction();
     FreeHotZones(state.zones);
     const bool editing_key = !info.extended && (key == '1' || key == '2' || key == '3');
     if (editing_key && g_song.loaded) {

@@ -2,6 +2,7 @@
 // map with its names and pictures, and the rule for which extract files a wipe deletes.
 #include "screens/sample_install.h"
 
+#include "history/history.h"
 #include "platform/dos_fs.h"
 #include "song/song.h"
 #include "ui/dialogs.h"
@@ -102,6 +103,7 @@ void InstallSample(int number, const std::string& path) {
     slot.data = nullptr;  // a buffer exists only while a module is loaded or saved
     WipeSample(number);
   }
+  EndHistoryForSampleFiles();
   slot.volume = g_settings.default_sample_volume;
   slot.loop_start = 0;
   slot.loop_end = 0;
@@ -117,6 +119,7 @@ void InstallSample(int number, const std::string& path) {
 }
 
 void WipeSample(int number) {
+  EndHistoryForSampleFiles();
   SampleSlot& slot = g_song.samples[number];
   const std::string& extract = g_song.extract_files[number];
   if (!extract.empty() && extract != "*" &&

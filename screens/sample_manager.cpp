@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 
+#include "history/history.h"
 #include "platform/graphics.h"
 #include "screens/sample_install.h"
 #include "screens/screens.h"
@@ -150,6 +151,7 @@ void RegisterZones(SampleManagerState& state) {
   AddKeyOnly(zones, 1, kUp);
   AddKeyOnly(zones, 0, kEnter);
   AddKeyOnly(zones, 0, kTab);
+  AddHistoryZones(zones);
   gfx::SetFillColour(gfx::kBlack);
   gfx::Bar(154, 381, 215, 426);
   if (MoreShown(state)) {
@@ -293,6 +295,11 @@ void HandleExtendedKey(SampleManagerState& state, uint8_t key) {
 }
 
 void HandleKey(SampleManagerState& state, uint8_t key, const EventInfo& info) {
+  if (HandleHistoryKey(key, info)) {
+    state.slot = std::min(state.slot, static_cast<int>(g_song.sample_count));
+    state.slot_redraw = true;
+    return;
+  }
   if (info.extended) {
     HandleExtendedKey(state, key);
     return;
@@ -371,7 +378,9 @@ void SampleManager() {
     FlushKeyboard();
     MouseHide();
     SetPosition(state.list, static_cast<uint16_t>(state.selected));
+    BeginAction(info.held);
     HandleKey(state, key, info);
+    EndAction();
     FreeHotZones(state.zones);
   }
   ClearFileList(state.list);

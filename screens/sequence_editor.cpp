@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "history/history.h"
 #include "pictures/pictures.h"
 #include "platform/graphics.h"
 #include "screens/screens.h"
@@ -222,6 +223,7 @@ void RegisterZones(SequenceEditorState& state) {
   for (const ZoneSpec& zone : kZones) {
     AddHotZone(state.zones, zone.x1, zone.y1, zone.x2, zone.y2, 0, zone.key);
   }
+  AddHistoryZones(state.zones);
 }
 
 }  // namespace
@@ -240,7 +242,9 @@ void SequenceEditor() {
     const uint8_t key = PollEvent(state.zones, info);
     MouseHide();
     if (info.held) PaceHeldRepeat();
-    HandleEvent(state, key, info);
+    BeginAction(info.held);
+    if (!HandleHistoryKey(key, info)) HandleEvent(state, key, info);
+    EndAction();
   }
   FreeHotZones(state.zones);
   MouseShow();

@@ -104,6 +104,13 @@ void RemovePattern(int n) {
   if (g_song.current_pattern >= g_song.pattern_count()) SelectPattern(g_song.current_pattern);
 }
 
+void InsertPatternAt(int n, const Pattern& pattern) {
+  if (n < 0 || n > g_song.pattern_count()) return;
+  if (machine::ChargeMemory(kPatternMemoryBytes)) ++g_charged_patterns;
+  g_song.patterns.insert(std::next(g_song.patterns.begin(), n), pattern);
+  if (g_song.current_pattern < 0) g_song.current_pattern = 0;
+}
+
 void FreeAllPatterns() {
   g_song.patterns.clear();
   ReleasePatternCharges(0);

@@ -18,6 +18,7 @@ struct NoteCell {
   uint8_t parameter = 0;
   uint8_t sample = 0;   // 1..31, 0 for none; larger values from a file are kept
   uint16_t period = 0;  // 12 bits used, 0 for no note
+  bool operator==(const NoteCell&) const = default;
 };
 
 constexpr int kRows = 64;
@@ -33,6 +34,7 @@ struct Pattern {
   NoteCell cells[kRows][kTracks];
   int16_t picture = -1;
   Text<22> name;
+  bool operator==(const Pattern&) const = default;
 };
 
 struct SampleSlot {
@@ -49,12 +51,14 @@ struct SampleSlot {
   // The 22 name bytes as loaded (padding and bytes after the name's end included); saving
   // writes them back while the name shown is unchanged. Empty for a name of the editor's own.
   std::string stored_name;
+  bool operator==(const SampleSlot&) const = default;
 };
 
 struct OrderList {
   std::array<uint8_t, kOrderPositions> entries{};
   uint8_t length = 0;
   uint8_t restart = 0;
+  bool operator==(const OrderList&) const = default;
 };
 
 struct Song {
@@ -95,6 +99,9 @@ void FreeAllPatterns();
 // Takes pattern n out of the list (later patterns move down one number); the current pattern
 // stays on the same number, or the last pattern when that number is gone.
 void RemovePattern(int n);
+// Puts a pattern back as number n (later patterns move up one number); the current pattern
+// stays on the same number.
+void InsertPatternAt(int n, const Pattern& pattern);
 Pattern* CurrentPattern();
 Pattern* PatternAt(int n);  // nullptr past the end
 void NewSong();

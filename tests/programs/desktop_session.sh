@@ -54,6 +54,7 @@ steps=(
   "key F"              # "File": NEWSAMP is NEWSAMP.SAM in the current directory
   "text NEWSAMP"
   "key Enter"
+  "key Space"          # the box saying that the edits before can no longer be undone
   "key X"              # any key but Esc: name the sample
   "text Desk Test"
   "key Enter"

@@ -1,0 +1,47 @@
+// Undo and redo of the edits to the song. The screens bracket every user action with
+// BeginAction and EndAction; the history compares the song with its own image of it and keeps
+// only what changed (cells, sample slots, the order list, names, whole patterns put in or taken
+// out), one step per action, or per press of a held button or drag.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "ui/events.h"
+#include "ui/widgets.h"
+
+// Ctrl+Z and Ctrl+Y as the keyboard delivers them.
+constexpr uint8_t kUndoKey = 26;
+constexpr uint8_t kRedoKey = 25;
+
+// `continues_press`: the event is a held button's repetition, so its changes join the step
+// that the press began.
+void BeginAction(bool continues_press);
+void EndAction();
+
+// Both return false, and say so in the history line, when there is nothing to take back or to
+// do again. The song's saved flag follows the step reached.
+bool Undo();
+bool Redo();
+
+// A load or a new song: nothing before it can be undone, and the song as it is counts as saved.
+void ClearHistory();
+// A successful save: the state reached is the saved one.
+void MarkHistorySaved();
+// Installing and wiping samples change files on disk, which no undo brings back: the history
+// ends, with a message box when there was anything to undo or redo.
+void EndHistoryForSampleFiles();
+
+int UndoableSteps();
+int RedoableSteps();
+// What the last Undo or Redo did ("Undo: note C-2 in track 3, row 12"), empty after a new edit.
+const std::string& HistoryLine();
+// The step Undo would take back, in the words of the history line.
+std::string NextUndoLabel();
+
+// Every editing screen: the key-only zones of Ctrl+Z and Ctrl+Y, and the handling of a key;
+// true when the key was one of them (then the song may have changed in any way).
+void AddHistoryZones(HotZoneList& zones);
+bool HandleHistoryKey(uint8_t key, const EventInfo& info);
+// The history line at the foot of the screen, where no screen draws.
+void DrawHistoryLine();

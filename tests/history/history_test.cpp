@@ -1,0 +1,301 @@
+// The edit history on a song built in the test: each kind of change undone to the song as it
+// was and redone to the song as edited, held presses as one step, the saved flag, the ends of
+// the history, what the history line says, and what happens between actions.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "history/history.h"
+#include "platform/graphics.h"
+#include "platform/input.h"
+#include "platform/machine.h"
+#include "song/song.h"
+#include "tests/support/screen_text.h"
+
+namespace {
+
+// Everything editing can change, to compare whole songs.
+struct SongState {
+  std::string name;
+  int sample_count;
+  std::vector<SampleSlot> samples;
+  OrderList order;
+  std::vector<Pattern> patterns;
+  bool operator==(const SongState&) const = default;
+};
+
+SongState Now() {
+  return {g_song.name.str(), g_song.sample_count,
+          std::vector<SampleSlot>(std::begin(g_song.samples), std::end(g_song.samples)),
+          g_song.order, std::vector<Pattern>(g_song.patterns.begin(), g_song.patterns.end())};
+}
+
+// Three patterns told apart by the parameter of row 0, track 4.
+void MakeSong() {
+  InitialiseSong();
+  for (int i = 0; i < 3; ++i) {
+    SelectPattern(i);
+    AddEmptyPattern();
+    PatternAt(i)->cells[0][3].parameter = static_cast<uint8_t>(10 + i);
+  }
+  g_song.sample_count = 15;
+  g_song.order.length = 2;
+  g_song.order.entries[1] = 2;
+  g_song.name = "Tune";
+  g_song.samples[1].allocated = true;
+  g_song.samples[1].length = 2000;
+  g_song.samples[1].volume = 40;
+  g_song.samples[1].name = "Bass";
+  g_song.loaded = true;
+  g_song.saved = true;
+}
+
+void Act(const std::function<void()>& edit, bool continues_press = false) {
+  BeginAction(continues_press);
+  edit();
+  EndAction();
+}
+
+class History : public testing::Test {
+ protected:
+  void SetUp() override {
+    machine::InitMemory();
+    ASSERT_TRUE(gfx::RegisterDriver());
+    ASSERT_TRUE(gfx::OpenScreen());
+    ASSERT_TRUE(input::LoadScriptText(""));
+    MakeSong();
+    ClearHistory();
+    Act([] {});  // the history takes in the song as loaded
+  }
+};
+
+struct EditCase {
+  const char* what;
+  std::function<void()> edit;
+  const char* undo_line;
+};
+
+TEST_F(History, EveryKindOfEditIsUndoneToTheSongAsItWasAndRedone) {
+  const std::vector<EditCase> cases = {
+      {"note", [] {
+         NoteCell& cell = PatternAt(1)->cells[12][2];
+         cell.note = 'C';
+         cell.octave = 2;
+         cell.period = 428;
+       }, "Undo: note C-2 in track 3, row 12"},
+      {"sharp", [] {
+         NoteCell& cell = PatternAt(0)->cells[5][0];
+         cell.note = 'H';
+         cell.octave = 1;
+         cell.period = 808;
+       }, "Undo: note C#1 in track 1, row 5"},
+      {"effect", [] { PatternAt(0)->cells[63][3].effect = 12; },
+       "Undo: effect 12 in track 4, row 63"},
+      {"cleared cell", [] { PatternAt(0)->cells[0][3] = NoteCell{}; },
+       "Undo: cell cleared in track 4, row 0"},
+      {"several cells", [] {
+         for (int row = 0; row < 8; ++row) PatternAt(2)->cells[row][0].sample = 1;
+       }, "Undo: 8 cells from pattern 2"},
+      {"sample name", [] { g_song.samples[1].name = "Lead"; }, "Undo: name of sample 1"},
+      {"volume", [] { g_song.samples[1].volume = 12; }, "Undo: volume 12 of sample 1"},
+      {"loop", [] { g_song.samples[1].loop_end = 500; }, "Undo: loop of sample 1"},
+      {"picture", [] { g_song.samples[1].picture = 2; }, "Undo: picture of sample 1"},
+      {"slot count", [] { g_song.sample_count = 31; }, "Undo: 31 sample slots"},
+      {"slots moved", [] { std::swap(g_song.samples[1], g_song.samples[4]); },
+       "Undo: sample 1"},
+      {"sequence entry", [] { g_song.order.entries[0] = 2; }, "Undo: sequence 0: pattern 2"},
+      {"song length", [] { g_song.order.length = 9; }, "Undo: song length 9"},
+      {"song name", [] { g_song.name = "Other"; }, "Undo: song name Other"},
+      {"pattern name", [] { PatternAt(2)->name = "Verse"; }, "Undo: name of pattern 2"},
+      {"pattern inserted", [] {
+         SelectPattern(0);
+         AddEmptyPattern();
+       }, "Undo: pattern 1 inserted"},
+      {"last pattern inserted", [] {
+         SelectPattern(2);
+         AddEmptyPattern();
+       }, "Undo: pattern 3 inserted"},
+      {"pattern deleted", [] { RemovePattern(1); }, "Undo: pattern 1 deleted"},
+      {"first pattern deleted", [] { RemovePattern(0); }, "Undo: pattern 0 deleted"},
+      {"deleted and a cell", [] {
+         RemovePattern(0);
+         PatternAt(1)->cells[3][1].effect = 4;
+       }, "Undo: pattern 0 deleted"},
+  };
+  for (const EditCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    MakeSong();
+    ClearHistory();
+    Act([] {});
+    const SongState before = Now();
+    Act(c.edit);
+    const SongState after = Now();
+    ASSERT_NE(before, after);
+    EXPECT_EQ(UndoableSteps(), 1);
+    Act([] { EXPECT_TRUE(Undo()); });
+    EXPECT_EQ(HistoryLine(), c.undo_line);
+    EXPECT_TRUE(Now() == before);
+    Act([] { EXPECT_TRUE(Redo()); });
+    EXPECT_TRUE(Now() == after);
+    EXPECT_EQ(HistoryLine(), "Redo: " + std::string(c.undo_line).substr(6));
+  }
+}
+
+TEST_F(History, StepsAreUndoneInOrderAndRedoneInOrder) {
+  std::vector<SongState> states = {Now()};
+  Act([] { PatternAt(0)->cells[1][0].effect = 3; });
+  states.push_back(Now());
+  Act([] { RemovePattern(0); });
+  states.push_back(Now());
+  Act([] { PatternAt(0)->cells[1][0].effect = 7; });  // the former pattern 1
+  states.push_back(Now());
+  Act([] { g_song.order.length = 5; });
+  states.push_back(Now());
+  for (int i = 3; i >= 0; --i) {
+    Act([] { Undo(); });
+    EXPECT_TRUE(Now() == states[i]) << "after undoing to " << i;
+  }
+  Act([] { EXPECT_FALSE(Undo()); });
+  EXPECT_EQ(HistoryLine(), "Nothing to undo");
+  EXPECT_TRUE(Now() == states[0]);
+  for (int i = 1; i <= 4; ++i) {
+    Act([] { Redo(); });
+    EXPECT_TRUE(Now() == states[i]) << "after redoing to " << i;
+  }
+  Act([] { EXPECT_FALSE(Redo()); });
+  EXPECT_EQ(HistoryLine(), "Nothing to redo");
+  EXPECT_EQ(g_song.pattern_count(), 2);
+}
+
+TEST_F(History, AHeldPressIsOneStepAndTheNextPressAnother) {
+  const SongState start = Now();
+  Act([] { g_song.samples[1].volume = 41; });
+  for (int i = 0; i < 20; ++i) {
+    Act([] { ++g_song.samples[1].volume; }, true);
+    Act([] { ++PatternAt(0)->cells[4][1].octave; }, true);  // a drag over two gauges
+  }
+  EXPECT_EQ(UndoableSteps(), 1);
+  const SongState held = Now();
+  Act([] { g_song.order.entries[0] = 1; });
+  Act([] { g_song.order.entries[0] = 2; }, true);
+  EXPECT_EQ(UndoableSteps(), 2);
+  Act([] { Undo(); });
+  Act([] { Undo(); });
+  EXPECT_TRUE(Now() == start);
+  Act([] { Redo(); });
+  EXPECT_TRUE(Now() == held);
+}
+
+TEST_F(History, AHeldButtonThatChangedNothingAtFirstJoinsNoEarlierStep) {
+  Act([] { g_song.name = "First"; });
+  Act([] {});                                         // the press: nothing yet
+  Act([] { g_song.samples[1].volume = 1; }, true);  // then the hold changes something
+  EXPECT_EQ(UndoableSteps(), 2);
+  Act([] { Undo(); });
+  EXPECT_EQ(g_song.name, "First");
+}
+
+TEST_F(History, ANewEditDropsWhatRedoWouldHaveDone) {
+  Act([] { g_song.name = "One"; });
+  Act([] { g_song.name = "Two"; });
+  Act([] { Undo(); });
+  Act([] { g_song.samples[1].volume = 3; });
+  EXPECT_EQ(RedoableSteps(), 0);
+  Act([] { EXPECT_FALSE(Redo()); });
+  EXPECT_EQ(g_song.name, "One");
+  EXPECT_EQ(NextUndoLabel(), "volume 3 of sample 1");
+}
+
+TEST_F(History, TheSavedFlagFollowsTheStepReached) {
+  Act([] { g_song.name = "One"; });
+  MarkHistorySaved();  // saved here
+  Act([] { g_song.name = "Two"; });
+  g_song.saved = false;
+  Act([] { Undo(); });
+  EXPECT_TRUE(g_song.saved);
+  Act([] { Undo(); });
+  EXPECT_FALSE(g_song.saved);
+  Act([] { Redo(); });
+  EXPECT_TRUE(g_song.saved);
+  Act([] { Redo(); });
+  EXPECT_FALSE(g_song.saved);
+  // Undo past the saved state, then edit: that state cannot come back by undo or redo.
+  Act([] { Undo(); });
+  Act([] { Undo(); });
+  Act([] { g_song.name = "Three"; });
+  Act([] { Undo(); });
+  EXPECT_FALSE(g_song.saved);
+}
+
+TEST_F(History, ALoadStartsAfreshAndCountsAsSaved) {
+  Act([] { g_song.name = "One"; });
+  BeginAction(false);
+  MakeSong();  // what a load does to the song
+  ClearHistory();
+  EndAction();
+  EXPECT_EQ(UndoableSteps(), 0);
+  Act([] { g_song.name = "Two"; });
+  g_song.saved = false;
+  Act([] { Undo(); });
+  EXPECT_TRUE(g_song.saved);
+  EXPECT_EQ(g_song.name, "Tune");
+}
+
+TEST_F(History, ChangesBetweenActionsAreNoSteps) {
+  PatternAt(0)->cells[2][0].note = 'C';  // the editor names a note as it draws it
+  Act([] { PatternAt(0)->cells[2][0].effect = 1; });
+  EXPECT_EQ(UndoableSteps(), 1);
+  Act([] { Undo(); });
+  EXPECT_EQ(PatternAt(0)->cells[2][0].note, 'C');
+  EXPECT_EQ(PatternAt(0)->cells[2][0].effect, 0);
+}
+
+TEST_F(History, UndoingAnInsertGivesBackThePatternsMemory) {
+  const int32_t free_before = machine::MemoryFree();
+  Act([] {
+    SelectPattern(2);
+    AddEmptyPattern();
+  });
+  EXPECT_LT(machine::MemoryFree(), free_before);
+  Act([] { Undo(); });
+  EXPECT_EQ(machine::MemoryFree(), free_before);
+  Act([] { Redo(); });
+  EXPECT_LT(machine::MemoryFree(), free_before);
+}
+
+TEST_F(History, SampleFilesEndTheHistoryWithAMessageOnlyWhenThereWasOne) {
+  ASSERT_TRUE(input::LoadScriptText("key Enter\n"));
+  Act([] { g_song.name = "One"; });
+  Act([] { EndHistoryForSampleFiles(); g_song.samples[2].allocated = true; });
+  EXPECT_EQ(input::RemainingScript(), "");  // the message box took the key
+  EXPECT_EQ(UndoableSteps(), 0);
+  Act([] { EXPECT_FALSE(Undo()); });
+  EXPECT_TRUE(g_song.samples[2].allocated);
+  EXPECT_EQ(g_song.name, "One");
+  Act([] { EndHistoryForSampleFiles(); });  // nothing to end: no box waits for a key
+  g_song.saved = false;
+  Act([] { g_song.name = "Two"; });
+  Act([] { Undo(); });
+  EXPECT_FALSE(g_song.saved);  // the state after a change on disk was never saved
+}
+
+TEST_F(History, TheKeysAreCtrlZAndCtrlYAndTheLineIsDrawn) {
+  HotZoneList zones;
+  AddHistoryZones(zones);
+  Act([] { g_song.name = "One"; });
+  EventInfo key;
+  EXPECT_FALSE(HandleHistoryKey('Z', key));
+  key.extended = true;
+  EXPECT_FALSE(HandleHistoryKey(kUndoKey, key));  // Alt+P shares the code
+  key.extended = false;
+  Act([&] { EXPECT_TRUE(HandleHistoryKey(kUndoKey, key)); });
+  EXPECT_EQ(g_song.name, "Tune");
+  EXPECT_TRUE(testing_screen::TextShown(8, 468, "Undo: song name One", gfx::kLightCyan));
+  Act([&] { EXPECT_TRUE(HandleHistoryKey(kRedoKey, key)); });
+  EXPECT_EQ(g_song.name, "One");
+  FreeHotZones(zones);
+}
+
+}  // namespace
