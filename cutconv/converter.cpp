@@ -158,7 +158,7 @@ void AddDefaultExtension(std::string& name, const std::string& extension) {
 ConvertResult ConvertCutPicture(const std::string& input, const std::string& output) {
   // The input is only read, so a read-only picture converts too.
   BufferedFile in;
-  if (int code = dos::OpenFile(input, in.handle, true); code != dos::kOk)
+  if (int code = dos::OpenFile(input, in.handle); code != dos::kOk)
     return Failure(code, std::string("cannot open ") + input + " (" + DosErrorText(code) + ")");
   bool complete = DecodeCutPicture([&in](uint8_t& byte) { return in.Next(byte); }, kLeft, kTop);
   dos::CloseFile(in.handle);

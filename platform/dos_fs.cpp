@@ -4,6 +4,8 @@
 // result codes only; what a code means to the user is theirs to say.
 #include "platform/dos_fs.h"
 
+#include "platform/leftovers.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -35,7 +37,12 @@ struct Drive {
 
 Drive g_drives[26];
 int g_current_drive = 2;  // C:
-std::vector<int> g_open(kMaxOpenFiles, -1);  // host descriptors by handle - kFirstHandle
+struct OpenSlot {
+  int fd = -1;
+  std::string owned_host_path;  // set for a file this run created new
+  std::string replaces;         // for a replacement: the host file it is to take the place of
+};
+std::vector<OpenSlot> g_open(kMaxOpenFiles);  // by handle - kFirstHandle
 
 // --- characters and names ---
 
@@ -56,15 +63,6 @@ bool IsShortNameChar(char c) {
   if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return true;
   static const std::string kAllowed = "!#$%&'()-@^_`{}~";
   return kAllowed.find(c) != std::string::npos;
-}
-
-bool IsDeviceName(const std::string& name) {
-  const std::string base = UpperText(name.substr(0, name.find('.')));
-  static const char* const kDevices[] = {"CON", "PRN", "AUX", "NUL", "CLOCK$"};
-  for (const char* device : kDevices)
-    if (base == device) return true;
-  return base.size() == 4 && (base.compare(0, 3, "COM") == 0 || base.compare(0, 3, "LPT") == 0) &&
-         base[3] >= '1' && base[3] <= '9';
 }
 
 bool IsDotEntry(const std::string& name) { return name == "." || name == ".."; }
@@ -296,18 +294,19 @@ std::string DosFormOf(int drive_number, const std::vector<std::string>& parts) {
 
 int* Slot(FileHandle handle) {
   const int index = handle - kFirstHandle;
-  if (index < 0 || index >= kMaxOpenFiles || g_open[index] < 0) return nullptr;
-  return &g_open[index];
+  if (index < 0 || index >= kMaxOpenFiles || g_open[index].fd < 0) return nullptr;
+  return &g_open[index].fd;
 }
 
-int TakeHandle(int fd, FileHandle& handle) {
+int TakeHandle(int fd, FileHandle& handle, const std::string& owned_host_path = "") {
   for (int i = 0; i < kMaxOpenFiles; ++i) {
-    if (g_open[i] >= 0) continue;
-    g_open[i] = fd;
+    if (g_open[i].fd >= 0) continue;
+    g_open[i] = {fd, owned_host_path, ""};
     handle = kFirstHandle + i;
     return kOk;
   }
   close(fd);
+  if (!owned_host_path.empty()) unlink(owned_host_path.c_str());
   return kTooManyOpenFiles;
 }
 
@@ -372,6 +371,16 @@ std::string PaddedName(const std::string& name, bool pattern) {
 }  // namespace
 
 // --- names ---
+
+bool IsDeviceName(const std::string& name) {
+  const std::string base = UpperText(name.substr(0, name.find('.')));
+  static const char* const kDevices[] = {"CON", "PRN", "AUX", "NUL", "CLOCK$"};
+  for (const char* device : kDevices)
+    if (base == device) return true;
+  return base.size() == 4 && (base.compare(0, 3, "COM") == 0 || base.compare(0, 3, "LPT") == 0) &&
+         base[3] >= '1' && base[3] <= '9';
+}
+
 
 bool IsValidShortName(const std::string& host_name) {
   if (host_name.empty() || IsDotEntry(host_name) || IsDeviceName(host_name)) return false;
@@ -552,7 +561,8 @@ int32_t FreeSpace(int drive) {
 
 // --- files ---
 
-int OpenFile(const std::string& dos_path, FileHandle& handle, bool read_only) {
+int OpenFile(const std::string& dos_path, FileHandle& handle, Access access) {
+  const bool read_only = access == Access::kRead;
   handle = kNoFile;
   Resolved place;
   if (const int result = Resolve(dos_path, Last::kMustExist, place); result != kOk) return result;
@@ -570,12 +580,76 @@ int CreateFile(const std::string& dos_path, FileHandle& handle) {
   Resolved place;
   if (const int result = Resolve(dos_path, Last::kMayBeNew, place); result != kOk) return result;
   struct stat info;
-  if (stat(place.host_path.c_str(), &info) == 0) {
-    if (!S_ISREG(info.st_mode) || IsHostReadOnly(place.host_path, info)) return kAccessDenied;
-  }
-  const int fd = open(place.host_path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (stat(place.host_path.c_str(), &info) != 0) return CreateNewFile(dos_path, handle);
+  if (!S_ISREG(info.st_mode) || IsHostReadOnly(place.host_path, info)) return kAccessDenied;
+  const int fd = open(place.host_path.c_str(), O_RDWR | O_TRUNC | O_CLOEXEC);
   if (fd < 0) return ErrnoResult(kAccessDenied);
   return TakeHandle(fd, handle);
+}
+
+int CreateNewFile(const std::string& dos_path, FileHandle& handle) {
+  handle = kNoFile;
+  Resolved place;
+  if (const int result = Resolve(dos_path, Last::kMayBeNew, place); result != kOk) return result;
+  if (place.exists) return kAccessDenied;
+  // O_EXCL refuses any entry of the name, a link included, wherever it points.
+  const int fd = open(place.host_path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) return ErrnoResult(kAccessDenied);
+  leftovers::Own(place.host_path);
+  return TakeHandle(fd, handle, place.host_path);
+}
+
+int CreateReplacement(const std::string& target_dos_path, FileHandle& handle) {
+  handle = kNoFile;
+  Resolved place;
+  if (const int result = Resolve(target_dos_path, Last::kMayBeNew, place); result != kOk)
+    return result;
+  std::string target = place.host_path;
+  struct stat info;
+  if (lstat(target.c_str(), &info) == 0) {
+    if (stat(target.c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||
+        IsHostReadOnly(target, info))
+      return kAccessDenied;
+    char real[PATH_MAX];
+    if (!realpath(target.c_str(), real)) return kAccessDenied;
+    target = real;
+  }
+  const std::string folder = target.substr(0, std::max<std::size_t>(target.rfind('/'), 1));
+  static unsigned counter = 0;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string temporary =
+        JoinHost(folder, ".traxel-save-" + std::to_string(getpid()) + "-" + std::to_string(++counter));
+    const int fd = open(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno == EEXIST) continue;
+    if (fd < 0) return ErrnoResult(kAccessDenied);
+    leftovers::Own(temporary);
+    const int result = TakeHandle(fd, handle, temporary);
+    if (result == kOk) g_open[handle - kFirstHandle].replaces = target;
+    return result;
+  }
+  return kAccessDenied;
+}
+
+int FinishReplacement(FileHandle handle, bool keep) {
+  if (!Slot(handle) || g_open[handle - kFirstHandle].replaces.empty()) return kInvalidHandle;
+  const std::string temporary = g_open[handle - kFirstHandle].owned_host_path;
+  const std::string target = g_open[handle - kFirstHandle].replaces;
+  int result = CloseFile(handle);
+  struct stat info;
+  if (result == kOk && keep && stat(target.c_str(), &info) == 0) {
+    if (!S_ISREG(info.st_mode) || IsHostReadOnly(target, info)) result = kAccessDenied;
+    else chmod(temporary.c_str(), info.st_mode & 07777);
+  }
+  if (result == kOk && keep && rename(temporary.c_str(), target.c_str()) != 0)
+    result = ErrnoResult(kWriteFault);
+  if (result != kOk || !keep) unlink(temporary.c_str());
+  leftovers::Release(temporary);
+  return keep ? result : kOk;
+}
+
+void Disown(const std::string& dos_path) {
+  Resolved place;
+  if (Resolve(dos_path, Last::kMustExist, place) == kOk) leftovers::Release(place.host_path);
 }
 
 int ReadFile(FileHandle handle, void* buffer, uint32_t count, uint32_t& done) {
@@ -638,8 +712,11 @@ int FileSize(FileHandle handle, int32_t& size) {
 int CloseFile(FileHandle handle) {
   int* fd = Slot(handle);
   if (!fd) return kInvalidHandle;
+  OpenSlot& slot = g_open[handle - kFirstHandle];
+  // What a later start compares against: the size and time the file has as this run left it.
+  if (!slot.owned_host_path.empty()) leftovers::Own(slot.owned_host_path);
   const int result = close(*fd);
-  *fd = -1;
+  slot = OpenSlot{};
   return result == 0 ? kOk : kWriteFault;  // data that did not reach the disk is an error
 }
 
@@ -650,7 +727,9 @@ int DeleteFile(const std::string& dos_path) {
   if (stat(place.host_path.c_str(), &info) == 0 &&
       (S_ISDIR(info.st_mode) || IsHostReadOnly(place.host_path, info)))
     return kAccessDenied;
-  return unlink(place.host_path.c_str()) == 0 ? kOk : ErrnoResult(kAccessDenied);
+  if (unlink(place.host_path.c_str()) != 0) return ErrnoResult(kAccessDenied);
+  leftovers::Release(place.host_path);
+  return kOk;
 }
 
 int RenameFile(const std::string& from_dos_path, const std::string& to_dos_path) {
@@ -686,6 +765,27 @@ bool FileExists(const std::string& dos_path) {
   struct stat info;
   return Resolve(dos_path, Last::kMustExist, place) == kOk &&
          stat(place.host_path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
+}
+
+int GetAttributes(const std::string& dos_path, uint8_t& attribute, int32_t& size) {
+  attribute = 0;
+  size = 0;
+  Resolved place;
+  if (const int result = Resolve(dos_path, Last::kMustExist, place); result != kOk) return result;
+  SearchRecord record;
+  if (MakeRecord(place.host_path, place.parts.empty() ? "" : place.parts.back(), "", record)) {
+    attribute = record.attribute;
+    size = record.size;
+  } else {
+    attribute = kSystem;  // a link that leads nowhere still takes the name
+  }
+  return kOk;
+}
+
+bool NameInUse(const std::string& dos_path) {
+  uint8_t attribute = 0;
+  int32_t size = 0;
+  return GetAttributes(dos_path, attribute, size) == kOk;
 }
 
 bool DirectoryExists(const std::string& dos_path) {
@@ -807,9 +907,9 @@ std::string FullDosPath(const std::string& dos_path) {
   return text;
 }
 
-int ReadWholeFile(const std::string& dos_path, std::string& contents, bool read_only) {
+int ReadWholeFile(const std::string& dos_path, std::string& contents) {
   FileHandle file = kNoFile;
-  const int result = OpenFile(dos_path, file, read_only);
+  const int result = OpenFile(dos_path, file);
   if (result != kOk) return result;
   char buffer[4096];
   uint32_t done = 0;

@@ -63,11 +63,29 @@ struct DriveMapping {
 // first of them is described in error.
 std::vector<DriveMapping> ParseDriveMap(const std::string& text, std::string& error);
 
-// Opening an existing file asks for read and write access unless read_only is given, so a
-// read-only file fails to open for writing with kAccessDenied.
-int OpenFile(const std::string& dos_path, FileHandle& handle, bool read_only = false);
-// Creates (or truncates) a file; an existing read-only file is refused with kAccessDenied.
+// What an open asks for. A file that is only read is opened for reading, so read-only files
+// (an installed demo song, a locked sample library) load; writing needs write permission.
+enum class Access { kRead, kReadWrite };
+int OpenFile(const std::string& dos_path, FileHandle& handle, Access access = Access::kRead);
+// Creates a file or truncates an existing writable one (a file the user chose to overwrite);
+// an existing read-only file is refused with kAccessDenied, and a new file is never created
+// through a link.
 int CreateFile(const std::string& dos_path, FileHandle& handle);
+// Creates a file that must be new: kAccessDenied when any entry of that name is there (a
+// file, a folder, a link even one that leads nowhere). It never truncates and never follows a
+// link. Until it is deleted or Disown is called, the file counts as this run's own (see
+// leftovers.h), so that a killed run has it removed at the next start.
+int CreateNewFile(const std::string& dos_path, FileHandle& handle);
+// Starts a file that is to take the place of target when it is complete: a new file, owned
+// by this run, in the folder of the real target (where a link leads, so that the rename
+// stays on one file system). kAccessDenied when the target is read-only or no file.
+int CreateReplacement(const std::string& target_dos_path, FileHandle& handle);
+// Closes a replacement; with keep it is put in the target's place (taking the target's
+// permissions; a link keeps pointing at it), otherwise it is deleted. Any failure deletes it
+// and leaves the target as it was.
+int FinishReplacement(FileHandle handle, bool keep);
+// A file this run created that from now on is the user's: no later start removes it.
+void Disown(const std::string& dos_path);
 // Block read and write; done is the number of bytes actually moved.
 int ReadFile(FileHandle handle, void* buffer, uint32_t count, uint32_t& done);
 int WriteFile(FileHandle handle, const void* buffer, uint32_t count, uint32_t& done);
@@ -75,8 +93,8 @@ int SeekFile(FileHandle handle, int32_t position);  // from the start; negative:
 int FilePosition(FileHandle handle, int32_t& position);
 int FileSize(FileHandle handle, int32_t& size);
 int CloseFile(FileHandle handle);
-// Reads a whole file into contents; opened for reading and writing unless read_only is given.
-int ReadWholeFile(const std::string& dos_path, std::string& contents, bool read_only = false);
+// Reads a whole file into contents.
+int ReadWholeFile(const std::string& dos_path, std::string& contents);
 int DeleteFile(const std::string& dos_path);
 // Renames within one directory or across directories of one drive; the target must not be
 // read-only. Replaces an existing target (used to put a finished save in place), keeping the
@@ -124,6 +142,15 @@ bool DosPathOfHost(const std::string& host_path, std::string& dos_path);
 // its text alone; empty when the drive does not exist or the path climbs above the root.
 std::string FullDosPath(const std::string& dos_path);
 bool FileExists(const std::string& dos_path);
+// The attribute and size of whatever entry the path names, through the same name resolution
+// as every open and create (8.3 form, alias or the host name in any case). A link that leads
+// nowhere is there (kSystem, size 0). kFileNotFound / kPathNotFound when nothing is there.
+int GetAttributes(const std::string& dos_path, uint8_t& attribute, int32_t& size);
+// True when a create of that name would meet an entry that is already there.
+bool NameInUse(const std::string& dos_path);
+// CON, PRN, AUX, NUL, CLOCK$, COM1..9, LPT1..9 in any case, with or without an extension:
+// names DOS keeps for its devices, which no file can have.
+bool IsDeviceName(const std::string& name);
 bool DirectoryExists(const std::string& dos_path);
 
 // The 8.3 form of a host name: itself upper-cased when it is a valid 8.3 name, otherwise the

@@ -202,7 +202,7 @@ void RunWrittenContinuation() {
   const ContinuationRecord& record = WrittenContinuation();
   if (record.dos_path.empty()) return;
   std::string contents;
-  if (dos::ReadWholeFile(record.dos_path, contents, true) != dos::kOk) return;
+  if (dos::ReadWholeFile(record.dos_path, contents) != dos::kOk) return;
   if (contents != record.contents) {
     std::fprintf(stderr, "traxel: %s was changed after the editor wrote it; not run.\n",
                  record.dos_path.c_str());

@@ -147,13 +147,14 @@ bool ReadPatterns(ModuleRead& read, int pattern_count) {
   return true;
 }
 
-// Copies one sample out of the module into a new file. A file left incomplete by a failure is
-// deleted, so that no sample file on disk ever holds the wrong bytes.
+// Copies one sample out of the module into a new file, created as new so that no file already
+// there is ever overwritten. A file left incomplete by a failure is deleted, so that no sample
+// file on disk ever holds the wrong bytes.
 bool ExtractSample(ModuleRead& read, int r, const std::string& path) {
   SampleSlot& slot = g_song.samples[r];
-  g_song.extract_files[r] = path;
-  bool ok = dos::CreateFile(path, read.sample) == dos::kOk;
+  bool ok = dos::CreateNewFile(path, read.sample) == dos::kOk;
   if (!ok) read.sample = dos::kNoFile;
+  if (ok) g_song.extract_files[r] = path;
   std::vector<uint8_t> buffer(std::min<uint32_t>(static_cast<uint32_t>(slot.length), kChunkBytes));
   slot.data = &buffer;
   for (uint32_t left = static_cast<uint32_t>(slot.length); ok && left > 0;) {
@@ -169,6 +170,8 @@ bool ExtractSample(ModuleRead& read, int r, const std::string& path) {
     if (!ok) dos::DeleteFile(path);
   }
   if (!ok) g_song.extract_files[r].clear();
+  // A file that dropping the song keeps is the user's from now on.
+  if (ok && !IsDeletedWithTheSong(path, g_settings.delete_all_temps)) dos::Disown(path);
   return ok;
 }
 

@@ -50,9 +50,10 @@ void ShowText(int x, const std::string& text) {
   if (gfx::ScreenOpen() && g_show_progress) gfx::OutText(x, 30, text);
 }
 
+// A file the save could write over; a read-only one is not asked about, the save refuses it.
 bool FileOpens(const std::string& path) {
   dos::FileHandle file = dos::kNoFile;
-  if (dos::OpenFile(path, file) != dos::kOk) return false;
+  if (dos::OpenFile(path, file, dos::Access::kReadWrite) != dos::kOk) return false;
   dos::CloseFile(file);
   return true;
 }
@@ -77,14 +78,10 @@ bool ConfirmTarget(std::string& path) {
 // A target the create step would refuse: a wildcard name, a directory, a read-only file.
 bool TargetRefused(const std::string& target) {
   if (target.find_first_of("*?") != std::string::npos) return true;
-  dos::SearchRecord record;
-  if (dos::FindFirst(target, dos::kAnyFile, record) != dos::kOk) return false;
-  return (record.attribute & (dos::kReadOnly | dos::kDirectory)) != 0;
-}
-
-std::string DirectoryOf(const std::string& path) {
-  const std::size_t end = path.find_last_of("\\:");
-  return end == std::string::npos ? std::string() : path.substr(0, end + 1);
+  uint8_t attribute = 0;
+  int32_t size = 0;
+  if (dos::GetAttributes(target, attribute, size) != dos::kOk) return false;
+  return (attribute & (dos::kReadOnly | dos::kDirectory)) != 0;
 }
 
 // Header bytes; trims the song and sample names and evens the sample lengths as it goes. Names
@@ -203,24 +200,22 @@ SaveFault WriteModule(const ByteSink& module, std::string& failed_source) {
   return WriteSamples(module, failed_source);
 }
 
-// Writes the song into a fresh temporary file beside the target, then renames it over the
-// target. False (and a message) on any fault; the old target is untouched then.
+// Writes the song into a fresh temporary file beside the target (beside the file a link leads
+// to), then puts it in the target's place. False (and a message) on any fault; the old target
+// is untouched then.
 bool WriteModuleFile(const std::string& target) {
-  const std::string directory = DirectoryOf(target);
-  const std::string temporary = directory + UnusedTemporaryName(directory, "TX");
   dos::FileHandle module = dos::kNoFile;
-  if (TargetRefused(target) || dos::CreateFile(temporary, module) != dos::kOk) {
+  if (TargetRefused(target) || dos::CreateReplacement(target, module) != dos::kOk) {
     MessageKey(100, 50, std::string("Disk Error * ") + kAborted);
     return false;
   }
   std::string failed_source;
   SaveFault fault = WriteModule(FileSink(module), failed_source);
-  if (dos::CloseFile(module) != dos::kOk && fault == SaveFault::kNone) fault = SaveFault::kModule;
-  if (fault == SaveFault::kNone && dos::RenameFile(temporary, target) != dos::kOk) {
+  if (dos::FinishReplacement(module, fault == SaveFault::kNone) != dos::kOk &&
+      fault == SaveFault::kNone) {
     fault = SaveFault::kModule;
   }
   if (fault == SaveFault::kNone) return true;
-  dos::DeleteFile(temporary);
   ReportFault(fault, target, failed_source);
   return false;
 }

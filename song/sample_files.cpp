@@ -6,23 +6,20 @@
 
 #include "platform/dos_fs.h"
 #include "song/song.h"
+#include "ui/paths.h"
 #include "ui/settings.h"
 #include "ui/text.h"
 
 namespace {
 
-// "Exists" as a directory search with every attribute allowed sees it.
+// "Exists" as the create would see it: any entry of that name, found the way every open and
+// create finds it, so a long host name or a link that leads nowhere is never taken as free.
 bool FindFile(const std::string& name, int32_t& size) {
-  dos::SearchRecord record;
-  if (dos::FindFirst(name, dos::kAnyFile, record) != dos::kOk) return false;
-  size = record.size;
-  return true;
+  uint8_t attribute = 0;
+  return dos::GetAttributes(name, attribute, size) == dos::kOk;
 }
 
-bool FileFound(const std::string& name) {
-  int32_t size = 0;
-  return FindFile(name, size);
-}
+bool FileFound(const std::string& name) { return dos::NameInUse(name); }
 
 char RandomLetter() {
   static std::mt19937 generator{std::random_device{}()};
@@ -63,7 +60,8 @@ std::string NewSampleFileName(const std::string& sample_name) {
   if (kept != name) name = kept.size() < 2 ? "$$" : kept;
   if (name.size() > 8) name.resize(8);
   if (name.empty()) name = "$$";
-  if (name != "$$" && !FileFound(name + ".SAM")) return name + ".SAM";
+  // A device name (AUX, CON, COM1 ...) is no file: such a name takes a temporary name.
+  if (name != "$$" && !dos::IsDeviceName(name) && !FileFound(name + ".SAM")) return name + ".SAM";
   if (name.size() == 1) name += '$';
   return UnusedTemporaryName("", name);
 }
@@ -83,18 +81,23 @@ SampleTarget ChooseSampleTarget(int slot, const std::string& sample_name, int32_
   if (entry == nullptr) return {NewSampleFileName(name), false};
 
   g_song.samples[slot].picture = entry->picture;
-  if (entry->file_name.empty()) return {NewSampleFileName(name), false};
+  if (entry->file_name.empty() || dos::IsDeviceName(FilePart(entry->file_name.str())))
+    return {NewSampleFileName(name), false};
   int32_t size = 0;
   if (!FindFile(entry->file_name, size)) return {entry->file_name, false};
   if (size == length_bytes) return {entry->file_name, true};
   return {NewSampleFileName(name), false};
 }
 
+bool IsDeletedWithTheSong(const std::string& extract_file, bool delete_all) {
+  return delete_all || extract_file.find(".$$$") != std::string::npos;
+}
+
 void DeleteExtractFiles(bool delete_all) {
   for (int slot = 1; slot <= kSlots; ++slot) {
     const std::string& file = g_song.extract_files[slot];
     if (file.empty() || file == "*") continue;
-    if (delete_all || file.find(".$$$") != std::string::npos) dos::DeleteFile(file);
+    if (IsDeletedWithTheSong(file, delete_all)) dos::DeleteFile(file);
   }
   ClearExtractFileTable();
 }

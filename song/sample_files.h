@@ -21,3 +21,6 @@ std::string NewSampleFileName(const std::string& name);
 // (which ends in "\" or ":", or is empty for the current directory).
 std::string UnusedTemporaryName(const std::string& directory, const std::string& prefix);
 void DeleteExtractFiles(bool delete_all);
+// Whether dropping the song deletes this extract file: ".$$$" names always, others with
+// delete-all.
+bool IsDeletedWithTheSong(const std::string& extract_file, bool delete_all);

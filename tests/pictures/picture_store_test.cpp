@@ -52,6 +52,7 @@ class PictureStore : public testing::Test {
 
 TEST_F(PictureStore, LoadsFromThePicturesDirectoryWithTheDefaultExtension) {
   Write("drum.txp", Plain(4));
+  fs::permissions(fs::path(drive_.HostPath("pics")) / "drum.txp", fs::perms::owner_read);
   int32_t free_before = machine::MemoryFree();
   EXPECT_EQ(LoadPicture("drum"), 1);
   EXPECT_EQ(PictureCount, 1);

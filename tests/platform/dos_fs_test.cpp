@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "platform/dos_fs.h"
 #include "tests/support/temp_drive.h"
 
@@ -215,28 +217,97 @@ TEST_F(DosDrive, HugeFilesReportTwoGigabytesLessOne) {
   ASSERT_EQ(dos::FindFirst("HUGE.MOD", 49, record), dos::kOk);
   EXPECT_EQ(record.size, INT32_MAX);
   dos::FileHandle handle = dos::kNoFile;
-  ASSERT_EQ(dos::OpenFile("HUGE.MOD", handle, true), dos::kOk);
+  ASSERT_EQ(dos::OpenFile("HUGE.MOD", handle), dos::kOk);
   int32_t size = 0;
   EXPECT_EQ(dos::FileSize(handle, size), dos::kOk);
   EXPECT_EQ(size, INT32_MAX);
   dos::CloseFile(handle);
 }
 
-TEST_F(DosDrive, ReadOnlyFilesAreRefusedForWriting) {
+TEST_F(DosDrive, ReadOnlyFilesReadButAreNeverWritten) {
   drive_.WriteHostFile("locked.mod", "keep");
   drive_.WriteHostFile("new.tmp", "new");
   MakeReadOnly(drive_.HostPath("locked.mod"));
   dos::FileHandle handle = dos::kNoFile;
-  EXPECT_EQ(dos::OpenFile("LOCKED.MOD", handle), dos::kAccessDenied);
+  EXPECT_EQ(dos::OpenFile("LOCKED.MOD", handle, dos::Access::kReadWrite), dos::kAccessDenied);
   EXPECT_EQ(handle, dos::kNoFile);
   EXPECT_EQ(dos::CreateFile("LOCKED.MOD", handle), dos::kAccessDenied);
+  EXPECT_EQ(dos::CreateReplacement("LOCKED.MOD", handle), dos::kAccessDenied);
   EXPECT_EQ(dos::DeleteFile("LOCKED.MOD"), dos::kAccessDenied);
   EXPECT_EQ(dos::RenameFile("NEW.TMP", "LOCKED.MOD"), dos::kAccessDenied);
   EXPECT_EQ(drive_.ReadHostFile("locked.mod"), "keep");
-  ASSERT_EQ(dos::OpenFile("LOCKED.MOD", handle, true), dos::kOk);
+  ASSERT_EQ(dos::OpenFile("LOCKED.MOD", handle), dos::kOk);
+  char byte = 0;
   uint32_t done = 0;
+  EXPECT_EQ(dos::ReadFile(handle, &byte, 1, done), dos::kOk);
+  EXPECT_EQ(byte, 'k');
   EXPECT_NE(dos::WriteFile(handle, "x", 1, done), dos::kOk);
   dos::CloseFile(handle);
+  std::string contents;
+  EXPECT_EQ(dos::ReadWholeFile("LOCKED.MOD", contents), dos::kOk);
+  EXPECT_EQ(contents, "keep");
+}
+
+// Every name a create may meet, seen the same way by the existence check and by the create.
+TEST_F(DosDrive, NewFilesNeverTakeTheNameOfAnythingThere) {
+  drive_.WriteHostFile("my kick.sam", "user");
+  drive_.WriteHostFile("hat[2].sam", "user");
+  drive_.WriteHostFile("plain.sam", "user");
+  drive_.MakeHostDirectory("folder.sam");
+  fs::create_symlink(drive_.HostPath("../outside-" + std::to_string(getpid())),
+                     drive_.HostPath("dangle.sam"));
+  const char* const names[] = {"MY KICK.SAM", "MYKICK~1.SAM", "HAT[2].SAM", "PLAIN.SAM",
+                               "plain.sam", "FOLDER.SAM", "DANGLE.SAM"};
+  for (const char* name : names) {
+    EXPECT_TRUE(dos::NameInUse(name)) << name;
+    dos::FileHandle handle = dos::kNoFile;
+    EXPECT_EQ(dos::CreateNewFile(name, handle), dos::kAccessDenied) << name;
+    EXPECT_EQ(handle, dos::kNoFile);
+  }
+  dos::FileHandle handle = dos::kNoFile;
+  EXPECT_EQ(dos::CreateFile("DANGLE.SAM", handle), dos::kAccessDenied);  // not through a link
+  EXPECT_FALSE(fs::exists(drive_.HostPath("../outside-" + std::to_string(getpid()))));
+  EXPECT_EQ(drive_.ReadHostFile("my kick.sam"), "user");
+  EXPECT_EQ(drive_.ReadHostFile("hat[2].sam"), "user");
+  EXPECT_EQ(drive_.ReadHostFile("plain.sam"), "user");
+  uint8_t attribute = 0;
+  int32_t size = 0;
+  ASSERT_EQ(dos::GetAttributes("HAT[2].SAM", attribute, size), dos::kOk);
+  EXPECT_EQ(size, 4);
+  EXPECT_EQ(dos::GetAttributes("GONE.SAM", attribute, size), dos::kFileNotFound);
+  EXPECT_FALSE(dos::NameInUse("GONE.SAM"));
+  ASSERT_EQ(dos::CreateNewFile("GONE.SAM", handle), dos::kOk);
+  dos::CloseFile(handle);
+  EXPECT_TRUE(drive_.HostFileExists("gone.sam"));
+}
+
+TEST_F(DosDrive, AReplacementTakesThePlaceOfTheFileALinkLeadsTo) {
+  drive_.WriteHostFile("real/song.mod", "old");
+  fs::create_symlink(drive_.HostPath("real/song.mod"), drive_.HostPath("link.mod"));
+  dos::FileHandle handle = dos::kNoFile;
+  ASSERT_EQ(dos::CreateReplacement("LINK.MOD", handle), dos::kOk);
+  auto entries_in_real = [&] {
+    return std::distance(fs::directory_iterator(drive_.HostPath("real")), fs::directory_iterator());
+  };
+  EXPECT_EQ(entries_in_real(), 2) << "the temporary file is made beside the real file";
+  uint32_t done = 0;
+  dos::WriteFile(handle, "new", 3, done);
+  EXPECT_EQ(dos::FinishReplacement(handle, true), dos::kOk);
+  EXPECT_TRUE(fs::is_symlink(drive_.HostPath("link.mod")));
+  EXPECT_EQ(drive_.ReadHostFile("real/song.mod"), "new");
+  ASSERT_EQ(dos::CreateReplacement("LINK.MOD", handle), dos::kOk);
+  dos::WriteFile(handle, "bad", 3, done);
+  EXPECT_EQ(dos::FinishReplacement(handle, false), dos::kOk);
+  EXPECT_EQ(drive_.ReadHostFile("real/song.mod"), "new");
+  EXPECT_EQ(entries_in_real(), 1) << "a dropped replacement leaves nothing behind";
+}
+
+TEST(DeviceNames, AreKnownInAnyCase) {
+  const std::pair<const char*, bool> cases[] = {
+      {"AUX", true}, {"con", true}, {"Nul.sam", true}, {"PRN.X", true}, {"com1", true},
+      {"LPT9.SAM", true}, {"COM0", false}, {"COM10", false}, {"CONSOLE", false}, {"AU", false},
+  };
+  for (const auto& [name, device] : cases) EXPECT_EQ(dos::IsDeviceName(name), device) << name;
 }
 
 TEST_F(DosDrive, WriteSeekReadRoundTrip) {

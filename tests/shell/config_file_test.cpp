@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <functional>
 
+#include <sys/stat.h>
+
 #include "pictures/pictures.h"
 #include "platform/dos_fs.h"
 #include "shell/config_file.h"
@@ -221,6 +223,7 @@ TEST_F(ConfigTest, CheckMakesEachPathCurrentInTurn) {
 
 TEST_F(ConfigTest, FileInProgramPath) {
   drive_.WriteHostFile("traxel.ini", "[SYSTEM]\nNOTESATLOAD=Y\n");
+  chmod(drive_.HostPath("traxel.ini").c_str(), 0444);  // only read, so read-only is no bar
   ReadConfiguration();
   EXPECT_TRUE(g_settings.notes_at_load);
 }

@@ -268,7 +268,7 @@ TEST_F(LoadTest, FailureKeepsTheNameAndOrderListAsRead) {
   EXPECT_EQ(g_song.order.entries[0], 2);
 }
 
-TEST_F(LoadTest, ADirectoryBecomesCurrentAndAFileThatDoesNotOpenIsReported) {
+TEST_F(LoadTest, ADirectoryBecomesCurrentAndAMissingFileIsReported) {
   drive_.MakeHostDirectory("mods");
   Answer("");  // a directory asks nothing
   EXPECT_FALSE(LoadModule("T:\\MODS"));
@@ -279,11 +279,15 @@ TEST_F(LoadTest, ADirectoryBecomesCurrentAndAFileThatDoesNotOpenIsReported) {
   Answer("key x\n");
   EXPECT_FALSE(LoadModule("T:\\MISSING.MOD"));
   EXPECT_TRUE(ScriptUsedUp()) << "a missing module was not reported";
-  drive_.WriteHostFile("locked.mod", ModuleBytes(TestModule{}));
+}
+
+// A module the user may read but not write loads, and stays as it was.
+TEST_F(LoadTest, ReadOnlyModuleLoadsAndStaysAsItWas) {
+  const std::string bytes = ModuleBytes(TwoSamples());
+  drive_.WriteHostFile("locked.mod", bytes);
   std::filesystem::permissions(drive_.HostPath("locked.mod"), std::filesystem::perms::owner_read);
-  Answer("key x\n");
-  EXPECT_FALSE(LoadModule("T:\\LOCKED.MOD"));  // read-only files do not open
-  EXPECT_TRUE(ScriptUsedUp()) << "a read-only module was not reported";
+  EXPECT_TRUE(LoadModule("T:\\LOCKED.MOD"));
+  EXPECT_EQ(drive_.ReadHostFile("locked.mod"), bytes);
 }
 
 TEST_F(LoadTest, SamplesDriveWithoutRoomRefusesTheModule) {
