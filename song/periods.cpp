@@ -1,4 +1,6 @@
 // The period table and the conversions between a period and a note letter with its octave.
+// Octaves 1 to 3 hold the periods every MOD player and tracker expects (fine-tune 0); the
+// octaves around them follow the rounded series.
 // Naming a period uses windows between the midpoints of neighbouring entries, computed on
 // 16-bit values with the remainder dropped, so that equal neighbours behave as the editor
 // always has (the first of two equal entries never matches).
@@ -10,9 +12,9 @@ namespace {
 
 const uint16_t kPeriodTable[kPeriodEntries] = {
     1712, 1616, 1525, 1440, 1359, 1283, 1211, 1143, 1078, 1018, 961, 907,
-    856,  808,  763,  720,  679,  641,  605,  571,  539,  509,  480, 453,
-    429,  404,  381,  360,  340,  321,  303,  286,  270,  254,  240, 227,
-    214,  202,  191,  180,  170,  160,  151,  143,  135,  127,  120, 113,
+    856,  808,  762,  720,  678,  640,  604,  570,  538,  508,  480, 453,
+    428,  404,  381,  360,  339,  320,  302,  285,  269,  254,  240, 226,
+    214,  202,  190,  180,  170,  160,  151,  143,  135,  127,  120, 113,
     107,  101,  95,   90,   85,   80,   76,   71,   67,   64,   60,  57,
     53,   50,   48,   45,   42,   40,   38,   36,   34,   32,   30,  28,
     27,   25,   24,   22,   21,   20,   19,   18,   17,   16,   15,  14,

@@ -63,10 +63,10 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(NoteAnswer{"LowerSharp", "text c#\nkey Enter", 'H', 808},
                     NoteAnswer{"Flat", "text D-\nkey Enter", 'H', 808},
                     NoteAnswer{"Plus", "text a+\nkey Enter", 'L', 480},
-                    NoteAnswer{"Natural", "text a\nkey Enter", 'A', 509},
-                    NoteAnswer{"SecondCharacterKeepsItsCase", "text Cb\nkey Enter", 'G', 571},
-                    NoteAnswer{"ESharpIsNoNote", "text E#\nkey Enter", 'G', 571},
-                    NoteAnswer{"CodeLetterIsNoNote", "text H\nkey Enter", 'G', 571},
+                    NoteAnswer{"Natural", "text a\nkey Enter", 'A', 508},
+                    NoteAnswer{"SecondCharacterKeepsItsCase", "text Cb\nkey Enter", 'G', 570},
+                    NoteAnswer{"ESharpIsNoNote", "text E#\nkey Enter", 'G', 570},
+                    NoteAnswer{"CodeLetterIsNoNote", "text H\nkey Enter", 'G', 570},
                     NoteAnswer{"EscKeepsThePeriod", "text a\nkey Esc", 'G', 570}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -189,7 +189,7 @@ TEST(CellCommands, OctaveStepsStopAtTheEndsAndSetThePeriod) {
   SetClick(1, 500);
   HandleCommandKey(kKeyOctave);
   EXPECT_EQ(cell.octave, 2);
-  EXPECT_EQ(cell.period, 286);
+  EXPECT_EQ(cell.period, 285);
   cell.octave = 9;
   HandleCommandKey(kKeyOctave);
   EXPECT_EQ(cell.octave, 9);

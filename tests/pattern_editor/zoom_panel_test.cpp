@@ -100,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ClickCase{"OneBelowTopIsASharp", 603, 351, false, Field::kNote, 'L'},
                     ClickCase{"TopIsB", 603, 350, false, Field::kNote, 'B'},
                     ClickCase{"OctaveStays", 603, 385, false, Field::kOctave, 2},
-                    ClickCase{"PeriodFollows", 603, 385, false, Field::kPeriod, 340}),
+                    ClickCase{"PeriodFollows", 603, 385, false, Field::kPeriod, 339}),
     [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(

@@ -7,8 +7,10 @@
 
 #include "song/mod_format.h"
 #include "song/module_files.h"
+#include "song/periods.h"
 #include "tests/song/song_test_support.h"
 #include "tests/support/screen_text.h"
+#include "tests/support/xmp_reader.h"
 #include "ui/paths.h"
 
 namespace {
@@ -191,6 +193,47 @@ TEST_F(SaveTest, NameBlankedAtLoadIsWrittenWithNuls) {
   EXPECT_EQ(drive_.ReadHostFile("out.mod").substr(20 + 30, 22), std::string(22, '\0'));
   SaveModule("T:\\OUT2.MOD");  // and again after the name was trimmed
   EXPECT_EQ(drive_.ReadHostFile("out2.mod").substr(20 + 30, 22), std::string(22, '\0'));
+}
+
+// Every note of the three usual octaves, entered as the editor enters notes, gives a module
+// that another reader accepts in both layouts (a 15-sample module is recognised by its
+// periods) and reads as the same notes.
+TEST_F(SaveTest, EnteredNotesLoadInAnotherReader) {
+  for (int count : {15, 31}) {
+    SCOPED_TRACE(count);
+    g_song.saved = true;
+    NewSong();
+    g_song.sample_count = static_cast<uint8_t>(count);
+    drive_.WriteHostFile("samples/tone.sam", SampleData(64));
+    g_song.samples[1].length = 64;
+    g_song.samples[1].volume = 64;
+    g_song.samples[1].allocated = true;
+    g_song.samples[1].name = "tone";
+    g_song.samples[1].file_name = "T:\\SAMPLES\\TONE.SAM";
+    for (int i = 0; i < 36; ++i) {
+      NoteCell& cell = PatternAt(0)->cells[i][i % kTracks];
+      cell.note = static_cast<uint8_t>(kNoteCodes[i % 12]);
+      cell.octave = static_cast<uint8_t>(1 + i / 12);
+      cell.period = PeriodOfNote(static_cast<char>(cell.note), cell.octave);
+      cell.sample = 1;
+    }
+    const std::string file = "notes" + std::to_string(count) + ".mod";
+    SaveModule("T:\\" + UpperCase(file));
+    ASSERT_TRUE(g_song.saved);
+    const XmpModule x = ReadWithXmp(drive_.HostPath(file));
+    ASSERT_TRUE(x.loaded);
+    EXPECT_EQ(static_cast<int>(x.samples.size()), count);
+    const std::string bytes = drive_.ReadHostFile(file);
+    const int standard[36] = {856, 808, 762, 720, 678, 640, 604, 570, 538, 508, 480, 453,
+                              428, 404, 381, 360, 339, 320, 302, 285, 269, 254, 240, 226,
+                              214, 202, 190, 180, 170, 160, 151, 143, 135, 127, 120, 113};
+    for (int i = 0; i < 36; ++i) {
+      const auto at = static_cast<std::size_t>(HeaderBytes(count) + (i * kTracks + i % kTracks) * 4);
+      const int period = (bytes[at] & 0x0F) * 256 + static_cast<uint8_t>(bytes[at + 1]);
+      EXPECT_EQ(period, standard[i]) << i;
+      EXPECT_EQ(x.At(0, i, i % kTracks).note, 13 + i + 36) << i;  // libxmp's note numbers
+    }
+  }
 }
 
 TEST_F(SaveTest, OddLengthIsWrittenAsWholeWords) {

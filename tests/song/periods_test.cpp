@@ -44,9 +44,32 @@ TEST_P(PeriodsOfNotes, TableEntryOfOctaveAndSemitone) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, PeriodsOfNotes,
-    testing::Values(PeriodCase{'?', 2, 429}, PeriodCase{'C', 2, 429}, PeriodCase{'I', 1, 720},
+    testing::Values(PeriodCase{'?', 2, 428}, PeriodCase{'C', 2, 428}, PeriodCase{'I', 1, 720},
                     PeriodCase{'C', 0, 1712}, PeriodCase{'B', 9, 1}, PeriodCase{'L', 7, 7},
-                    PeriodCase{'K', 3, 135}, PeriodCase{'J', 1, 605}));
+                    PeriodCase{'K', 3, 135}, PeriodCase{'J', 1, 604}, PeriodCase{'B', 0, 907},
+                    PeriodCase{'C', 4, 107}));
+
+// Octaves 1 to 3 give the periods every MOD player expects; the periods the editor entered
+// before (one off in 15 places) still name the same notes, so old songs read as they did.
+TEST(Periods, UsualOctavesAreTheStandardTable) {
+  const uint16_t standard[36] = {856, 808, 762, 720, 678, 640, 604, 570, 538, 508, 480, 453,
+                                 428, 404, 381, 360, 339, 320, 302, 285, 269, 254, 240, 226,
+                                 214, 202, 190, 180, 170, 160, 151, 143, 135, 127, 120, 113};
+  const uint16_t earlier[36] = {856, 808, 763, 720, 679, 641, 605, 571, 539, 509, 480, 453,
+                                429, 404, 381, 360, 340, 321, 303, 286, 270, 254, 240, 227,
+                                214, 202, 191, 180, 170, 160, 151, 143, 135, 127, 120, 113};
+  for (int i = 0; i < 36; ++i) {
+    const int n = 13 + i;
+    EXPECT_EQ(PeriodOfEntry(n), standard[i]) << n;
+    for (uint16_t period : {standard[i], earlier[i]}) {
+      char code = 0;
+      uint8_t octave = 0;
+      NoteOfPeriod(period, code, octave);
+      EXPECT_EQ(code, CodeOfEntry(n)) << period;
+      EXPECT_EQ(octave, OctaveOfEntry(n)) << period;
+    }
+  }
+}
 
 // Every entry names its own period, except the first of two equal neighbours, whose window
 // is empty and whose period goes to the second.
