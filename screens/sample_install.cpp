@@ -1,10 +1,16 @@
 // Sample installation and wiping: the checks on the file, the name question, the [SAMPLES]
 // map with its names and pictures, and the rule for which extract files a wipe deletes.
+// A sound file is converted into a new sample file first; any other file is taken raw.
 #include "screens/sample_install.h"
+
+#include <algorithm>
+#include <vector>
 
 #include "history/history.h"
 #include "platform/dos_fs.h"
+#include "song/sample_files.h"
 #include "song/song.h"
+#include "sound_files/sound_files.h"
 #include "ui/dialogs.h"
 #include "ui/events.h"
 #include "ui/paths.h"
@@ -33,6 +39,13 @@ bool ReadFileSize(const std::string& path, int32_t& size) {
   dos::FileSize(handle, size);
   dos::CloseFile(handle);
   return true;
+}
+
+void LookUpPicture(SampleSlot& slot) {
+  const std::string lookup = PictureLookupName(slot.name);
+  for (const SampleMapEntry& entry : g_settings.sample_map) {
+    if (entry.sample_name == lookup) slot.picture = entry.picture;  // the last match wins
+  }
 }
 
 bool ValidSize(int32_t size) { return size >= 1 && size <= kMaxSampleBytes; }
@@ -77,10 +90,131 @@ void InstallNamed(SampleSlot& slot, int number, const std::string& path) {
     slot.allocated = false;
     return;
   }
-  const std::string lookup = PictureLookupName(slot.name);
-  for (const SampleMapEntry& entry : g_settings.sample_map) {
-    if (entry.sample_name == lookup) slot.picture = entry.picture;  // the last match wins
+  LookUpPicture(slot);
+}
+
+// --- sound files ---
+
+constexpr int32_t kLongestSample = 131070;  // 65535 words, the most a module's header holds
+
+enum class Probe { kRaw, kSound, kRefused };
+
+// Decodes the file when it is a sound file. A damaged one is reported and refused; a file that
+// cannot be opened goes the raw way, which reports it.
+Probe ProbeSoundFile(const std::string& path, sound::SoundSample& converted) {
+  dos::FileHandle handle = dos::kNoFile;
+  if (dos::OpenFile(path, handle) != dos::kOk) return Probe::kRaw;
+  std::string reason;
+  const sound::SoundKind kind = sound::ReadSoundFile(handle, kLongestSample, converted, reason);
+  dos::CloseFile(handle);
+  if (kind == sound::SoundKind::kNotSound) return Probe::kRaw;
+  if (kind == sound::SoundKind::kSound) return Probe::kSound;
+  MessageKey(20, 200, "Sound file refused: " + reason.substr(0, 55));
+  return Probe::kRefused;
+}
+
+bool AcceptLength(sound::SoundSample& converted) {
+  if (converted.full_length <= kLongestSample) return true;
+  if (!AskYesNo(100, 200, "Sample is " + std::to_string(converted.full_length) +
+                              " bytes, max " + std::to_string(kLongestSample) +
+                              ".  Cut it (Y/N) ?")) {
+    return false;
   }
+  converted.data.resize(kLongestSample);
+  return true;
+}
+
+// The name from the [SAMPLES] entry, or asked for; an empty answer takes the file's title or,
+// without one, the file's own name. False on Esc.
+bool NameConverted(const std::string& path, const sound::SoundSample& converted,
+                   std::string& name, int16_t& picture) {
+  if (const SampleMapEntry* entry = FindByFileName(FilePart(path))) {
+    name = entry->sample_name.str();
+    picture = entry->picture;
+    return true;
+  }
+  if (MessageKey(50, 200, "Press [Esc] to Cancel or any key to Enter the Sample Name.") == kEsc) {
+    return false;
+  }
+  name = InputText(50, 200, 22);
+  if (name.empty()) name = converted.title.empty() ? SplitPath(path).base : converted.title;
+  return true;
+}
+
+std::string SamplesDirectory() {
+  std::string directory = dos::FullDosPath(g_settings.paths[kSamplesDir].str());
+  if (!directory.empty() && directory.back() != '\\') directory += '\\';
+  return directory;
+}
+
+// A new file, as loading writes: it never replaces one that is there.
+bool WriteSampleFile(const std::string& path, const std::vector<int8_t>& data) {
+  dos::FileHandle handle = dos::kNoFile;
+  if (dos::CreateNewFile(path, handle) != dos::kOk) return false;
+  uint32_t done = 0;
+  const int written = dos::WriteFile(handle, data.data(), static_cast<uint32_t>(data.size()), done);
+  const int closed = dos::CloseFile(handle);
+  if (written != dos::kOk || closed != dos::kOk || done != data.size()) {
+    dos::DeleteFile(path);
+    return false;
+  }
+  // One that dropping the song keeps is the user's from now on.
+  if (!IsDeletedWithTheSong(path, g_settings.delete_all_temps)) dos::Disown(path);
+  return true;
+}
+
+// The converted sample goes into a new sample file in the samples directory, which becomes the
+// slot's extract file; the slot changes only once that file is written.
+void InstallConverted(int number, const std::string& path, sound::SoundSample& converted) {
+  SampleSlot& slot = g_song.samples[number];
+  std::string name;
+  int16_t picture = slot.picture;
+  if (!AcceptLength(converted) || !NameConverted(path, converted, name, picture)) return;
+  const std::string directory = SamplesDirectory();
+  const std::string target = directory + NewSampleFileName(name, directory);
+  if (!WriteSampleFile(target, converted.data)) {
+    MessageKey(100, 200, "WARNING.  Cannot write " + FilePart(target) + ".  Sample Not Installed.");
+    return;
+  }
+  EndHistoryForSampleFiles();
+  if (slot.allocated) WipeSample(number);
+  const auto length = static_cast<int32_t>(converted.data.size());
+  const auto loop_end = static_cast<int32_t>(std::min<int64_t>(converted.loop_end, length) / 2);
+  const auto loop_start = static_cast<int32_t>(converted.loop_start / 2);
+  slot.volume = g_settings.default_sample_volume;
+  slot.loop_start = loop_end > loop_start ? loop_start : 0;
+  slot.loop_end = loop_end > loop_start ? loop_end : 0;
+  slot.data = nullptr;
+  slot.finetune = 0;
+  slot.stored_name.clear();
+  slot.length = length;
+  slot.name = name;
+  slot.picture = picture;
+  if (FindByFileName(FilePart(path)) == nullptr) LookUpPicture(slot);
+  slot.file_name.clear();
+  slot.allocated = true;
+  g_song.extract_files[number] = target;
+}
+
+// --- WAV out ---
+
+std::string WavFileName(int number) {
+  std::string name;
+  for (char c : UpperCase(g_song.samples[number].name.str())) {
+    if (((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) && name.size() < 8) name += c;
+  }
+  if (name.empty()) name = (number < 10 ? "SAMPLE0" : "SAMPLE") + std::to_string(number);
+  return name + ".WAV";
+}
+
+bool ReadSlotData(int number, const std::string& source, std::vector<int8_t>& data) {
+  data.assign(static_cast<size_t>(std::max(g_song.samples[number].length, 0)), 0);
+  dos::FileHandle handle = dos::kNoFile;
+  if (dos::OpenFile(source, handle) != dos::kOk) return false;
+  uint32_t done = 0;
+  const int result = dos::ReadFile(handle, data.data(), static_cast<uint32_t>(data.size()), done);
+  dos::CloseFile(handle);
+  return result == dos::kOk && done == data.size();
 }
 
 }  // namespace
@@ -98,8 +232,17 @@ std::string PictureLookupName(const std::string& name) {
 
 void InstallSample(int number, const std::string& path) {
   SampleSlot& slot = g_song.samples[number];
+  if (slot.allocated && MessageKey(100, 200, "Already Active.  Are you Sure (Y/N) ?") != 'Y') {
+    return;
+  }
+  const std::string upper = UpperCase(path);
+  sound::SoundSample converted;
+  switch (ProbeSoundFile(upper, converted)) {
+    case Probe::kRefused: return;
+    case Probe::kSound: InstallConverted(number, upper, converted); return;
+    case Probe::kRaw: break;
+  }
   if (slot.allocated) {
-    if (MessageKey(100, 200, "Already Active.  Are you Sure (Y/N) ?") != 'Y') return;
     slot.data = nullptr;  // a buffer exists only while a module is loaded or saved
     WipeSample(number);
   }
@@ -110,7 +253,6 @@ void InstallSample(int number, const std::string& path) {
   slot.data = nullptr;
   slot.finetune = 0;
   slot.stored_name.clear();
-  const std::string upper = UpperCase(path);
   if (const SampleMapEntry* entry = FindByFileName(FilePart(upper))) {
     InstallFromMap(slot, number, upper, *entry);
   } else {
@@ -133,4 +275,33 @@ void WipeSample(int number) {
   slot.finetune = 0;
   slot.file_name.clear();
   g_song.extract_files[number].clear();
+}
+
+void WriteSampleWav(int number) {
+  const SampleSlot& slot = g_song.samples[number];
+  if (!slot.allocated) return;
+  const std::string source =
+      slot.file_name.empty() ? g_song.extract_files[number].str() : slot.file_name.str();
+  std::vector<int8_t> data;
+  if (!ReadSlotData(number, source, data)) {
+    MessageKey(100, 200, "WARNING.  Cannot read the sample from " + FilePart(source) + ".");
+    return;
+  }
+  const std::string target =
+      dos::FullDosPath(PathInConfiguredDirectory(kModsDir, WavFileName(number)));
+  if (dos::FileExists(target) &&
+      !AskYesNo(100, 200, FilePart(target) + " exists.  Replace it (Y/N) ?")) {
+    return;
+  }
+  // A loop of one word is a module's way of saying "no loop".
+  const bool looped = slot.loop_end - slot.loop_start > 1;
+  const auto size = static_cast<int32_t>(data.size());
+  const int32_t loop_start = looped ? std::min(2 * slot.loop_start, size) : 0;
+  const int32_t loop_end = looped ? std::min(2 * slot.loop_end, size) : 0;
+  std::string reason;
+  if (sound::WriteWavFile(target, data, loop_start, loop_end, reason)) {
+    MessageKey(100, 200, "Written as " + target);
+  } else {
+    MessageKey(100, 200, "WARNING.  Cannot write " + FilePart(target) + ": " + reason);
+  }
 }

@@ -9,6 +9,9 @@ constexpr int32_t kMaxSampleBytes = 128 * 1024;
 
 void InstallSample(int slot, const std::string& path);
 void WipeSample(int slot);
+// Writes the slot's sample as NAME.WAV (named after the sample) in the MODS directory,
+// asking before it replaces a file; nothing for a slot that is not allocated.
+void WriteSampleWav(int slot);
 // The name a picture is looked up by: "ST-01:", "ST:" and "ST01" prefixes removed when
 // DELETEST is on.
 std::string PictureLookupName(const std::string& name);

@@ -96,6 +96,7 @@ void DrawSlotPanel(SampleManagerState& state) {
   DrawButtonLarge(153, 170, " File");
   DrawButtonLarge(153, 240, " Wipe");
   DrawButtonLarge(153, 310, " Name");
+  DrawButtonLarge(153, 30, " Export");
   if (!state.slots_only) {
     gfx::SetColour(gfx::kBlue);
     gfx::Rectangle(235, 40, 615, 450);
@@ -147,6 +148,7 @@ void RegisterZones(SampleManagerState& state) {
   AddHotZone(zones, 154, 241, 217, 284, 0, 'W');
   AddHotZone(zones, 154, 311, 217, 354, 0, 'N');
   AddHotZone(zones, 577, 1, 635, 15, 0, 'Q');
+  AddHotZone(zones, 154, 31, 217, 74, 0, 'E');
   AddKeyOnly(zones, 1, kDown);
   AddKeyOnly(zones, 1, kUp);
   AddKeyOnly(zones, 0, kEnter);
@@ -320,6 +322,7 @@ void HandleKey(SampleManagerState& state, uint8_t key, const EventInfo& info) {
     case 'W': Wipe(state); break;
     case 'N': Rename(state); break;
     case 'F': File(state); break;
+    case 'E': WriteSampleWav(state.slot); break;
     case 'M':
       g_song.sample_count = 31;
       state.slot_redraw = true;

@@ -51,7 +51,7 @@ std::string UnusedTemporaryName(const std::string& directory, const std::string&
   return name;
 }
 
-std::string NewSampleFileName(const std::string& sample_name) {
+std::string NewSampleFileName(const std::string& sample_name, const std::string& directory) {
   std::string name = UpperCase(sample_name);
   std::string kept;
   for (char c : name) {
@@ -61,9 +61,11 @@ std::string NewSampleFileName(const std::string& sample_name) {
   if (name.size() > 8) name.resize(8);
   if (name.empty()) name = "$$";
   // A device name (AUX, CON, COM1 ...) is no file: such a name takes a temporary name.
-  if (name != "$$" && !dos::IsDeviceName(name) && !FileFound(name + ".SAM")) return name + ".SAM";
+  if (name != "$$" && !dos::IsDeviceName(name) && !FileFound(directory + name + ".SAM")) {
+    return name + ".SAM";
+  }
   if (name.size() == 1) name += '$';
-  return UnusedTemporaryName("", name);
+  return UnusedTemporaryName(directory, name);
 }
 
 SampleTarget ChooseSampleTarget(int slot, const std::string& sample_name, int32_t length_bytes) {

@@ -15,8 +15,9 @@ struct SampleTarget {
 // Run with the samples directory current; may set the slot's picture from the map.
 SampleTarget ChooseSampleTarget(int slot, const std::string& sample_name, int32_t length_bytes);
 // A file name no existing file has: "NAME.SAM" when free, else two letters, six random
-// letters and ".$$$".
-std::string NewSampleFileName(const std::string& name);
+// letters and ".$$$". The name is looked up in directory (ending in "\" or ":"; empty for
+// the current directory) and returned without it.
+std::string NewSampleFileName(const std::string& name, const std::string& directory = "");
 // prefix (two characters) + six random letters "A".."X" + ".$$$", unused in the directory
 // (which ends in "\" or ":", or is empty for the current directory).
 std::string UnusedTemporaryName(const std::string& directory, const std::string& prefix);

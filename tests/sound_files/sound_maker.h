@@ -1,0 +1,116 @@
+// Sound files made by the tests themselves with libsndfile, and what the editor must make of
+// them: a tone (mono) or a pair of tones whose average is that tone (stereo), at a given rate
+// and bit depth, with an optional loop and title.
+#pragma once
+
+#include <sndfile.h>
+
+#include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace sound_maker {
+
+struct SoundSpec {
+  int format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+  int rate = 44100;
+  int channels = 1;
+  int frames = 1000;
+  int loop_start = 0, loop_end = 0;  // frames, end exclusive; equal: no loop
+  std::string title = {};
+};
+
+// The tone every file carries: its mono mix at time t seconds.
+inline double Tone(double t) { return 0.5 * std::sin(2 * M_PI * 220 * t); }
+inline double Beat(double t) { return 0.25 * std::sin(2 * M_PI * 330 * t); }
+
+inline int BitsOf(int format) {
+  switch (format & SF_FORMAT_SUBMASK) {
+    case SF_FORMAT_PCM_S8:
+    case SF_FORMAT_PCM_U8: return 8;
+    case SF_FORMAT_PCM_24: return 24;
+    default: return 16;
+  }
+}
+
+// Frame values left-justified in 32 bits, quantised to the file's depth.
+inline std::vector<int> Frames(const SoundSpec& spec) {
+  const int bits = BitsOf(spec.format);
+  const double full = std::ldexp(1.0, bits - 1) - 1;
+  std::vector<int> values;
+  for (int i = 0; i < spec.frames; ++i) {
+    const double t = static_cast<double>(i) / spec.rate;
+    for (int c = 0; c < spec.channels; ++c) {
+      const double value = spec.channels == 1 ? Tone(t) : (c == 0 ? Tone(t) + Beat(t) : Tone(t) - Beat(t));
+      values.push_back(static_cast<int>(std::lround(value * full)) * (1 << (32 - bits)));
+    }
+  }
+  return values;
+}
+
+inline bool Write(const std::string& host_path, const SoundSpec& spec) {
+  SF_INFO info{};
+  info.samplerate = spec.rate;
+  info.channels = spec.channels;
+  info.format = spec.format;
+  SNDFILE* file = sf_open(host_path.c_str(), SFM_WRITE, &info);
+  if (file == nullptr) return false;
+  if (!spec.title.empty()) sf_set_string(file, SF_STR_TITLE, spec.title.c_str());
+  if (spec.loop_end > spec.loop_start) {
+    SF_INSTRUMENT instrument{};
+    instrument.basenote = 60;
+    instrument.key_hi = instrument.velocity_hi = 127;
+    instrument.loop_count = 1;
+    instrument.loops[0].mode = SF_LOOP_FORWARD;
+    instrument.loops[0].start = static_cast<unsigned>(spec.loop_start);
+    instrument.loops[0].end = static_cast<unsigned>(spec.loop_end);
+    sf_command(file, SFC_SET_INSTRUMENT, &instrument, sizeof instrument);
+  }
+  const std::vector<int> values = Frames(spec);
+  const bool written = sf_writef_int(file, values.data(), spec.frames) == spec.frames;
+  return sf_close(file) == 0 && written;
+}
+
+// What the conversion must give when the rate is kept: the mono mix rounded to 8 bits.
+inline std::vector<int> ExpectedKept(const SoundSpec& spec) {
+  const std::vector<int> values = Frames(spec);
+  std::vector<int> expected;
+  for (int i = 0; i < spec.frames; ++i) {
+    double sum = 0;
+    for (int c = 0; c < spec.channels; ++c) sum += values[static_cast<size_t>(i * spec.channels + c)];
+    expected.push_back(static_cast<int>(std::nearbyint(sum / spec.channels / (1 << 24))));
+  }
+  return expected;
+}
+
+// What it must give at 16,574 Hz: the tone itself (the beats cancel), rounded.
+inline std::vector<int> ExpectedResampled(const SoundSpec& spec) {
+  std::vector<int> expected;
+  const auto length = std::lround(static_cast<double>(spec.frames) * 16574 / spec.rate);
+  for (long i = 0; i < length; ++i) {
+    expected.push_back(static_cast<int>(std::nearbyint(Tone(i / 16574.0) * 128)));
+  }
+  return expected;
+}
+
+// An 8SVX file's repeat part: one-shot and repeat sample counts in its VHDR chunk, which
+// libsndfile writes right after the FORM header.
+inline bool SetSvxRepeat(const std::string& host_path, uint32_t one_shot, uint32_t repeat) {
+  std::fstream file(host_path, std::ios::in | std::ios::out | std::ios::binary);
+  char id[4] = {};
+  file.seekg(12);
+  file.read(id, 4);
+  if (!file || std::string(id, 4) != "VHDR") return false;
+  const unsigned char bytes[8] = {
+      static_cast<unsigned char>(one_shot >> 24), static_cast<unsigned char>(one_shot >> 16),
+      static_cast<unsigned char>(one_shot >> 8),  static_cast<unsigned char>(one_shot),
+      static_cast<unsigned char>(repeat >> 24),   static_cast<unsigned char>(repeat >> 16),
+      static_cast<unsigned char>(repeat >> 8),    static_cast<unsigned char>(repeat)};
+  file.seekp(20);
+  file.write(reinterpret_cast<const char*>(bytes), 8);
+  return static_cast<bool>(file);
+}
+
+}  // namespace sound_maker
