@@ -20,7 +20,8 @@ for file in bin/traxel bin/cutconv share/applications/traxel.desktop \
             share/man/man1/cutconv.1 share/doc/traxel/README.md share/doc/traxel/manual.md \
             share/doc/traxel/input-script.md share/doc/traxel/TRAXEL.INI.sample \
             share/doc/traxel/demo/demo.mod \
-            share/doc/traxel/screenshots/main-screen.png; do
+            share/doc/traxel/screenshots/main-screen.png share/metainfo/traxel.metainfo.xml \
+            share/doc/traxel/copyright share/doc/traxel/changelog; do
   [ -s "$file" ] || fail "$file is not installed"
 done
 [ -x bin/traxel ] && [ -x bin/cutconv ] || fail "the programs are not executable"

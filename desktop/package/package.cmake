@@ -1,0 +1,20 @@
+# The Debian package: `cpack -G DEB` in the build folder (scripts/package.sh builds, checks,
+# installs and removes it). It holds what cmake --install puts in place; the pre-build step
+# compresses the manual pages and the changelog the way Debian keeps them.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME traxel)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_CONTACT "TRAXEL developers <traxel-dev@example.org>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "mouse-driven editor of four-track MOD music modules")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION sound)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
+file(READ ${CMAKE_CURRENT_LIST_DIR}/description.txt CPACK_DEBIAN_PACKAGE_DESCRIPTION)
+string(STRIP "${CPACK_DEBIAN_PACKAGE_DESCRIPTION}" CPACK_DEBIAN_PACKAGE_DESCRIPTION)
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/compress_docs.cmake)
+set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
+include(CPack)
