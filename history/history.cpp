@@ -16,8 +16,7 @@
 
 namespace {
 
-constexpr int kLineX = 8;
-constexpr int kLineY = 468;
+constexpr int kLineX = 10;
 constexpr size_t kLineLength = 54;  // what fits left of the pattern editor's zoom panel
 
 // The parts of the song that editing changes, as they stood after the last action.
@@ -91,6 +90,7 @@ struct History {
   bool press_open = false;  // the last step was made by the press in progress
   std::string line;
   bool line_dirty = false;
+  int line_y = kFootOfScreen;
 };
 
 History h;
@@ -512,7 +512,10 @@ void ClearHistory() {
   if (!h.line.empty()) SetLine("");
 }
 
-void MarkHistorySaved() { h.saved_at = static_cast<long>(h.done); }
+void NoteSave(bool succeeded) {
+  if (succeeded) h.saved_at = static_cast<long>(h.done);
+  h.image_valid = false;  // taken again when the action in progress ends
+}
 
 void EndHistoryForSampleFiles() {
   const bool had_steps = !h.steps.empty();
@@ -545,10 +548,13 @@ bool HandleHistoryKey(uint8_t key, const EventInfo& info) {
   return true;
 }
 
+void PlaceHistoryLine(int y) { h.line_y = y; }
+
 void DrawHistoryLine() {
   h.line_dirty = false;
   gfx::SetFillColour(gfx::kBlack);
-  gfx::Bar(0, kLineY - 2, kLineX + 8 * static_cast<int>(kLineLength) + 2, kLineY + 9);
+  gfx::Bar(kLineX - 2, h.line_y - 2, kLineX + 8 * static_cast<int>(kLineLength) + 1,
+           h.line_y + 9);
   gfx::SetColour(gfx::kLightCyan);
-  gfx::OutText(kLineX, kLineY, h.line);
+  gfx::OutText(kLineX, h.line_y, h.line);
 }

@@ -26,8 +26,9 @@ bool Redo();
 
 // A load or a new song: nothing before it can be undone, and the song as it is counts as saved.
 void ClearHistory();
-// A successful save: the state reached is the saved one.
-void MarkHistorySaved();
+// After a save, or a hand-off that saves: what saving did to the song (names trimmed, lengths
+// made even) is no edit, and after a successful save the state reached is the saved one.
+void NoteSave(bool succeeded);
 // Installing and wiping samples change files on disk, which no undo brings back: the history
 // ends, with a message box when there was anything to undo or redo.
 void EndHistoryForSampleFiles();
@@ -43,5 +44,8 @@ std::string NextUndoLabel();
 // true when the key was one of them (then the song may have changed in any way).
 void AddHistoryZones(HotZoneList& zones);
 bool HandleHistoryKey(uint8_t key, const EventInfo& info);
-// The history line at the foot of the screen, where no screen draws.
+// The history line, 54 characters from x 10 at the height the screen gives: the foot of the
+// screen unless it draws there.
+constexpr int kFootOfScreen = 468;
+void PlaceHistoryLine(int y);
 void DrawHistoryLine();

@@ -224,6 +224,7 @@ void RunOnePass() {
   const uint8_t key = PollEvent(s.zones, s.event);
   MouseHide();
   if (s.event.held) PaceHeldRepeat();
+  PlaceHistoryLine(kFootOfScreen);
   BeginAction(s.event.held);
   if (HandleHistoryKey(key, s.event)) {
     AfterHistoryKey();

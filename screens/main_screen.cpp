@@ -23,6 +23,8 @@
 
 namespace {
 
+constexpr int kHistoryLineY = 78;  // under the status lines: the buttons fill the foot
+
 constexpr int kListRows = 15;
 constexpr uint8_t kFirstRowKey = 200;
 
@@ -250,7 +252,7 @@ void Save(MainScreenState& state) {
   g_song.saved = false;
   // A rename at the overwrite question writes another file: that one is packed.
   const std::string written = SequenceCheck() ? SaveModule(path) : "";
-  if (g_song.saved) MarkHistorySaved();
+  NoteSave(g_song.saved);
   if (!written.empty() && !IsCompressedName(written) && g_song.saved) {
     HandOffCompression(written, CompressionStep::kAdd);
   }
@@ -307,6 +309,7 @@ void Convey(MainScreenState& state) {
   ClearStatusArea();
   MouseShow();
   ConveySong();
+  NoteSave(false);  // the swap file was saved, if the player could not be handed the song
   state.redraw_status = true;
 }
 
@@ -392,6 +395,7 @@ void MainFileScreen() {
     if (key == kEnter && !info.extended) key = 'L';
     FlushKeyboard();
     gfx::SetColour(gfx::kWhite);
+    PlaceHistoryLine(kHistoryLineY);
     BeginAction(false);
     HandleKey(state, key, info);
     EndAction();

@@ -381,6 +381,7 @@ void SampleManager() {
     FlushKeyboard();
     MouseHide();
     SetPosition(state.list, static_cast<uint16_t>(state.selected));
+    PlaceHistoryLine(kFootOfScreen);
     BeginAction(info.held);
     HandleKey(state, key, info);
     EndAction();

@@ -242,6 +242,7 @@ void SequenceEditor() {
     const uint8_t key = PollEvent(state.zones, info);
     MouseHide();
     if (info.held) PaceHeldRepeat();
+    PlaceHistoryLine(kFootOfScreen);
     BeginAction(info.held);
     if (!HandleHistoryKey(key, info)) HandleEvent(state, key, info);
     EndAction();

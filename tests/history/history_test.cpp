@@ -210,7 +210,11 @@ TEST_F(History, ANewEditDropsWhatRedoWouldHaveDone) {
 
 TEST_F(History, TheSavedFlagFollowsTheStepReached) {
   Act([] { g_song.name = "One"; });
-  MarkHistorySaved();  // saved here
+  Act([] {
+    g_song.samples[1].name = "Bas";  // what a save may do to the song
+    NoteSave(true);
+  });
+  EXPECT_EQ(UndoableSteps(), 1);
   Act([] { g_song.name = "Two"; });
   g_song.saved = false;
   Act([] { Undo(); });
@@ -292,7 +296,7 @@ TEST_F(History, TheKeysAreCtrlZAndCtrlYAndTheLineIsDrawn) {
   key.extended = false;
   Act([&] { EXPECT_TRUE(HandleHistoryKey(kUndoKey, key)); });
   EXPECT_EQ(g_song.name, "Tune");
-  EXPECT_TRUE(testing_screen::TextShown(8, 468, "Undo: song name One", gfx::kLightCyan));
+  EXPECT_TRUE(testing_screen::TextShown(10, kFootOfScreen, "Undo: song name One", gfx::kLightCyan));
   Act([&] { EXPECT_TRUE(HandleHistoryKey(kRedoKey, key)); });
   EXPECT_EQ(g_song.name, "One");
   FreeHotZones(zones);

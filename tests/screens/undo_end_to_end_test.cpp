@@ -1,0 +1,146 @@
+// Undo and redo through the real screens, headless with a script, on a real module: edits on
+// each screen are undone on that screen until the song saves to the same bytes as the song
+// loaded, then redone from the main screen until it saves to the same bytes as the edited one.
+// Also: a held button and a drag are one step each, and a wipe ends the history.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "history/history.h"
+#include "platform/input.h"
+#include "screens/screens.h"
+#include "song/song.h"
+#include "tests/screens/editor_drives.h"
+#include "tests/support/screen_text.h"
+#include "ui/events.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Bytes(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+std::string Repeat(const std::string& line, int times) {
+  std::string lines;
+  for (int i = 0; i < times; ++i) lines += line;
+  return lines;
+}
+
+// Saves the song under a new name: the selected file exists, so the save asks, and the
+// answers are: past the path, no overwrite, rename.
+std::string SaveAs(const std::string& name, const std::string& answers = "") {
+  return "click 250 152\nkey S\nkey x\nkey n\nkey r\ntext " + name + "\nkey Enter\n" + answers;
+}
+
+struct UndoCase {
+  const char* what;
+  const char* enter;  // the screen's key; empty for the main screen
+  const char* edits;
+  int steps;
+  const char* save_answers;  // to the sequence check, for the edited song
+};
+
+class UndoOnScreens : public EditorOnDrives {
+ protected:
+  void SetUp() override {
+    EditorOnDrives::SetUp();
+    CopyFixture("cant.mod", "d/cant.mod");
+    ClearHistory();
+  }
+
+  void Run(const std::string& script) {
+    ASSERT_TRUE(input::LoadScriptText(script));
+    MouseAvailable = MouseDetect();
+    DoubleClickCount = 200;
+    MainFileScreen();
+    EXPECT_EQ(input::RemainingScript(), "");
+  }
+
+  // Each case: saved as loaded, edited and saved, undone on its screen (one Ctrl+Z more than
+  // it has steps) and saved, redone from the main screen (one Ctrl+Y more) and saved.
+  void RunCases(const std::vector<UndoCase>& cases) {
+    for (const UndoCase& c : cases) {
+      SCOPED_TRACE(c.what);
+      TearDown();
+      SetUp();
+      const bool main = c.enter[0] == '\0';
+      const std::string screen = main ? "" : std::string("key ") + c.enter + "\n";
+      const std::string leave = main ? "" : "key Q\n";
+      Run("dclick 250 152\n" + SaveAs("BASE") +
+          screen + c.edits + leave + SaveAs("EDITED", c.save_answers) +
+          screen + Repeat("key Ctrl+Z\n", c.steps + 1) + leave + SaveAs("UNDONE") +
+          Repeat("key Ctrl+Y\n", c.steps + 1) + SaveAs("REDONE", c.save_answers) + "key Q\n");
+      EXPECT_EQ(UndoableSteps(), c.steps);
+      EXPECT_EQ(RedoableSteps(), 0);
+      const std::string base = Bytes(root_ / "d" / "base.mod");
+      const std::string edited = Bytes(root_ / "d" / "edited.mod");
+      ASSERT_FALSE(base.empty());
+      EXPECT_FALSE(edited == base);
+      EXPECT_TRUE(Bytes(root_ / "d" / "undone.mod") == base);
+      EXPECT_TRUE(Bytes(root_ / "d" / "redone.mod") == edited);
+    }
+  }
+};
+
+TEST_F(UndoOnScreens, PatternEditorEdits) {
+  RunCases({
+      {"note", "2", "key Alt+T\ntext D#\nkey Enter\n", 1, ""},
+      {"octave, effect, parameter, frequency", "2",
+       "key Alt+O\ntext 3\nkey Enter\nkey Alt+E\ntext 12\nkey Enter\n"
+       "key Alt+R\ntext 40\nkey Enter\nkey .\nkey Alt+Y\ntext 300\nkey Enter\n",
+       4, ""},
+      {"cell cleared", "2", "key .\nkey ,\nkey Alt+F\ntext *\nkey Enter\n", 1, ""},
+      {"sample volume and name", "2",
+       "key Alt+V\ntext 20\nkey Enter\nkey Alt+N\ntext Undone\nkey Enter\n", 2, ""},
+      {"pattern inserted and another deleted", "2",
+       "key Ins\nkey ;\nkey ;\nkey Del\nkey y\n", 2, ""},
+      {"octave stepped by a held right button", "2",
+       "key Alt+O\ntext 1\nkey Enter\nhold 500 227 6 right\n", 2, ""},
+      {"zoom panel drag on the period", "2", "drag 611 400 611 360 8\n", 1, ""},
+  });
+}
+
+TEST_F(UndoOnScreens, SequenceEditorEdits) {
+  RunCases({
+      {"entry and length", "3", "key B\ntext 2\nkey Enter\nkey .\nkey T\ntext 30\nkey Enter\n",
+       2, ""},
+      {"entry stepped by a held button", "3", "key .\nhold 120 80 5\n", 1, ""},
+  });
+}
+
+TEST_F(UndoOnScreens, SampleManagerAndMainScreenEdits) {
+  RunCases({
+      {"sample renamed", "1", "key N\ntext Renamed\nkey Enter\n", 1, ""},
+      {"song renamed", "", "key N\ntext Tune\nkey Enter\n", 1, ""},
+  });
+}
+
+TEST_F(UndoOnScreens, UndoingBackToTheLoadedSongQuitsWithoutAsking) {
+  Run("dclick 250 152\nkey 2\nkey Alt+E\ntext 5\nkey Enter\nkey Ctrl+Z\nkey Q\n"
+      "key Q\n");  // no "Unsaved Mod File" question
+  Run("dclick 250 152\nkey 2\nkey Alt+E\ntext 5\nkey Enter\nkey Ctrl+Z\nkey Ctrl+Y\nkey Q\n"
+      "key Q\nkey y\n");  // redone: unsaved again
+}
+
+TEST_F(UndoOnScreens, AWipeEndsTheHistoryWithAMessage) {
+  const std::string shot = (root_ / "box.png").string();
+  Run("dclick 250 152\nkey 2\nkey Alt+E\ntext 5\nkey Enter\nkey Q\n"
+      "key 1\nkey W\nkey y\nshot " + shot + "\nkey Space\n"
+      "key Ctrl+Z\nkey Q\nkey Q\nkey y\n");
+  EXPECT_TRUE(testing_screen::ShotShowsText(shot, 103, 106,
+                                            "Sample Files Change on Disk: Nothing Before Can be "
+                                            "Undone.",
+                                            gfx::kWhite));
+  EXPECT_EQ(UndoableSteps(), 0);
+  EXPECT_EQ(HistoryLine(), "Nothing to undo");
+  EXPECT_FALSE(g_song.samples[1].allocated);
+}
+
+}  // namespace
