@@ -56,6 +56,7 @@ struct ModuleRead {
   dos::FileHandle module = dos::kNoFile;
   dos::FileHandle sample = dos::kNoFile;
   std::string remembered_directory;
+  int32_t missing_bytes = 0;  // sample data the file ends before; loaded as silence
 };
 
 // Closes everything, drops what was read so far (the name and order list stay), deletes the
@@ -159,8 +160,12 @@ bool ExtractSample(ModuleRead& read, int r, const std::string& path) {
   slot.data = &buffer;
   for (uint32_t left = static_cast<uint32_t>(slot.length); ok && left > 0;) {
     const uint32_t chunk = std::min(left, kChunkBytes);
-    ok = ReadExactly(read.module, buffer.data(), chunk) &&
-         WriteExactly(read.sample, buffer.data(), chunk);
+    uint32_t done = 0;
+    ok = dos::ReadFile(read.module, buffer.data(), chunk, done) == dos::kOk &&
+         (done == chunk || read.missing_bytes > 0);
+    // Past the end of a module cut short, the rest of the sample is silence.
+    std::fill(buffer.begin() + done, buffer.begin() + chunk, uint8_t{0});
+    ok = ok && WriteExactly(read.sample, buffer.data(), chunk);
     left -= chunk;
   }
   slot.data = nullptr;
@@ -175,7 +180,22 @@ bool ExtractSample(ModuleRead& read, int r, const std::string& path) {
   return ok;
 }
 
+// How many bytes of sample data the module lacks: many files in the wild end a few bytes
+// early, and the samples they hold are loaded all the same.
+int32_t MissingSampleBytes(ModuleRead& read, int sample_count) {
+  int32_t position = 0;
+  int32_t size = 0;
+  if (dos::FilePosition(read.module, position) != dos::kOk ||
+      dos::FileSize(read.module, size) != dos::kOk) {
+    return 0;
+  }
+  int32_t needed = 0;
+  for (int r = 1; r <= sample_count; ++r) needed += g_song.samples[r].length;
+  return std::max<int32_t>(0, needed - (size - position));
+}
+
 bool ReadSampleData(ModuleRead& read, int sample_count) {
+  read.missing_bytes = MissingSampleBytes(read, sample_count);
   for (int r = 1; r <= sample_count; ++r) {
     SampleSlot& slot = g_song.samples[r];
     if (slot.length == 0) continue;
@@ -198,8 +218,9 @@ bool ReadSampleData(ModuleRead& read, int sample_count) {
   return true;
 }
 
-// True when the module was read; on failure everything is already cleaned up.
-bool ReadModule(const std::string& path, int sample_count) {
+// True when the module was read; on failure everything is already cleaned up. missing_bytes
+// tells how much sample data the file lacked.
+bool ReadModule(const std::string& path, int sample_count, int32_t& missing_bytes) {
   FreeAllPatterns();
   ModuleRead read;
   dos::GetCurrentDirectory(-1, read.remembered_directory);
@@ -230,7 +251,22 @@ bool ReadModule(const std::string& path, int sample_count) {
   CloseIfOpen(read.module);
   g_song.saved = true;
   ChangeDirectoryQuiet(read.remembered_directory);
+  missing_bytes = read.missing_bytes;
   return true;
+}
+
+// Said once, so that the user knows a save writes the samples at their full, padded length.
+void ReportCutShort(int32_t missing_bytes) {
+  const std::string text =
+      "Sample data cut short: " + std::to_string(missing_bytes) + " bytes missing";
+  if (gfx::ScreenOpen()) {
+    MessageKey(100, 100, text);
+    return;
+  }
+  std::string line = "  Warning:  " + text;
+  line.resize(textscreen::kColumns, ' ');
+  textscreen::GotoXY(1, 23);
+  textscreen::Write(line);
 }
 
 void ReportLoadFailure(const std::string& path) {
@@ -291,8 +327,10 @@ bool LoadModule(const std::string& path) {
   g_song.sample_count = static_cast<uint8_t>(sample_count);
   bool loaded = false;
   if (sample_count != 0) {
-    loaded = ReadModule(path, sample_count);
+    int32_t missing_bytes = 0;
+    loaded = ReadModule(path, sample_count, missing_bytes);
     if (!loaded) ReportLoadFailure(path);
+    if (loaded && missing_bytes > 0) ReportCutShort(missing_bytes);
   }
   MouseShow();
   return loaded;

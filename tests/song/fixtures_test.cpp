@@ -25,8 +25,6 @@ const std::string kFixtureFolder = std::string(TRAXEL_FIXTURES) + "/mods";
 
 // Files the loading rules refuse, with the reason.
 const std::map<std::string, std::string> kRefused = {
-    {"after-the-rain.mod", "sample 9 is 4 bytes short; libxmp plays what is there"},
-    {"am-fm_-_0ldsk00l_w1z4rd.mod", "samples 16..31 are 32 bytes short; libxmp loads it"},
     {"jul-paaske.mod", "M!K! is not in the signature table: read as 15 samples, order entry 116"},
     {"play_mod_bad_invloop.mod", "4CHN is not in the signature table: read as 15 samples, order 64"},
     {"load_st_truncated.mod", "only a 15-sample header, no patterns; libxmp refuses it too"},
@@ -95,7 +93,8 @@ std::string ExtractedData(int r) {
   return ReadHostFile(host);
 }
 
-void ExpectSongMatchesXmp(const XmpModule& x) {
+// missing: how many sample bytes the file lacks at its end (libxmp keeps what is there).
+void ExpectSongMatchesXmp(const XmpModule& x, int32_t missing = 0) {
   ASSERT_TRUE(x.loaded);
   EXPECT_EQ(x.length, g_song.order.length);
   for (int i = 0; i < std::min<int>(x.length, g_song.order.length); ++i) {
@@ -104,6 +103,8 @@ void ExpectSongMatchesXmp(const XmpModule& x) {
   ASSERT_EQ(x.patterns, g_song.pattern_count());
   ASSERT_EQ(static_cast<int>(x.samples.size()), g_song.sample_count);
   const bool fifteen = g_song.sample_count == 15;
+  int32_t left_in_file = -missing;
+  for (int r = 1; r <= g_song.sample_count; ++r) left_in_file += g_song.samples[r].length;
   for (int r = 1; r <= g_song.sample_count; ++r) {
     SCOPED_TRACE("sample " + std::to_string(r));
     const SampleSlot& slot = g_song.samples[r];
@@ -111,6 +112,16 @@ void ExpectSongMatchesXmp(const XmpModule& x) {
     EXPECT_EQ(Visible(s.name), Visible(slot.name));
     if (slot.length == 0) continue;
     EXPECT_EQ(s.volume, slot.volume);
+    const int32_t present = std::clamp<int32_t>(left_in_file, 0, slot.length);
+    left_in_file -= slot.length;
+    if (present < slot.length) {
+      // Cut short in the file: only the bytes that are there can agree.
+      const auto compared = static_cast<std::size_t>(std::min(present, s.length));
+      EXPECT_TRUE(s.data.substr(0, compared) == ExtractedData(r).substr(0, compared));
+      EXPECT_EQ(ExtractedData(r).substr(static_cast<std::size_t>(present)),
+                std::string(static_cast<std::size_t>(slot.length - present), '\0'));
+      continue;
+    }
     const bool looped = slot.loop_end - slot.loop_start > 1;
     EXPECT_EQ(s.looped, looped);
     std::string data = ExtractedData(r);
@@ -197,7 +208,16 @@ std::string SampleBytesOf(const std::string& module) {
                    static_cast<std::size_t>(g_song.pattern_count()) * kPatternBytes;
   std::size_t total = 0;
   for (int r = 1; r <= g_song.sample_count; ++r) total += static_cast<std::size_t>(g_song.samples[r].length);
-  return module.substr(at, total);
+  std::string bytes = module.substr(std::min(at, module.size()), total);
+  bytes.resize(total, '\0');  // a module cut short: the missing bytes are loaded as silence
+  return bytes;
+}
+
+int32_t MissingBytes(const std::string& module) {
+  return static_cast<int32_t>(static_cast<std::size_t>(HeaderBytes(g_song.sample_count)) +
+                              static_cast<std::size_t>(g_song.pattern_count()) * kPatternBytes +
+                              SampleBytesOf(module).size()) -
+         static_cast<int32_t>(module.size());
 }
 
 // The file a load and a save with no edit must give back: the original bytes, except that
@@ -235,6 +255,7 @@ TEST_P(Fixtures, LoadAsTheRulesSayAndRoundTrip) {
   }
   ASSERT_TRUE(loaded);
   g_song.loaded = true;
+  EXPECT_EQ(ScriptUsedUp(), MissingBytes(original) > 0) << "cut short, and said so once";
   const std::string module_samples = SampleBytesOf(original);
   std::string extracted;
   for (int r = 1; r <= g_song.sample_count; ++r) {
@@ -245,7 +266,8 @@ TEST_P(Fixtures, LoadAsTheRulesSayAndRoundTrip) {
   const auto other = kOtherLayout.find(file);
   if (other == kOtherLayout.end()) {
     SCOPED_TRACE("libxmp on the original");
-    ExpectSongMatchesXmp(ReadWithXmp(drive_.HostPath("fixture.mod")));
+    ExpectSongMatchesXmp(ReadWithXmp(drive_.HostPath("fixture.mod")),
+                         std::max<int32_t>(0, MissingBytes(original)));
   } else {
     SCOPED_TRACE(other->second);
     EXPECT_EQ(ReadWithXmp(drive_.HostPath("fixture.mod")).samples.size(), 31u);

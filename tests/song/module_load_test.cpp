@@ -10,6 +10,7 @@
 #include "platform/text_screen.h"
 #include "song/module_files.h"
 #include "tests/song/song_test_support.h"
+#include "tests/support/screen_text.h"
 #include "ui/file_list.h"
 
 namespace {
@@ -244,8 +245,7 @@ INSTANTIATE_TEST_SUITE_P(
     Table, BrokenModules,
     testing::Values(BrokenCase{"header", 2 * 1024 + 70602 + 100},
                     BrokenCase{"pattern", 70602 + 10},
-                    BrokenCase{"first sample", 70602 - 300},
-                    BrokenCase{"large sample", 1},
+                    BrokenCase{"no sample data", 70602 + 1},
                     BrokenCase{"order 64", 0, 127},
                     BrokenCase{"length 129", 0, -1, 129}),
     [](const testing::TestParamInfo<BrokenCase>& info) {
@@ -253,6 +253,64 @@ INSTANTIATE_TEST_SUITE_P(
       for (char& c : name) c = c == ' ' ? '_' : c;
       return name;
     });
+
+struct CutCase {
+  const char* name;
+  int cut_bytes;  // removed from the end of the sample data
+  bool locked_piano = false;
+};
+
+class CutShortModules : public LoadTest, public testing::WithParamInterface<CutCase> {};
+
+// A module whose sample data runs past the end of the file loads: what is missing is silence,
+// and one message says how much.
+TEST_P(CutShortModules, LoadWithSilenceAndSaySo) {
+  const CutCase& c = GetParam();
+  if (c.locked_piano) {
+    g_settings.sample_map.push_back({"PIANO", "PIANO.SAM", -1});
+    drive_.WriteHostFile("samples/piano.sam", std::string(600, 'p'));
+  }
+  TestModule m = TwoSamples();
+  m.samples.push_back({"large", SampleData(70000, 5), 64, 0, 1, 0});
+  std::string bytes = ModuleBytes(m);
+  bytes.resize(bytes.size() - static_cast<std::size_t>(c.cut_bytes));
+  drive_.WriteHostFile("cut.mod", bytes);
+  const std::string shot = drive_.Host() + "-cut.png";
+  Answer("shot " + shot + "\nkey x\n");
+  ASSERT_TRUE(LoadModule("T:\\CUT.MOD"));
+  EXPECT_TRUE(ScriptUsedUp()) << "no message";
+  EXPECT_TRUE(testing_screen::ShotShowsText(
+      shot, 103, 106,
+      "Sample data cut short: " + std::to_string(c.cut_bytes) + " bytes missing", gfx::kWhite));
+  std::filesystem::remove(shot);
+  std::string all;
+  for (const TestSample& sample : m.samples) all += sample.data;
+  all.replace(all.size() - static_cast<std::size_t>(c.cut_bytes),
+              static_cast<std::size_t>(c.cut_bytes), static_cast<std::size_t>(c.cut_bytes), '\0');
+  EXPECT_EQ(c.locked_piano ? drive_.ReadHostFile("samples/piano.sam") : Extracted(1),
+            c.locked_piano ? std::string(600, 'p') : all.substr(0, 600));
+  EXPECT_EQ(Extracted(2), all.substr(600, 2));
+  EXPECT_TRUE(Extracted(3) == all.substr(602)) << "large sample";
+  EXPECT_EQ(g_song.samples[3].length, 70000);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CutShortModules,
+    testing::Values(CutCase{"OneByte", 1}, CutCase{"IntoTheSecondChunk", 70000 - 64000 + 1},
+                    CutCase{"ThreeSamples", 70602 - 300}, CutCase{"AllSampleData", 70602},
+                    CutCase{"PastALockedSample", 70602 - 100, true}),
+    [](const testing::TestParamInfo<CutCase>& info) { return std::string(info.param.name); });
+
+TEST_F(LoadTest, TextModeCutShortIsALineOnRow23) {
+  gfx::CloseScreen();
+  std::string bytes = ModuleBytes(TwoSamples());
+  bytes.resize(bytes.size() - 3);
+  drive_.WriteHostFile("cut.mod", bytes);
+  EXPECT_TRUE(LoadModule("T:\\CUT.MOD"));
+  std::string expected = "  Warning:  Sample data cut short: 3 bytes missing";
+  expected.resize(80, ' ');
+  EXPECT_EQ(textscreen::RowText(23), expected);
+}
 
 TEST_F(LoadTest, FailureKeepsTheNameAndOrderListAsRead) {
   TestModule m;
