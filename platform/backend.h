@@ -36,9 +36,10 @@ struct PointerPicture {
 PointerPicture CurrentPointer();
 uint64_t PointerGeneration();
 
-// Input from the window, in 640 x 480 coordinates (the driver applies its limits).
+// Input from the window, in 640 x 480 coordinates (the driver applies its limits). A press
+// carries when it happened (machine::MonotonicMilliseconds; 0: now), for double clicks.
 void FeedMotion(int x, int y);
-void FeedButton(uint8_t button, bool down, int x, int y);
+void FeedButton(uint8_t button, bool down, int x, int y, uint64_t time_ms = 0);
 void ReleaseAllButtons();
 // Puts one key (one byte, or 0 and a scan code) into the type-ahead buffer; false when full.
 bool PushKey(const uint8_t* bytes, size_t count);
@@ -48,7 +49,8 @@ uint8_t LetterScanCode(char letter);
 std::string Cp437FromUtf8(const std::string& text);
 
 // What the script does to the driver. A press is a click: counted at (x, y), button up; with
-// double_click the second press is counted as soon as the first is taken.
+// double_click the second press is counted as soon as the first is taken, and the two pair as
+// a double click (single scripted clicks never do).
 void ScriptPress(uint8_t button, int x, int y, bool double_click);
 // Pressed at (x1, y1) and down for the next `reads` reads of the button state, moving along the
 // line to (x2, y2) over them; released after the last.

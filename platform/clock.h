@@ -1,4 +1,5 @@
-// A steady clock and a sleep, for pacing repeated actions at a human speed.
+// A steady clock and a sleep, for pacing repeated actions at a human speed, timing double
+// clicks and measuring how fast the machine polls.
 #pragma once
 
 #include <cstdint>
@@ -6,6 +7,7 @@
 namespace machine {
 
 uint64_t MonotonicMilliseconds();
+uint64_t MonotonicNanoseconds();
 void SleepMilliseconds(int milliseconds);
 
 }  // namespace machine

@@ -3,7 +3,6 @@
 // (script_input.cpp); the toolkit above turns driver state into key codes.
 #include "platform/input.h"
 
-#include <sys/prctl.h>
 #include <time.h>
 
 #include <algorithm>
@@ -45,6 +44,8 @@ struct Mouse {
   uint8_t buttons = 0;
   uint16_t presses[3] = {};
   uint16_t press_x[3] = {}, press_y[3] = {};
+  uint64_t press_time[3] = {};  // of the latest press; 0 when it cannot pair (a scripted click)
+  uint64_t taken_time[3] = {};  // of the latest press MousePressInfo reported
   int nesting = -1;  // shown while 0
   int min_x = 0, max_x = gfx::kWidth - 1, min_y = 0, max_y = gfx::kHeight - 1;
   uint16_t masks[32] = {};
@@ -69,11 +70,12 @@ void MoveTo(int x, int y) {
   ++mouse.generation;
 }
 
-void Press(uint8_t button) {
+void Press(uint8_t button, uint64_t time_ms) {
   if (button > 2) return;
   if (mouse.presses[button] < 0xFFFF) ++mouse.presses[button];
   mouse.press_x[button] = static_cast<uint16_t>(mouse.x);
   mouse.press_y[button] = static_cast<uint16_t>(mouse.y);
+  mouse.press_time[button] = time_ms;
 }
 
 // Presses from the window, and how many of them a wait has already returned for.
@@ -89,34 +91,11 @@ void EndHold() {
 void Start() {
   if (started) return;
   started = true;
-  prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
   std::memcpy(mouse.masks, kDefaultPointer, sizeof mouse.masks);
   const char* path = std::getenv("TRAXEL_INPUT");
   if (path != nullptr && *path != '\0' && !LoadScriptFile(path)) {
     std::fprintf(stderr, "traxel: cannot use the input script %s\n", path);
     machine::Exit(3);
-  }
-}
-
-// Every poll of the counted waits lasts the same 40 microseconds (and a wake-up), whatever it
-// had to do, window or not, so a count calibrated in text mode holds on the graphics screen and
-// the waits do not spin a core. The kernel's default timer slack of 50 microseconds would
-// stretch it, so the layer asks for a tight one.
-constexpr long kPollNanoseconds = 40000;
-
-timespec PollDeadline() {
-  timespec deadline{};
-  clock_gettime(CLOCK_MONOTONIC, &deadline);
-  deadline.tv_nsec += kPollNanoseconds;
-  if (deadline.tv_nsec >= 1000000000L) {
-    deadline.tv_nsec -= 1000000000L;
-    ++deadline.tv_sec;
-  }
-  return deadline;
-}
-
-void SleepUntil(const timespec& deadline) {
-  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
   }
 }
 
@@ -163,6 +142,7 @@ bool MouseReset() {
   mouse.buttons = before.buttons;  // the buttons are as the hand holds them
   mouse.hold = before.hold;
   mouse.generation = before.generation + 1;  // the pointer is hidden now: show that
+  window_presses_waited = window_presses;    // the counts are cleared: nothing to wait for
   std::memcpy(mouse.masks, kDefaultPointer, sizeof mouse.masks);
   return true;
 }
@@ -209,12 +189,17 @@ uint16_t MousePressInfo(uint8_t button, uint16_t& x, uint16_t& y) {
   x = mouse.press_x[button];
   y = mouse.press_y[button];
   mouse.presses[button] = 0;
+  if (count > 0) mouse.taken_time[button] = mouse.press_time[button];
   // A scripted double click: the second press comes right after the first was taken.
   if (count > 0 && mouse.second_press_pending[button]) {
     mouse.second_press_pending[button] = false;
-    Press(button);
+    Press(button, machine::MonotonicMilliseconds());
   }
   return count;
+}
+
+uint64_t MousePressTime(uint8_t button) {
+  return button > 2 ? 0 : mouse.taken_time[button];
 }
 
 // The driver swaps limits given the wrong way round and brings the pointer inside them.
@@ -270,7 +255,7 @@ bool PushKey(const uint8_t* bytes, size_t count) {
   return true;
 }
 
-void WaitForInput() {
+void WaitForInput(int timeout_ms) {
   Start();
   gfx::Present();
   if (!keys.empty()) return;
@@ -297,9 +282,16 @@ void WaitForInput() {
     return;
   }
   if (backend::WindowOpen()) {
+    const uint64_t end = machine::MonotonicMilliseconds() + static_cast<uint64_t>(timeout_ms);
     for (;;) {
-      const int due = backend::Present(false);
-      if (!keys.empty() || backend::WaitWindowEvents(due)) return;
+      int wait = backend::Present(false);
+      if (timeout_ms >= 0) {
+        const uint64_t now = machine::MonotonicMilliseconds();
+        if (now >= end) return;
+        const int left = static_cast<int>(end - now);
+        wait = wait < 0 ? left : std::min(wait, left);
+      }
+      if (!keys.empty() || backend::WaitWindowEvents(wait)) return;
     }
   }
   if (gfx::ScreenOpen() && Headless()) ScriptEnded();  // nothing could ever arrive
@@ -307,20 +299,19 @@ void WaitForInput() {
 }
 
 // What the polls really took, so WaitPolls can stand in for a number of them.
+constexpr int64_t kUnmeasuredPollNanoseconds = 1000;
 int64_t polls_measured = 0;
 int64_t poll_time_measured = 0;
 
 int64_t PollNanoseconds() {
-  if (polls_measured == 0) return kPollNanoseconds;
-  return poll_time_measured / polls_measured;
+  if (polls_measured == 0 || poll_time_measured == 0) return kUnmeasuredPollNanoseconds;
+  return std::max<int64_t>(poll_time_measured / polls_measured, 1);
 }
 
 void PumpEvents() {
   Start();
   const int64_t started = Now();
-  const timespec deadline = PollDeadline();
   Refresh();
-  SleepUntil(deadline);
   poll_time_measured += Now() - started;
   ++polls_measured;
 }
@@ -414,11 +405,11 @@ uint64_t PointerGeneration() { return mouse.generation; }
 
 void FeedMotion(int x, int y) { MoveTo(x, y); }
 
-void FeedButton(uint8_t button, bool down, int x, int y) {
+void FeedButton(uint8_t button, bool down, int x, int y, uint64_t time_ms) {
   if (button > 2) return;
   MoveTo(x, y);
   if (down) {
-    Press(button);
+    Press(button, time_ms != 0 ? time_ms : machine::MonotonicMilliseconds());
     ++window_presses;
     mouse.buttons |= Bit(button);
   } else {
@@ -431,7 +422,8 @@ void ReleaseAllButtons() { mouse.buttons = 0; }
 void ScriptPress(uint8_t button, int x, int y, bool double_click) {
   EndHold();
   MoveTo(x, y);
-  Press(button);
+  // A scripted click is never half of a double click; dclick is.
+  Press(button, double_click ? machine::MonotonicMilliseconds() : 0);
   mouse.second_press_pending[button] = double_click;
 }
 

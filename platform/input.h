@@ -19,6 +19,10 @@ void MouseSetPosition(uint16_t x, uint16_t y);  // service 4
 // Service 5: presses of one button (0 left, 1 right, 2 middle) since last asked, clearing the
 // count, with the position of the latest press.
 uint16_t MousePressInfo(uint8_t button, uint16_t& x, uint16_t& y);
+// When the latest press MousePressInfo reported for that button happened, in the steady
+// milliseconds of machine::MonotonicMilliseconds; 0 when it cannot be half of a double click
+// (a scripted single click).
+uint64_t MousePressTime(uint8_t button);
 void MouseLimitX(uint16_t min_x, uint16_t max_x);  // service 7
 void MouseLimitY(uint16_t min_y, uint16_t max_y);  // service 8
 // Service 9: graphics pointer, 16 screen-mask words then 16 cursor-mask words.
@@ -35,18 +39,19 @@ void FlushKeyboard();  // empties the type-ahead buffer
 // button, a pointer move). With a script it delivers the next command instead (one key, one
 // character of a text, one click...; a shot is taken and the next command follows), and while a
 // scripted hold is being read it returns at once. A script that has run out ends the program
-// with "input script ended" on standard error and exit code 3.
-void WaitForInput();
-// The one poll body of the counted waits (double-click wait, calibration, spinner): takes what
-// the window has queued, presents a changed screen (at most 60 times a second) and pauses about
-// 50 microseconds, so a poll costs the same everywhere. It never delivers a script command.
+// with "input script ended" on standard error and exit code 3. In a window, a timeout (in
+// milliseconds) ends the wait then at the latest.
+void WaitForInput(int timeout_ms = -1);
+// The one poll body of the counted waits (the calibration, the spinner): takes what the window
+// has queued and presents a changed screen when the last look is a few milliseconds old,
+// without pausing. It never delivers a script command.
 // KeyWaiting, MouseState and MousePressInfo take the window's queued events themselves when
 // they are more than 5 ms old (the real driver and BIOS fill in their state in the background),
 // so a loop that never waits still sees a release; loops that wait call one of the two waits.
 void PumpEvents();
-// Waits as long as that many polls take, or until a key waits, sleeping on the window's queue
-// meanwhile: for waits that are paced by the calibrated count but last long enough that polling
-// them one by one would keep a core busy (the input box's spinner).
+// Waits as long as that many polls take (as PumpEvents has measured them), or until a key waits,
+// sleeping on the window's queue meanwhile: for waits that are paced by the calibrated count
+// (the input box's spinner) without keeping a core busy.
 void WaitPolls(uint32_t polls);
 
 // Hundredths of a second since midnight, from the system clock.

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/backend.h"
+#include "platform/clock.h"
 #include "platform/graphics.h"
 #include "platform/input.h"
 #include "platform/machine.h"
@@ -31,6 +32,7 @@ struct Window {
   bool presented_once = false;
   uint32_t last_present = 0;
   bool drop_text = false;  // SDL types the letter of an Alt+letter too
+  bool typed = false;      // a key went into the buffer during this take of events
   int next_shot = 1;
 };
 
@@ -96,7 +98,9 @@ void Draw() {
 
 bool Push(uint8_t first, uint8_t second = 0) {
   const uint8_t bytes[2] = {first, second};
-  return input::PushKey(bytes, first == 0 ? 2 : 1);
+  const bool pushed = input::PushKey(bytes, first == 0 ? 2 : 1);
+  w.typed |= pushed;
+  return pushed;
 }
 
 void Screenshot() {
@@ -171,6 +175,13 @@ uint8_t DriverButton(uint8_t sdl_button) {
   }
 }
 
+// SDL's event time (its milliseconds since start) on the steady clock the driver keeps.
+uint64_t PressTime(uint32_t sdl_ticks) {
+  const uint64_t now = machine::MonotonicMilliseconds();
+  const uint32_t age = SDL_GetTicks() - sdl_ticks;
+  return age < now ? now - age : now;
+}
+
 // One SDL event in the driver's and the keyboard's terms; true when it was input.
 bool Translate(const SDL_Event& event) {
   switch (event.type) {
@@ -188,7 +199,8 @@ bool Translate(const SDL_Event& event) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
       input::FeedButton(DriverButton(event.button.button), event.type == SDL_MOUSEBUTTONDOWN,
-                        event.button.x / w.scale, event.button.y / w.scale);
+                        event.button.x / w.scale, event.button.y / w.scale,
+                        PressTime(event.button.timestamp));
       return true;
     case SDL_TEXTINPUT: {
       if (w.drop_text) {
@@ -283,20 +295,37 @@ int Present(bool force) {
   return -1;
 }
 
+// Takes queued events up to the next button press: what the user did after a click stays
+// queued until the click has been handled, and a press after a typed key waits until the key
+// has been read, so neither is lost to the other.
+bool TakeQueued(bool input) {
+  SDL_PumpEvents();
+  SDL_Event event;
+  while (SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
+    const bool press = event.type == SDL_MOUSEBUTTONDOWN;
+    if (press && w.typed) break;
+    SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
+    input |= Translate(event);
+    if (press) break;
+  }
+  return input;
+}
+
 bool WaitWindowEvents(int timeout_ms) {
   if (w.window == nullptr) return false;
+  w.typed = false;
   SDL_Event event;
   const int got = timeout_ms < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, timeout_ms);
   if (got == 0) return false;
-  bool input = Translate(event);
-  while (SDL_PollEvent(&event)) input |= Translate(event);
-  return input;
+  const bool input = Translate(event);
+  if (event.type == SDL_MOUSEBUTTONDOWN) return input;
+  return TakeQueued(input);
 }
 
 void PollWindowEvents() {
   if (w.window == nullptr) return;
-  SDL_Event event;
-  while (SDL_PollEvent(&event)) Translate(event);
+  w.typed = false;
+  TakeQueued(false);
 }
 
 std::string NextScreenshotPath() {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/clock.h"
 #include "platform/input.h"
 #include "platform/machine.h"
 #include "platform/text_screen.h"
@@ -38,27 +39,32 @@ struct MouseAction {
   ActionKind kind = ActionKind::kKey;
   uint8_t button = kNoButton;
   uint16_t x = 0, y = 0;
-  bool second_press = false;
-  uint16_t second_x = 0, second_y = 0;
+  uint64_t time = 0;  // of a click's press; 0 when it cannot pair
 };
+
+// The last click reported, so that the next press can be told a double click: the click acts
+// at once and a second press on the same zone within the interval reports the double.
+struct LastClick {
+  bool pending = false;
+  uint64_t time = 0;
+  uint16_t x = 0, y = 0;
+};
+
+LastClick last_click;
+uint32_t double_click_milliseconds = 250;
 
 uint8_t NextButton(uint8_t button) { return static_cast<uint8_t>((button + 1) % 3); }
 
-// The one poll body of every counted wait: pump the window once, ask one button's presses.
-// The double-click wait and the calibration both use it, so the count the calibration finds
-// takes the wanted time in the wait.
-bool PollPress(uint8_t button, uint16_t& x, uint16_t& y) {
-  input::PumpEvents();
-  return input::MousePressInfo(button, x, y) > 0;
+bool TakePress(uint8_t button, MouseAction& action) {
+  uint16_t x = 0, y = 0;
+  if (input::MousePressInfo(button, x, y) == 0) return false;
+  action = MouseAction{ActionKind::kClick, button, x, y, input::MousePressTime(button)};
+  return true;
 }
 
 bool PendingPress(MouseAction& action) {
   for (uint8_t button = 0; button < 3; ++button) {
-    if (input::MousePressInfo(button, action.x, action.y) > 0) {
-      action.kind = ActionKind::kClick;
-      action.button = button;
-      return true;
-    }
+    if (TakePress(button, action)) return true;
   }
   return false;
 }
@@ -72,48 +78,56 @@ bool HeldButton(MouseAction& action) {
   return true;
 }
 
-// Waits for the first press or key. Nothing is counted here, so between full cycles over the
-// three buttons the wait blocks on the window instead of spinning.
-void WaitForPressOrKey(MouseAction& action) {
-  uint8_t button = 0;
-  uint16_t x = 0, y = 0;
-  for (;;) {
-    const bool pressed = input::MousePressInfo(button, x, y) > 0;
-    if (input::KeyWaiting()) return;  // the key wins; a press found now is dropped
-    if (pressed) {
-      action = MouseAction{ActionKind::kClick, button, x, y};
-      return;
-    }
-    button = NextButton(button);
-    if (button == 0) input::WaitForInput();
-  }
+// A button still down within the interval of its press is not held yet: it may be the first
+// half of a double click, and a click of ordinary length must not repeat what it did.
+uint64_t last_press_time = 0;
+
+uint64_t HeldFrom() {
+  return last_press_time == 0 ? 0 : last_press_time + double_click_milliseconds;
 }
 
-// Up to DoubleClickCount polls for a second press, ended early by a key.
-void DoubleClickWait(MouseAction& action) {
-  uint8_t button = NextButton(action.button);
-  for (int32_t poll = 0; poll < DoubleClickCount; ++poll) {
-    uint16_t x = 0, y = 0;
-    if (PollPress(button, x, y)) {
-      action.second_press = true;
-      action.second_x = x;
-      action.second_y = y;
-      action.button = button;
-      return;
+// Waits for the first press or key, or until `until` (steady milliseconds, 0: no limit); false
+// when that time came first. Nothing is counted here, so between full cycles over the three
+// buttons the wait blocks on the window instead of spinning.
+bool WaitForPressOrKey(MouseAction& action, uint64_t until) {
+  uint8_t button = 0;
+  for (;;) {
+    MouseAction press;
+    const bool pressed = TakePress(button, press);
+    if (input::KeyWaiting()) return true;  // the key wins; a press found now is dropped
+    if (pressed) {
+      action = press;
+      return true;
     }
-    if (input::KeyWaiting()) return;
     button = NextButton(button);
+    if (button != 0) continue;
+    if (until == 0) {
+      input::WaitForInput();
+      continue;
+    }
+    const uint64_t now = machine::MonotonicMilliseconds();
+    if (now >= until) return false;
+    input::WaitForInput(static_cast<int>(until - now));
   }
 }
 
 MouseAction ReadMouseAction() {
-  MouseAction action;
-  if (!PendingPress(action)) {
-    if (HeldButton(action)) return action;
-    WaitForPressOrKey(action);
+  for (;;) {
+    MouseAction action;
+    if (PendingPress(action)) {
+      last_press_time = action.time;
+      return action;
+    }
+    const uint64_t held_from = HeldFrom();
+    const bool young = held_from != 0 && machine::MonotonicMilliseconds() < held_from;
+    const bool down = HeldButton(action);
+    if (down && !young) return action;
+    action = MouseAction{};
+    if (WaitForPressOrKey(action, down ? held_from : 0)) {
+      if (action.kind == ActionKind::kClick) last_press_time = action.time;
+      return action;
+    }
   }
-  if (action.kind == ActionKind::kClick) DoubleClickWait(action);
-  return action;
 }
 
 int HitTest(const HotZoneList& zones, uint16_t x, uint16_t y) {
@@ -150,6 +164,18 @@ void WaitForKey() {
 
 enum class Waiter { kWaitEvent, kPollEvent };
 
+// A click pairs with the last one when it came within the interval and both presses fall in
+// the same zone, or both in none. The pair is used up, so a third press starts again.
+bool PairsWithLastClick(const HotZoneList& zones, const MouseAction& click, int zone) {
+  const LastClick last = last_click;
+  last_click = LastClick{true, click.time, click.x, click.y};
+  if (!last.pending || last.time == 0 || click.time == 0 || click.time < last.time) return false;
+  if (click.time - last.time > double_click_milliseconds) return false;
+  if (HitTest(zones, last.x, last.y) != zone) return false;
+  last_click = LastClick{};
+  return true;
+}
+
 // One pass of event resolution: the index of the zone that the click or key matched, or
 // kZoneNone.
 int ResolveOnce(const HotZoneList& zones, Waiter waiter, EventInfo& info) {
@@ -162,15 +188,16 @@ int ResolveOnce(const HotZoneList& zones, Waiter waiter, EventInfo& info) {
   } else {
     const MouseAction action = ReadMouseAction();
     const bool is_mouse = action.kind != ActionKind::kKey;
-    // PollEvent lets a key typed during the double-click wait win over the click.
+    // PollEvent lets a key already waiting at the click win over it.
     if (is_mouse && (waiter == Waiter::kWaitEvent || !input::KeyWaiting())) {
       zone = HitTest(zones, action.x, action.y);
       info.x = action.x;
       info.y = action.y;
       info.button = action.button;
       info.held = action.kind == ActionKind::kHeld;
-      info.double_click = action.second_press &&
-                          HitTest(zones, action.second_x, action.second_y) == zone;
+      if (action.kind == ActionKind::kClick) {
+        info.double_click = PairsWithLastClick(zones, action, zone);
+      }
     }
   }
   bool extended = false;
@@ -180,6 +207,7 @@ int ResolveOnce(const HotZoneList& zones, Waiter waiter, EventInfo& info) {
     info.held = false;
     info.double_click = false;
     info.button = kNoButton;
+    last_click = LastClick{};  // a key between two presses parts them
     zone = KeyZone(zones, key, extended);
   }
   if (zone != kZoneNone) info.extended = zones[zone].extended != 0;
@@ -240,32 +268,35 @@ uint8_t PollEvent(const HotZoneList& zones, EventInfo& info) {
   return zone != kZoneNone ? zones[zone].key : kNoKey;
 }
 
+// The interval is a time; the count of polls that would fill it is what the start-up screen
+// shows as the speed class and what paces the input box's spinner. A couple of milliseconds of
+// polls measure it, without taking keys or presses from the user.
 void CalibrateDoubleClick(uint8_t interval_hundredths) {
+  double_click_milliseconds = 10u * interval_hundredths;
   if (!MouseAvailable) {
     DoubleClickCount = 1;
     return;
   }
-  int64_t polls = 9000;
-  uint32_t t0 = 0, t1 = 0;
+  constexpr uint64_t kSampleNanoseconds = 2000000;
+  constexpr int kPollsPerLook = 64;
+  const uint64_t t0 = machine::MonotonicNanoseconds();
+  uint64_t elapsed = 0;
+  int64_t polls = 0;
   do {
-    polls += 1000;
-    t0 = input::TimeOfDay();
-    uint8_t button = 0;
-    for (int64_t i = 0; i < polls; ++i) {
-      uint16_t x = 0, y = 0;
-      PollPress(button, x, y);
-      if (input::KeyWaiting()) input::ReadKeyByte();
-      button = NextButton(button);
+    for (int i = 0; i < kPollsPerLook; ++i) {
+      input::PumpEvents();
+      input::KeyWaiting();
     }
-    t1 = input::TimeOfDay();
+    polls += kPollsPerLook;
     if (polls > 2100000000) {
       textscreen::WriteLine("Unable to set Mouse Double Click Timer.");
       machine::Exit(1);
     }
-  } while (t1 <= t0 + 10);  // a clock that wrapped at midnight measures again
-  const double count = std::nearbyint(static_cast<double>(interval_hundredths) *
-                                      static_cast<double>(polls) / static_cast<double>(t1 - t0));
-  DoubleClickCount = static_cast<int32_t>(std::min(count, 2147483647.0));
+    elapsed = machine::MonotonicNanoseconds() - t0;
+  } while (elapsed < kSampleNanoseconds);
+  const double count = std::nearbyint(static_cast<double>(interval_hundredths) * 1e7 *
+                                      static_cast<double>(polls) / static_cast<double>(elapsed));
+  DoubleClickCount = static_cast<int32_t>(std::clamp(count, 1.0, 2147483647.0));
 }
 
 void FlushKeyboard() { input::FlushKeyboard(); }

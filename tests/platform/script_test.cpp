@@ -95,7 +95,7 @@ TEST_F(Script, DoubleClickSecondPressComesOnceTheFirstIsTaken) {
   uint16_t x = 0, y = 0;
   EXPECT_EQ(input::MousePressInfo(0, x, y), 0);
   EXPECT_EQ(input::MousePressInfo(2, x, y), 1);
-  input::PumpEvents();  // a poll of the double-click wait, no wait for input
+  input::PumpEvents();  // a poll, no wait for input
   EXPECT_EQ(input::MousePressInfo(0, x, y), 0);
   EXPECT_EQ(input::MousePressInfo(1, x, y), 0);
   EXPECT_EQ(input::MousePressInfo(2, x, y), 1);

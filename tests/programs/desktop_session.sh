@@ -30,9 +30,8 @@ cc -std=c11 -O1 -o "$work/module_dump" "$source_dir/tests/programs/module_dump.c
   || fail "cannot build the libxmp checker"
 
 # The session, once: script commands for the headless run, translated for xdotool below.
-# "await X Y COLOUR" is for the window only: it waits until that pixel shows, because the
-# pattern editor measures the double-click interval on entry and on exit, and keys typed
-# meanwhile are lost, as they were on the original machine.
+# "await X Y COLOUR" is for the window only: it waits until that pixel shows, because a screen
+# drops the keys typed ahead of it.
 steps=(
   "await 85 190 #AAAAAA"   # the main screen's Load button
   "dclick 250 152"     # DEMO.MOD, the list's first row: loaded
