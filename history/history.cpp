@@ -90,6 +90,7 @@ struct History {
   bool press_open = false;  // the last step was made by the press in progress
   std::string line;
   bool line_dirty = false;
+  HistoryPlace place;
   int line_y = kFootOfScreen;
 };
 
@@ -441,6 +442,19 @@ std::string StepLabel(const Step& step) {
 
 void FollowSavedState() { g_song.saved = h.saved_at == static_cast<long>(h.done); }
 
+HistoryPlace PlaceOf(const Step& step) {
+  if (step.cell_count > 0) {
+    const CellChange& first = h.cells[step.first_cell];
+    return {first.pattern, first.row, first.track + 1};
+  }
+  for (uint32_t i = 0; i < step.change_count; ++i) {
+    const Change& change = h.changes[step.first_change + i];
+    if (const auto* presence = std::get_if<PatternPresence>(&change)) return {presence->pattern};
+    if (const auto* looks = std::get_if<PatternLooksChange>(&change)) return {looks->pattern};
+  }
+  return {};
+}
+
 }  // namespace
 
 void BeginAction(bool continues_press) {
@@ -466,6 +480,7 @@ void EndAction() {
 
 bool Undo() {
   h.press_open = false;
+  h.place = {};
   if (h.done == 0) {
     SetLine("Nothing to undo");
     return false;
@@ -477,12 +492,14 @@ bool Undo() {
   }
   for (uint32_t i = step.change_count; i-- > 0;) Put(h.changes[step.first_change + i], true);
   FollowSavedState();
+  h.place = PlaceOf(step);
   SetLine("Undo: " + StepLabel(step));
   return true;
 }
 
 bool Redo() {
   h.press_open = false;
+  h.place = {};
   if (h.done == h.steps.size()) {
     SetLine("Nothing to redo");
     return false;
@@ -494,6 +511,7 @@ bool Redo() {
     PutCell(cell, cell.after);
   }
   FollowSavedState();
+  h.place = PlaceOf(step);
   SetLine("Redo: " + StepLabel(step));
   return true;
 }
@@ -526,9 +544,22 @@ void EndHistoryForSampleFiles() {
   }
 }
 
+size_t HistoryBytes() {
+  size_t bytes = h.cells.capacity() * sizeof(CellChange) + h.steps.capacity() * sizeof(Step) +
+                 h.changes.capacity() * sizeof(Change);
+  for (const Change& change : h.changes) {
+    if (const auto* presence = std::get_if<PatternPresence>(&change)) {
+      if (presence->content) bytes += sizeof(Pattern);
+    }
+  }
+  return bytes;
+}
+
 int UndoableSteps() { return static_cast<int>(h.done); }
 int RedoableSteps() { return static_cast<int>(h.steps.size() - h.done); }
 const std::string& HistoryLine() { return h.line; }
+
+HistoryPlace LastHistoryPlace() { return h.place; }
 
 std::string NextUndoLabel() { return h.done == 0 ? "" : StepLabel(h.steps[h.done - 1]); }
 

@@ -110,9 +110,16 @@ void RegisterZones() {
   AddHistoryZones(g_editor.zones);
 }
 
-// An undo or redo may have taken out the pattern shown, or changed anything at all.
+// An undo or redo may have taken out the pattern shown, or changed anything at all. The
+// editor goes to the cell it changed, so that the user sees what was undone.
 void AfterHistoryKey() {
   PatternEditorState& s = g_editor;
+  const HistoryPlace place = LastHistoryPlace();
+  if (place.pattern >= 0) s.pattern_number = static_cast<uint8_t>(place.pattern);
+  if (place.track >= 1) {
+    s.current_track = static_cast<uint8_t>(place.track);
+    RowOf(place.track) = static_cast<uint8_t>(place.row);
+  }
   if (s.pattern_number >= g_song.pattern_count()) {
     s.pattern_number = static_cast<uint8_t>(g_song.pattern_count() - 1);
   }

@@ -19,6 +19,11 @@ constexpr uint8_t kBackspace = 8;
 // 255 marks "no byte read" in the input box's wait, so that byte is never typed.
 constexpr uint8_t kNoByte = 255;
 
+// Ctrl+A .. Ctrl+Z other than Backspace, Tab and Enter: commands (Ctrl+Z undoes), never text.
+bool IsControlLetter(uint8_t byte) {
+  return byte >= 1 && byte <= 26 && byte != kBackspace && byte != 9 && byte != 13;
+}
+
 // The copy of the screen under an open box, clipped to the screen.
 struct SavedArea {
   int x = 0;
@@ -128,6 +133,7 @@ std::string InputText(int x, int y, uint16_t max_length) {
       text.clear();
       break;
     }
+    if (IsControlLetter(byte)) continue;
     if (byte == kBackspace) {
       if (cell > 0) {
         text.pop_back();

@@ -45,6 +45,7 @@ TEST_F(Script, KeysGiveTheirBytes) {
       {"key Del", {0, 83}},  {"key Home", {0, 71}},    {"key End", {0, 79}},
       {"key F1", {0, 59}},   {"key F10", {0, 68}},     {"key F11", {0, 133}},
       {"key F12", {0, 134}}, {"key Alt+Q", {0, 16}},   {"key alt+m", {0, 50}},
+      {"key Ctrl+Z", {26}},  {"key ctrl+y", {25}},     {"key Ctrl+A", {1}},
       {"key \xC3\xA9", {0x82}},
   };
   for (const KeyCase& c : cases) {
@@ -191,7 +192,7 @@ TEST_F(Script, MouseOffOnTheFirstLineOnly) {
 TEST_F(Script, BadScriptsAreRefusedAndKeepThePendingOne) {
   Load("key P");
   const char* bad[] = {"jump 1 2",       "key",          "key Enterr",     "key Alt+1",
-                       "click 1",        "click 1 2 up", "click x 2",      "hold 1 2",
+                       "key Ctrl+1",     "key Ctrl+",    "click 1",        "click 1 2 up", "click x 2",      "hold 1 2",
                        "hold 1 2 -1",    "drag 1 2 3 4", "move 1 2 left",  "shot",
                        "click 1 2 left left"};
   for (const char* line : bad) EXPECT_FALSE(input::LoadScriptText(line)) << line;

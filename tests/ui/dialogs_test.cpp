@@ -107,6 +107,8 @@ INSTANTIATE_TEST_SUITE_P(
         InputCase{"BackspaceThenRoomAgain", 2, "text 12\nkey Backspace\ntext 34\nkey Enter\n", "13"},
         InputCase{"AnArrowIsTwoBytes", 5, "key Up\nkey Enter\n", std::string("\0H", 2)},
         InputCase{"EnterAtOnce", 22, "key Enter\n", ""},
+        InputCase{"CtrlLettersTypeNothing", 5, "text a\nkey Ctrl+Z\nkey Ctrl+Y\ntext b\nkey Enter\n",
+                  "ab"},
         // Code page 437 byte 255 (a no-break space) marks "no byte read": it is never typed.
         InputCase{"Byte255IsNeverTaken", 5, "key \xC2\xA0\ntext a\nkey Enter\n", "a"}),
     [](const testing::TestParamInfo<InputCase>& info) { return std::string(info.param.name); });
