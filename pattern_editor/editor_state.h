@@ -19,6 +19,7 @@ struct PatternEditorState {
   uint8_t current_track = 1;           // 1..4
   std::array<uint8_t, kTracks> track_rows{};  // first row shown, per track 1..4 at [t - 1]
   bool zoom_mode = false;
+  bool scroll_held = false;            // a held scroll button keeps the pointer in the column
   bool redraw_panels = true;
   bool redraw_zoom = true;
   uint8_t strip_redraw = kAllStrips;   // 0 none, 1..4 one strip, 5 all

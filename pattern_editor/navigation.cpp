@@ -14,11 +14,15 @@ struct ScrollKey {
   uint8_t key;
   uint8_t track;
   bool down;
+  bool keyboard;  // a key of the keyboard's own: it always scrolls its track alone
 };
 
 constexpr ScrollKey kScrollKeys[] = {
-    {',', 1, false}, {'.', 1, true},  {250, 2, false}, {247, 2, true},
-    {249, 3, false}, {246, 3, true},  {248, 4, false}, {245, 4, true},
+    {',', 1, false, false}, {'.', 1, true, false},  {250, 2, false, false},
+    {247, 2, true, false},  {249, 3, false, false}, {246, 3, true, false},
+    {248, 4, false, false}, {245, 4, true, false},  {'[', 2, false, true},
+    {']', 2, true, true},   {'{', 3, false, true},  {'}', 3, true, true},
+    {'(', 4, false, true},  {')', 4, true, true},
 };
 
 const ScrollKey* FindScrollKey(uint8_t key) {
@@ -76,12 +80,13 @@ void Scroll(const ScrollKey& scroll) {
   // only the strips are redrawn, which keeps the repetition quick.
   if (MouseAvailable && event.held) {
     MouseConfine(5, 80, 120, 370);
+    s.scroll_held = true;
     s.redraw_panels = false;
     s.redraw_zoom = false;
-  } else {
+  } else if (!scroll.keyboard) {
     MouseConfine(0, 0, 639, 479);
   }
-  if (MouseAvailable && !right_button) {
+  if ((MouseAvailable && !right_button) || scroll.keyboard) {
     ScrollOneTrack(scroll.track, scroll.down);
   } else {
     ScrollAllTracks(scroll.down);

@@ -62,6 +62,13 @@ constexpr ZoneRow kZones[] = {
     {135, 27, 165, 43, 0, '\''},
     {21, 43, 56, 59, 1, kKeyInsert},
     {63, 43, 98, 59, 1, kKeyDelete},
+    // Keys that scroll tracks 2 to 4 up and down from the keyboard.
+    {kOffScreen, kOffScreen, kOffScreen, kOffScreen, 0, '['},
+    {kOffScreen, kOffScreen, kOffScreen, kOffScreen, 0, ']'},
+    {kOffScreen, kOffScreen, kOffScreen, kOffScreen, 0, '{'},
+    {kOffScreen, kOffScreen, kOffScreen, kOffScreen, 0, '}'},
+    {kOffScreen, kOffScreen, kOffScreen, kOffScreen, 0, '('},
+    {kOffScreen, kOffScreen, kOffScreen, kOffScreen, 0, ')'},
 };
 
 const char* const kSampleLabels[] = {"Loaded", "F Name", "P Name", "  Name",
@@ -69,6 +76,9 @@ const char* const kSampleLabels[] = {"Loaded", "F Name", "P Name", "  Name",
 const char* const kInfoLabels[] = {" Note", "Octave", "Effect", "Param", " Freq"};
 
 void ConfineToScreen() { MouseConfine(0, 0, gfx::kWidth - 1, gfx::kHeight - 1); }
+void ConfineToZoomPanel() { MouseConfine(450, 290, 630, 476); }
+
+bool InZoomPanel(uint16_t x, uint16_t y) { return x >= 450 && x <= 630 && y >= 310 && y <= 476; }
 
 void DrawPanelFrame(int label_y, const char* label, int y1, int y2) {
   DrawButtonSmall(510, label_y, label);
@@ -159,7 +169,7 @@ void SwitchZoomMode() {
   PatternEditorState& s = g_editor;
   s.zoom_mode = !s.zoom_mode;
   if (s.zoom_mode) {
-    MouseConfine(450, 290, 630, 476);
+    ConfineToZoomPanel();
     DrawPressedButton(510, 290, 63, 15, 2, " Zoom");
     return;
   }
@@ -203,9 +213,44 @@ void HandleZoomClick() {
   }
 }
 
+// A held scroll button is let go: the pointer is free again and the panels catch up with the
+// cell the strips now show.
+void EndScrollHold() {
+  PatternEditorState& s = g_editor;
+  if (!s.scroll_held) return;
+  s.scroll_held = false;
+  if (s.zoom_mode) {
+    ConfineToZoomPanel();
+  } else {
+    ConfineToScreen();
+  }
+  s.redraw_panels = true;
+  s.redraw_zoom = true;
+}
+
+bool IsScrollButton(uint8_t key) {
+  return key == ',' || key == '.' || (key >= 245 && key <= 250);
+}
+
+// The scroll buttons, the pattern arrows and the right-button steps of the labels repeat while
+// held; a bar of the zoom panel follows the pointer; everything else acts once per press.
+HeldButton HeldKind(uint8_t key, const EventInfo& event) {
+  if (key == kNoKey) {
+    return InZoomPanel(event.x, event.y) ? HeldButton::kFollow : HeldButton::kOnce;
+  }
+  if (event.extended) {
+    const bool steps = key == kKeyNote || key == kKeyOctave || key == kKeyFileCode ||
+                       key == kKeyPicture;
+    return steps && event.button != 0 ? HeldButton::kRepeat : HeldButton::kOnce;
+  }
+  return IsScrollButton(key) || key == 'L' || key == ';' ? HeldButton::kRepeat
+                                                          : HeldButton::kOnce;
+}
+
 void HandleEvent(uint8_t key) {
   PatternEditorState& s = g_editor;
   const EventInfo& event = s.event;
+  if (!event.held) EndScrollHold();
   // Switching off is always allowed, so a cell that lost its sample cannot trap the pointer.
   if (event.extended && key == kKeyZoom && (s.zoom_mode || ZoomAllowed())) {
     SwitchZoomMode();
@@ -230,15 +275,17 @@ void RunOnePass() {
   SetArrowPointer();
   const uint8_t key = PollEvent(s.zones, s.event);
   MouseHide();
-  if (s.event.held) PaceHeldRepeat();
   PlaceHistoryLine(kFootOfScreen);
-  BeginAction(s.event.held);
-  if (HandleHistoryKey(key, s.event)) {
-    AfterHistoryKey();
-  } else {
-    HandleEvent(key);
+  if (ActNow(s.event, HeldKind(key, s.event))) {
+    BeginAction(s.event.held);
+    if (HandleHistoryKey(key, s.event)) {
+      AfterHistoryKey();
+    } else {
+      HandleEvent(key);
+    }
+    EndAction();
   }
-  EndAction();
+  if (s.scroll_held && !MouseButtonDown()) EndScrollHold();
 }
 
 }  // namespace

@@ -58,6 +58,7 @@ struct Mouse {
 Mouse mouse;
 std::deque<uint8_t> keys;
 bool started = false;
+bool prompt_open = false;  // a text prompt or input box waits for typing
 
 uint8_t Bit(uint8_t button) { return static_cast<uint8_t>(1 << button); }
 
@@ -181,6 +182,12 @@ void MouseSetPosition(uint16_t x, uint16_t y) {
   MoveTo(x, y);
 }
 
+uint8_t ButtonsDown() {
+  Start();
+  Refresh();
+  return mouse.buttons;
+}
+
 uint16_t MousePressInfo(uint8_t button, uint16_t& x, uint16_t& y) {
   Start();
   Refresh();
@@ -298,38 +305,33 @@ void WaitForInput(int timeout_ms) {
   machine::SleepMilliseconds(10);  // text mode: the caller polls the terminal itself
 }
 
-// What the polls really took, so WaitPolls can stand in for a number of them.
-constexpr int64_t kUnmeasuredPollNanoseconds = 1000;
-int64_t polls_measured = 0;
-int64_t poll_time_measured = 0;
-
-int64_t PollNanoseconds() {
-  if (polls_measured == 0 || poll_time_measured == 0) return kUnmeasuredPollNanoseconds;
-  return std::max<int64_t>(poll_time_measured / polls_measured, 1);
-}
-
 void PumpEvents() {
   Start();
-  const int64_t started = Now();
   Refresh();
-  poll_time_measured += Now() - started;
-  ++polls_measured;
 }
 
-void WaitPolls(uint32_t polls) {
+void WaitForKey(int milliseconds) {
   Start();
-  const int64_t end = Now() + static_cast<int64_t>(polls) * PollNanoseconds();
+  const int64_t end = Now() + static_cast<int64_t>(milliseconds) * 1000000;
   while (keys.empty()) {
     const int64_t left = end - Now();
     if (left <= 0) return;
-    const int milliseconds = static_cast<int>(std::min<int64_t>(left / 1000000 + 1, 50));
+    const int wait = static_cast<int>(left / 1000000 + 1);
     if (backend::WindowOpen()) {
       backend::Present(false);
-      backend::WaitWindowEvents(milliseconds);
+      backend::WaitWindowEvents(wait);
     } else {
-      machine::SleepMilliseconds(std::min(milliseconds, 5));
+      machine::SleepMilliseconds(std::min(wait, 5));
     }
   }
+}
+
+void SetPromptOpen(bool open) { prompt_open = open; }
+
+bool PushCloseRequest() {
+  static constexpr uint8_t kQuit = 'Q';
+  static constexpr uint8_t kEscThenQuit[2] = {27, 'Q'};
+  return prompt_open ? PushKey(kEscThenQuit, 2) : PushKey(&kQuit, 1);
 }
 
 uint32_t TimeOfDay() {

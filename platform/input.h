@@ -16,6 +16,9 @@ void MouseHidePointer();                // service 2
 // Service 3: current position and button mask (1 left, 2 right, 4 middle).
 void MouseState(uint16_t& x, uint16_t& y, uint8_t& buttons);
 void MouseSetPosition(uint16_t x, uint16_t y);  // service 4
+// The button mask as it stands, without counting as a read of a scripted hold (for the screens'
+// own bookkeeping: is the button still down, should a held step still come).
+uint8_t ButtonsDown();
 // Service 5: presses of one button (0 left, 1 right, 2 middle) since last asked, clearing the
 // count, with the position of the latest press.
 uint16_t MousePressInfo(uint8_t button, uint16_t& x, uint16_t& y);
@@ -49,10 +52,12 @@ void WaitForInput(int timeout_ms = -1);
 // they are more than 5 ms old (the real driver and BIOS fill in their state in the background),
 // so a loop that never waits still sees a release; loops that wait call one of the two waits.
 void PumpEvents();
-// Waits as long as that many polls take (as PumpEvents has measured them), or until a key waits,
-// sleeping on the window's queue meanwhile: for waits that are paced by the calibrated count
-// (the input box's spinner) without keeping a core busy.
-void WaitPolls(uint32_t polls);
+// Waits up to that long for a key, sleeping on the window's queue meanwhile (the input box's
+// spinner turns by it).
+void WaitForKey(int milliseconds);
+// While a text prompt is open the window's close button gives Esc and then "Q": the prompt is
+// cancelled first, then the screen quits. Otherwise it gives "Q", the title bar's Quit.
+void SetPromptOpen(bool open);
 
 // Hundredths of a second since midnight, from the system clock.
 uint32_t TimeOfDay();

@@ -185,7 +185,7 @@ uint64_t PressTime(uint32_t sdl_ticks) {
 // One SDL event in the driver's and the keyboard's terms; true when it was input.
 bool Translate(const SDL_Event& event) {
   switch (event.type) {
-    case SDL_QUIT: return Push('Q');  // the close button acts as the title bar's Quit
+    case SDL_QUIT: return input::PushCloseRequest();
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
         input::ReleaseAllButtons();  // the release may happen in another window

@@ -17,6 +17,7 @@
 #include "ui/events.h"
 #include "ui/file_list.h"
 #include "ui/paths.h"
+#include "ui/repeat.h"
 #include "ui/settings.h"
 #include "ui/text.h"
 #include "ui/widgets.h"
@@ -122,16 +123,25 @@ void ClearStatusArea() {
   gfx::Bar(10, 30, 630, 64);
 }
 
+// A status line ends inside the status area: (630 - 10) / 8 characters from x 10.
+constexpr std::size_t kStatusCharacters = 77;
+
+// A title of blanks (or the zero bytes modules pad with) is no name.
+bool Untitled(const std::string& name) {
+  return name.find_first_not_of(std::string(" \0", 2)) == std::string::npos;
+}
+
 std::string SongLine() {
   if (!g_song.loaded) return "No Mod File Loaded";
-  if (g_song.name.empty()) return "This Mod File has No Name";
+  if (Untitled(g_song.name.str())) return "This Mod File has No Name";
   return "Current Mod File is " + g_song.name.str();
 }
 
 std::string DirectoryLine() {
+  static const std::string kLead = "Current Directory is ";
   std::string directory;
   dos::GetCurrentDirectory(-1, directory);
-  return "Current Directory is " + directory.substr(0, 80);
+  return kLead + ShortenedInMiddle(directory, kStatusCharacters - kLead.size());
 }
 
 void DrawStatus(const MainScreenState& state) {
@@ -329,6 +339,12 @@ void HandleExtendedKey(MainScreenState& state, uint8_t key) {
   }
 }
 
+// Only the paging labels repeat while held; every other button acts once per press.
+HeldButton HeldKind(uint8_t key, const EventInfo& info) {
+  const bool paging = info.extended && (key == kPageUp || key == kPageDown);
+  return paging ? HeldButton::kRepeat : HeldButton::kOnce;
+}
+
 void HandleKey(MainScreenState& state, uint8_t key, const EventInfo& info) {
   if (HandleHistoryKey(key, info)) {
     state.redraw_status = true;
@@ -394,6 +410,10 @@ void MainFileScreen() {
     uint8_t key = WaitEvent(state.zones, info);
     if (key == kEnter && !info.extended) key = 'L';
     FlushKeyboard();
+    if (!ActNow(info, HeldKind(key, info))) {
+      FreeHotZones(state.zones);
+      continue;
+    }
     gfx::SetColour(gfx::kWhite);
     PlaceHistoryLine(kHistoryLineY);
     BeginAction(false);

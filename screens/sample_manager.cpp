@@ -13,13 +13,13 @@
 #include "ui/events.h"
 #include "ui/file_list.h"
 #include "ui/paths.h"
+#include "ui/repeat.h"
 #include "ui/settings.h"
 #include "ui/widgets.h"
 
 namespace {
 
 constexpr int kListRows = 15;
-constexpr int kMaxReachable = 255;  // list positions are 8 bits on this screen
 
 enum class Focus { kList, kSlots };
 
@@ -41,10 +41,6 @@ struct SampleManagerState {
   bool upper_in_use = false;  // any of slots 16..31 allocated, at the last slot redraw
   HotZoneList zones;
 };
-
-int Reachable(const SampleManagerState& state) {
-  return std::min(state.list.count(), kMaxReachable);
-}
 
 void Rebuild(SampleManagerState& state) {
   ClearFileList(state.list);
@@ -183,7 +179,7 @@ void PageUp(SampleManagerState& state) {
 
 void PageDown(SampleManagerState& state) {
   state.top += 14;
-  if (Reachable(state) - state.top < 15) state.top = std::max(1, Reachable(state) - 14);
+  if (state.list.count() - state.top < 15) state.top = std::max(1, state.list.count() - 14);
   state.selected = state.top;
   state.list_frame = true;
 }
@@ -194,7 +190,7 @@ void MoveDown(SampleManagerState& state) {
     state.slot_redraw = state.slots_only = true;
     return;
   }
-  if (state.selected < Reachable(state)) ++state.selected;
+  if (state.selected < state.list.count()) ++state.selected;
   if (state.selected >= state.top + 15) {
     state.top += 15;
     state.list_frame = true;
@@ -296,6 +292,12 @@ void HandleExtendedKey(SampleManagerState& state, uint8_t key) {
   }
 }
 
+// Only the paging labels repeat while held; every other button acts once per press.
+HeldButton HeldKind(uint8_t key, const EventInfo& info) {
+  const bool paging = info.extended && (key == kPageUp || key == kPageDown);
+  return paging ? HeldButton::kRepeat : HeldButton::kOnce;
+}
+
 void HandleKey(SampleManagerState& state, uint8_t key, const EventInfo& info) {
   if (HandleHistoryKey(key, info)) {
     state.slot = std::min(state.slot, static_cast<int>(g_song.sample_count));
@@ -379,6 +381,11 @@ void SampleManager() {
     MouseShow();
     const uint8_t key = WaitEvent(state.zones, info);
     FlushKeyboard();
+    if (!ActNow(info, HeldKind(key, info))) {
+      MouseHide();
+      FreeHotZones(state.zones);
+      continue;
+    }
     MouseHide();
     SetPosition(state.list, static_cast<uint16_t>(state.selected));
     PlaceHistoryLine(kFootOfScreen);

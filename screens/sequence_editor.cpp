@@ -219,6 +219,12 @@ void HandleEvent(SequenceEditorState& state, uint8_t key, const EventInfo& info)
   }
 }
 
+// The arrows step while held; the labels and Quit act once per press.
+HeldButton HeldKind(uint8_t key, const EventInfo& info) {
+  const bool step = !info.extended && (key == ',' || key == '.' || key == '+' || key == '-');
+  return step ? HeldButton::kRepeat : HeldButton::kOnce;
+}
+
 void RegisterZones(SequenceEditorState& state) {
   for (const ZoneSpec& zone : kZones) {
     AddHotZone(state.zones, zone.x1, zone.y1, zone.x2, zone.y2, 0, zone.key);
@@ -241,8 +247,8 @@ void SequenceEditor() {
     MouseShow();
     const uint8_t key = PollEvent(state.zones, info);
     MouseHide();
-    if (info.held) PaceHeldRepeat();
     PlaceHistoryLine(kFootOfScreen);
+    if (!ActNow(info, HeldKind(key, info))) continue;
     BeginAction(info.held);
     if (!HandleHistoryKey(key, info)) HandleEvent(state, key, info);
     EndAction();

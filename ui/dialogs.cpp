@@ -18,11 +18,15 @@ namespace {
 constexpr uint8_t kBackspace = 8;
 // 255 marks "no byte read" in the input box's wait, so that byte is never typed.
 constexpr uint8_t kNoByte = 255;
+// Scan codes of the input box's editing keys.
+constexpr uint8_t kLeft = 75;
+constexpr uint8_t kRight = 77;
+constexpr uint8_t kHome = 71;
+constexpr uint8_t kEnd = 79;
+constexpr uint8_t kDelete = 83;
+// The spinner turns by the clock: one phase an eighth of a second, whatever the machine.
+constexpr int kSpinnerPhaseMilliseconds = 125;
 
-// Ctrl+A .. Ctrl+Z other than Backspace, Tab and Enter: commands (Ctrl+Z undoes), never text.
-bool IsControlLetter(uint8_t byte) {
-  return byte >= 1 && byte <= 26 && byte != kBackspace && byte != 9 && byte != 13;
-}
 
 // The copy of the screen under an open box, clipped to the screen.
 struct SavedArea {
@@ -75,15 +79,115 @@ void WaitForKey() {
   while (!input::KeyWaiting()) input::WaitForInput();
 }
 
-// One spinner phase: as long as DoubleClickCount / 10 polls, ending early when a byte is read,
-// so the spinner turns at the same speed on every machine. The phase sleeps on the input
-// queue for that time instead of polling it away, so an open box costs no processor time.
+// One spinner phase, ending early when a byte is read. It sleeps on the input queue for the
+// phase instead of polling it away, so an open box costs next to no processor time. A script
+// types only where the program waits for input, so with one the caller waits for it instead.
 uint8_t WaitPhase() {
-  input::PumpEvents();
-  if (!input::KeyWaiting()) {
-    input::WaitPolls(static_cast<uint32_t>(std::max<int32_t>(DoubleClickCount / 10, 0)));
+  if (!input::KeyWaiting() && !input::ScriptActive()) {
+    input::WaitForKey(kSpinnerPhaseMilliseconds);
   }
   return input::KeyWaiting() ? input::ReadKeyByte() : kNoByte;
+}
+
+// Reads the rest of a key that began with 0: its scan code, or kNoByte for a lone 0.
+uint8_t ReadScanCode() {
+  return input::KeyWaiting() ? input::ReadKeyByte() : kNoByte;
+}
+
+// The input box's line: the text, the cursor's place in it, and where it is drawn.
+struct InputLine {
+  std::string text;
+  size_t cursor = 0;
+  int x = 0;  // of the first cell
+  int y = 0;
+  uint16_t max_length = 0;
+};
+
+// One cell as it stands, cleared exactly: a character in white, or nothing.
+void DrawTextCell(const InputLine& line, size_t cell) {
+  const int cell_x = line.x + 8 * static_cast<int>(cell);
+  gfx::SetFillColour(gfx::kBlack);
+  gfx::Bar(cell_x, line.y, cell_x + 7, line.y + 7);
+  if (cell < line.text.size()) {
+    gfx::SetColour(gfx::kWhite);
+    gfx::OutText(cell_x, line.y, std::string(1, line.text[cell]));
+  }
+}
+
+// The cursor inside the text: its character black on white. At the end the spinner shows.
+void DrawCursorCell(const InputLine& line) {
+  const int cell_x = line.x + 8 * static_cast<int>(line.cursor);
+  gfx::SetFillColour(gfx::kWhite);
+  gfx::Bar(cell_x, line.y, cell_x + 7, line.y + 7);
+  gfx::SetColour(gfx::kBlack);
+  gfx::OutText(cell_x, line.y, std::string(1, line.text[line.cursor]));
+  gfx::SetColour(gfx::kWhite);
+}
+
+// Redraws the cells from `from` to one past the end of the text (the spinner's old place).
+void DrawFrom(const InputLine& line, size_t from) {
+  for (size_t cell = from; cell <= line.text.size() + 1 && cell <= line.max_length; ++cell) {
+    DrawTextCell(line, cell);
+  }
+}
+
+void MoveCursor(InputLine& line, size_t to) {
+  if (to == line.cursor) return;
+  DrawTextCell(line, line.cursor);
+  line.cursor = to;
+}
+
+// The keys without a character: the cursor keys and Del edit; any other is dropped whole.
+void EditKey(InputLine& line, uint8_t scan_code) {
+  switch (scan_code) {
+    case kLeft:
+      if (line.cursor > 0) MoveCursor(line, line.cursor - 1);
+      break;
+    case kRight:
+      if (line.cursor < line.text.size()) MoveCursor(line, line.cursor + 1);
+      break;
+    case kHome: MoveCursor(line, 0); break;
+    case kEnd: MoveCursor(line, line.text.size()); break;
+    case kDelete:
+      if (line.cursor < line.text.size()) {
+        line.text.erase(line.cursor, 1);
+        DrawFrom(line, line.cursor);
+      }
+      break;
+    default: break;
+  }
+}
+
+void Backspace(InputLine& line) {
+  if (line.cursor == 0) return;
+  if (line.cursor == line.text.size()) {
+    // At the end: the spinner's cell and the last character's, as the box always did.
+    const int cell = static_cast<int>(line.cursor);
+    line.text.pop_back();
+    ClearCell(line.x, line.y, cell);
+    ClearCell(line.x, line.y, cell - 1);
+    line.cursor = line.text.size();
+    return;
+  }
+  line.text.erase(line.cursor - 1, 1);
+  --line.cursor;
+  DrawFrom(line, line.cursor);
+}
+
+void Insert(InputLine& line, uint8_t byte) {
+  if (line.text.size() >= line.max_length) return;
+  if (line.cursor == line.text.size()) {
+    const int cell = static_cast<int>(line.cursor);
+    ClearCell(line.x, line.y, cell);
+    gfx::SetColour(gfx::kWhite);
+    gfx::OutText(line.x + 8 * cell, line.y, std::string(1, static_cast<char>(byte)));
+    line.text.push_back(static_cast<char>(byte));
+    line.cursor = line.text.size();
+    return;
+  }
+  line.text.insert(line.cursor, 1, static_cast<char>(byte));
+  DrawFrom(line, line.cursor);
+  ++line.cursor;
 }
 
 // The cursor shape as the video BIOS holds it: start line high, end line low. A text cursor
@@ -97,58 +201,62 @@ void ApplyCursorShape(uint16_t shape) {
 
 }  // namespace
 
+// The key that answers a message is taken whole: a key without a character gives 0 and its
+// scan code goes with it, so the screen underneath never reads it as a letter.
 uint8_t MessageKey(int x, int y, const std::string& text) {
   SavedArea area = OpenMessage(x, y, text);
   WaitForKey();
   const uint8_t key = static_cast<uint8_t>(UpperCaseChar(static_cast<char>(input::ReadKeyByte())));
+  if (key == 0) ReadScanCode();
   CloseBox(area);
   return key;
 }
 
 void MessagePrompt(int x, int y, const std::string& text) {
   SavedArea area = OpenMessage(x, y, text);
+  input::SetPromptOpen(true);
   WaitForKey();
+  input::SetPromptOpen(false);
   CloseBox(area);
 }
 
 std::string InputText(int x, int y, uint16_t max_length) {
   MouseHide();
-  std::string text;
+  input::SetPromptOpen(true);
+  InputLine line;
+  line.x = x + 3;
+  line.y = y + 6;
+  line.max_length = max_length;
   SavedArea area = OpenBox(x, y, 8 * max_length + 8);
-  const int text_x = x + 3;
-  const int text_y = y + 6;
   int phase = 1;
   for (;;) {
-    const int cell = static_cast<int>(text.size());
-    DrawSpinner(phase, text_x, text_y, cell);
-    phase = phase % 8 + 1;
+    if (line.cursor == line.text.size()) {
+      DrawSpinner(phase, line.x, line.y, static_cast<int>(line.cursor));
+      phase = phase % 8 + 1;
+    } else {
+      DrawCursorCell(line);
+    }
     const uint8_t byte = WaitPhase();
     if (byte == kNoByte) {
-      // A script types only where the program waits for input, so give it that chance here.
       if (input::ScriptActive()) input::WaitForInput();
       continue;
     }
     if (byte == kEnter) break;
     if (byte == kEsc) {
-      text.clear();
+      line.text.clear();
       break;
     }
-    if (IsControlLetter(byte)) continue;
-    if (byte == kBackspace) {
-      if (cell > 0) {
-        text.pop_back();
-        ClearCell(text_x, text_y, cell);
-        ClearCell(text_x, text_y, cell - 1);
-      }
-    } else if (cell < max_length) {
-      ClearCell(text_x, text_y, cell);
-      gfx::SetColour(gfx::kWhite);
-      gfx::OutText(text_x + 8 * cell, text_y, std::string(1, static_cast<char>(byte)));
-      text.push_back(static_cast<char>(byte));
+    if (byte == 0) {
+      EditKey(line, ReadScanCode());
+    } else if (byte == kBackspace) {
+      Backspace(line);
+    } else if (byte >= 32) {  // control bytes (Ctrl+Z undoes, Tab) stand for no character
+      Insert(line, byte);
     }
   }
+  input::SetPromptOpen(false);
   CloseBox(area);
-  return text;
+  return line.text;
 }
 
 void DrawTitleBar() {
@@ -198,7 +306,5 @@ bool AskYesNo(int x, int y, const std::string& question) {
     const uint8_t key = MessageKey(x, y, question);
     if (key == 'Y') return true;
     if (key == 'N') return false;
-    // A key without a character leaves its scan code waiting; it is no answer either.
-    if (key == 0 && input::KeyWaiting()) input::ReadKeyByte();
   }
 }

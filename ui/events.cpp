@@ -254,6 +254,8 @@ void MouseConfine(uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2) {
   input::MouseLimitY(y1, y2);
 }
 
+bool MouseButtonDown() { return MouseAvailable && input::ButtonsDown() != 0; }
+
 uint8_t WaitEvent(const HotZoneList& zones, EventInfo& info) {
   for (;;) {
     const int zone = ResolveOnce(zones, Waiter::kWaitEvent, info);

@@ -40,6 +40,8 @@ void SetBusyPointer();
 void SetArrowPointer();
 void MouseMoveTo(uint16_t x, uint16_t y);
 void MouseConfine(uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2);
+// Whether a mouse button is down right now (false without a mouse).
+bool MouseButtonDown();
 
 uint8_t WaitEvent(const HotZoneList& zones, EventInfo& info);
 uint8_t PollEvent(const HotZoneList& zones, EventInfo& info);

@@ -41,6 +41,10 @@ class Text {
 std::string UpperCase(std::string_view text);
 char UpperCaseChar(char c);
 
+// The text cut to at most max_length characters by putting "..." in place of its middle, so
+// both its start and its end stay readable (a long directory on a status line).
+std::string ShortenedInMiddle(const std::string& text, std::size_t max_length);
+
 // The longest text the length-prefixed strings of the program hold.
 constexpr std::size_t kMaxText = 255;
 constexpr std::size_t kMaxPath = 79;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "editor_test_support.h"
+#include "tests/support/screen_text.h"
 
 namespace {
 
@@ -202,7 +203,14 @@ INSTANTIATE_TEST_SUITE_P(
         ScrollCase{"HeldLeftMovesOneTrack", true, Rows{0, 7, 0, 0}, 2, 0, true, 247,
                    Rows{0, 8, 0, 0}, 2, 2},
         ScrollCase{"HeldRightMovesAllFour", true, Rows{0, 7, 0, 0}, 2, 1, true, 247,
-                   Rows{1, 8, 1, 1}, 2, 5}),
+                   Rows{1, 8, 1, 1}, 2, 5},
+        // The keyboard's own keys for tracks 2 to 4 move their track alone, mouse or not.
+        ScrollCase{"BracketMovesTrack2Down", true, Rows{0, 0, 0, 0}, 1, 3, false, ']',
+                   Rows{0, 1, 0, 0}, 2, 5},
+        ScrollCase{"BraceMovesTheCurrentTrack3Up", true, Rows{0, 0, 5, 0}, 3, 3, false, '{',
+                   Rows{0, 0, 4, 0}, 3, 3},
+        ScrollCase{"NoMouseParenMovesTrack4Alone", false, Rows{2, 2, 2, 2}, 1, 3, false, ')',
+                   Rows{2, 2, 2, 3}, 4, 5}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PatternEditorScreen, HoldingDownOnTrack2StopsAtTheLastRow) {
@@ -212,15 +220,45 @@ TEST(PatternEditorScreen, HoldingDownOnTrack2StopsAtTheLastRow) {
   EXPECT_EQ(g_editor.current_track, 2);
 }
 
-// Scripted clicks land where the confined pointer can go, as a real pointer would.
-TEST(PatternEditorScreen, HeldScrollKeepsThePointerInTheStripColumn) {
+// Once a held scroll button is let go the pointer is free and the panels show the cell the
+// strips now show. (Before, the strip column held the pointer until the next scroll click and
+// the panels kept the cell of the first press.)
+TEST(PatternEditorScreen, HeldScrollHoldsThePointerOnlyWhileTheButtonIsDown) {
+  const std::string shot = testing::TempDir() + "held_scroll.png";
   MakeSong(2);
-  RunEditor("hold 117 200 3\nclick 600 8\nkey ;");  // the click cannot reach " Quit"
-  EXPECT_EQ(g_editor.pattern_number, 1);
-  EXPECT_TRUE(input::RemainingScript().empty());
+  Allocate(1).name = "Held";
+  Cell(0, 4, 2).sample = 1;
+  RunEditor("hold 117 200 3\nshot " + shot + "\nclick 600 8");
+  EXPECT_EQ(g_editor.track_rows, (Rows{0, 4, 0, 0}));  // the press and three held steps
+  EXPECT_EQ(g_editor.current_track, 2);
+  EXPECT_FALSE(input::RemainingScript().empty());  // the click reached " Quit"
+  EXPECT_TRUE(testing_screen::ShotShowsText(shot, 530, 99, "Held", gfx::kWhite));
+}
+
+TEST(PatternEditorScreen, TracksTwoToFourScrollFromTheKeyboard) {
+  MakeSong(1);
+  RunEditor("key ]\nkey ]\nkey }\nkey )\nkey )\nkey (\nkey [");
+  EXPECT_EQ(g_editor.track_rows, (Rows{0, 1, 1, 1}));
+  EXPECT_EQ(g_editor.current_track, 2);
+  MakeSong(1);
+  RunEditor("text ]]]}", false);  // without a mouse too
+  EXPECT_EQ(g_editor.track_rows, (Rows{0, 3, 1, 0}));
+}
+
+// Commands that change the song or switch a mode act once per press, however long the button
+// is held; the pattern arrows repeat.
+TEST(PatternEditorScreen, HeldCommandButtonsActOncePerPress) {
   MakeSong(2);
-  RunEditor("hold 117 200 3\nclick 117 200\nclick 600 8");  // a plain click frees it
-  EXPECT_FALSE(input::RemainingScript().empty());
+  RunEditor("hold 38 50 5");  // Ins
+  EXPECT_EQ(g_song.pattern_count(), 3);
+  MakeSong(1);
+  Allocate(1);
+  Cell().sample = 1;
+  RunEditor("hold 540 297 3");  // " Zoom"
+  EXPECT_TRUE(g_editor.zoom_mode);
+  MakeSong(6);
+  RunEditor("hold 162 30 3");  // ">" beside the pattern number
+  EXPECT_EQ(g_editor.pattern_number, 4);
 }
 
 TEST(PatternEditorScreen, ZoomModeHoldsThePointerUntilTheEditorIsLeft) {

@@ -254,6 +254,43 @@ TEST_F(MainScreen, NameRenamesTheSongInMemoryOnly) {
             ReadHostFile(fs::path(TRAXEL_FIXTURES) / "mods" / "octagon.mod"));
 }
 
+// The line editing of the prompt: no key puts a character into the title that it does not
+// stand for (an arrow used to give a zero byte and a letter).
+TEST_F(MainScreen, TheTitlePromptEditsTheLine) {
+  NewSong();
+  Run("key N\ntext Tite\nkey Left\ntext l\nkey Up\nkey End\ntext !\nkey Enter\nkey Q\n");
+  EXPECT_EQ(g_song.name, "Title!");
+}
+
+TEST_F(MainScreen, AKeyWithoutACharacterAnswersAMessageWhole) {
+  UseFilesDrive(2);  // files that are no modules: loading one says so and waits for a key
+  // PgDn's scan code left waiting would have read as "Q" and quit at once.
+  Run("key Enter\nkey PgDn\nkey Down\nkey Q\n");
+  EXPECT_FALSE(g_song.loaded);
+  EXPECT_TRUE(TextShown(200, ListY(1), FileRow(2), gfx::kGreen));
+}
+
+TEST_F(MainScreen, ATitleOfBlanksIsNoName) {
+  NewSong();
+  g_song.name = std::string(20, ' ');
+  Run("key Q\n");
+  EXPECT_TRUE(StatusShows(0, "This Mod File has No Name"));
+}
+
+// A directory longer than the status line is shortened in its middle, and nothing is drawn
+// past the cleared status area.
+TEST_F(MainScreen, ALongDirectoryIsShortenedInTheMiddle) {
+  fs::path deep = root_ / "d";
+  for (int i = 0; i < 7; ++i) deep /= "longfold";
+  fs::create_directories(deep / "end");
+  g_start.start_directory = "D:\\LONGFOLD\\LONGFOLD\\LONGFOLD\\LONGFOLD\\LONGFOLD\\LONGFOLD\\LONGFOLD\\END";
+  g_settings.goto_mod_dir = false;
+  Run("key Q\n");
+  EXPECT_TRUE(StatusShows(
+      2, "Current Directory is D:\\LONGFOLD\\LONGFOLD\\LONGF...GFOLD\\LONGFOLD\\LONGFOLD\\END"));
+  EXPECT_TRUE(AreaIs(631, 30, 639, 64, gfx::kBlack));
+}
+
 TEST_F(MainScreen, QuitWithUnsavedChangesAsksUntilYesOrNo) {
   NewSong();
   g_song.saved = false;

@@ -227,6 +227,14 @@ TEST_F(SampleTest, MoreWhenFifteenAllocatedThenLessWhileTheUpperSlotsAreFree) {
   EXPECT_FALSE(g_song.saved);
 }
 
+// " More" turns into " Less" under the held button: it acts once per press all the same.
+TEST_F(SampleTest, HeldMoreActsOnce) {
+  AllocateSlots(1, 15);
+  Answer("hold 180 400 3\nkey Q\n");
+  SampleManager();
+  EXPECT_EQ(g_song.sample_count, 31);
+}
+
 TEST_F(SampleTest, NoLessWhileAnUpperSlotIsAllocated) {
   g_song.sample_count = 31;
   AllocateSlots(20, 20);
@@ -333,6 +341,21 @@ TEST_F(SampleTest, PagingAndScrollingTheListWhateverTheFocus) {
 
 using testing_screen::AreaIs;
 using testing_screen::TextShown;
+
+// Every entry of a big folder can be reached: the last of 300 files and the folder after them.
+TEST_F(SampleTest, TheListHoldsEveryEntryOfABigFolder) {
+  for (int i = 1; i <= 300; ++i) {
+    const std::string number = std::to_string(i);
+    WriteHostFile("s" + std::string(3 - number.size(), '0') + number + ".sam", 1);
+  }
+  fs::create_directories(host_ + "/sub");
+  std::string script = "hold 60 360 25\n";  // " PgDn" held: it repeats
+  for (int i = 0; i < 14; ++i) script += "key Down\n";
+  Answer(script + "key Enter\nkey Q\n");
+  SampleManager();
+  EXPECT_TRUE(TextShown(20, 140, ".           ", gfx::kGreen));  // inside SUB
+  EXPECT_TRUE(TextShown(20, 152, "..          ", gfx::kLightGrey));
+}
 
 TEST_F(SampleTest, AnEmptyListShowsNoFilesAndInstallsNothing) {
   // A name question would take the first "key Q" and leave nothing over.

@@ -10,6 +10,7 @@
 #include "platform/input.h"
 #include "platform/text_screen.h"
 #include "ui/dialogs.h"
+#include "tests/support/screen_text.h"
 #include "ui/events.h"
 
 namespace {
@@ -56,11 +57,14 @@ TEST_F(Boxes, MessageKeyReturnsTheKeyUpperCasedAndRestoresTheScreen) {
   EXPECT_EQ(input::MousePointerVisible(), visible);
 }
 
-TEST_F(Boxes, MessageKeyLeavesTheScanCodeOfAnArrowWaiting) {
-  Script("key Up\n");
+// The scan code of a key without a character goes with it: the screen under the message
+// would read it as a letter (Down as "P", PgDn as "Q").
+TEST_F(Boxes, MessageKeyTakesAKeyWithoutACharacterWhole) {
+  Script("key Up\nkey PgDn\n");
   EXPECT_EQ(MessageKey(100, 200, "Press a key"), 0);
-  ASSERT_TRUE(input::KeyWaiting());
-  EXPECT_EQ(input::ReadKeyByte(), 72);
+  EXPECT_FALSE(input::KeyWaiting());
+  EXPECT_EQ(MessageKey(100, 200, "Press a key"), 0);
+  EXPECT_FALSE(input::KeyWaiting());
   ExpectScreenUnchanged();
 }
 
@@ -105,13 +109,42 @@ INSTANTIATE_TEST_SUITE_P(
         InputCase{"BackspaceDeletesTheLast", 10, "text abc\nkey Backspace\nkey Enter\n", "ab"},
         InputCase{"NoUpperCasing", 10, "text aB c\nkey Enter\n", "aB c"},
         InputCase{"BackspaceThenRoomAgain", 2, "text 12\nkey Backspace\ntext 34\nkey Enter\n", "13"},
-        InputCase{"AnArrowIsTwoBytes", 5, "key Up\nkey Enter\n", std::string("\0H", 2)},
+        // Line editing: the cursor keys move, Del and Backspace delete, typing inserts.
+        InputCase{"LeftThenTypeInserts", 10, "text abd\nkey Left\ntext c\nkey Enter\n", "abcd"},
+        InputCase{"HomeTypesAtTheStart", 10, "text bc\nkey Home\ntext a\nkey Enter\n", "abc"},
+        InputCase{"EndGoesBackToTheEnd", 10, "text ab\nkey Home\nkey End\ntext c\nkey Enter\n",
+                  "abc"},
+        InputCase{"DelTakesTheCharacterUnderTheCursor", 10,
+                  "text abc\nkey Home\nkey Del\nkey Enter\n", "bc"},
+        InputCase{"DelAtTheEndDoesNothing", 10, "text ab\nkey Del\nkey Enter\n", "ab"},
+        InputCase{"BackspaceInTheMiddle", 10, "text abc\nkey Left\nkey Backspace\nkey Enter\n",
+                  "ac"},
+        InputCase{"CursorStopsAtBothEnds", 10,
+                  "text b\nkey Right\nkey Left\nkey Left\ntext a\nkey End\nkey Right\ntext c\n"
+                  "key Enter\n",
+                  "abc"},
+        InputCase{"InsertingStopsAtTheMaximum", 3, "text abc\nkey Home\ntext x\nkey Enter\n", "abc"},
+        // No key types a character it does not stand for.
+        InputCase{"OtherKeysTypeNothing", 5,
+                  "key Up\nkey PgDn\nkey F1\nkey Ins\nkey Tab\nkey Alt+X\ntext a\nkey Enter\n", "a"},
         InputCase{"EnterAtOnce", 22, "key Enter\n", ""},
         InputCase{"CtrlLettersTypeNothing", 5, "text a\nkey Ctrl+Z\nkey Ctrl+Y\ntext b\nkey Enter\n",
                   "ab"},
         // Code page 437 byte 255 (a no-break space) marks "no byte read": it is never typed.
         InputCase{"Byte255IsNeverTaken", 5, "key \xC2\xA0\ntext a\nkey Enter\n", "a"}),
     [](const testing::TestParamInfo<InputCase>& info) { return std::string(info.param.name); });
+
+// What the box shows while it is open, after typing in the middle and deleting there.
+TEST_F(Boxes, EditedTextIsRedrawnInPlace) {
+  const std::string shot = testing::TempDir() + "input_box_edit.png";
+  Script("text abd\nkey Left\ntext c\nkey Home\nkey Del\nshot " + shot + "\nkey Enter\n");
+  EXPECT_EQ(InputText(50, 200, 10), "bcd");
+  // The cursor stands on "b", drawn black on white; the rest white on black.
+  EXPECT_TRUE(testing_screen::ShotShowsText(shot, 53, 206, "b", gfx::kBlack));
+  EXPECT_TRUE(testing_screen::ShotShowsText(shot, 61, 206, "cd", gfx::kWhite));
+  EXPECT_TRUE(testing_screen::ShotShowsText(shot, 77, 206, "  ", gfx::kWhite));
+  ExpectScreenUnchanged();
+}
 
 TEST_F(Boxes, ThePromptKeyBecomesTheFirstInputCharacter) {
   Script("key h\ntext i\nkey Enter\n");
