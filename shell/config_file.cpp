@@ -250,17 +250,60 @@ std::string CheckConfiguration() {
   return reason;
 }
 
+// The editor restarts on "NAME.MOD" after unpacking and on the swap file after a convey; a
+// compression system for either extension would unpack them again and again.
+void RefuseModuleExtensions() {
+  const std::string swap_extension = SplitPath(UpperCase(g_settings.swap_file_name)).extension;
+  auto& list = g_settings.compressors;
+  for (auto it = list.begin(); it != list.end();) {
+    const std::string extension = "." + it->extension.str();
+    if (extension == ".MOD" || extension == swap_extension) {
+      g_settings.refused_compressors.push_back(it->extension);
+      it = list.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
 void ReadConfiguration() {
   std::string contents;
   const std::string path = PathInConfiguredDirectory(kProgramDir, "TRAXEL.INI");
   if (dos::ReadWholeFile(path, contents) != dos::kOk) return;
   ReadConfigurationText(contents);
+  RefuseModuleExtensions();
   const std::string reason = CheckConfiguration();
   if (!reason.empty()) FailSetup(reason);
+}
+
+// Relative paths chain as the check takes them: PROGRAM from the start directory, then
+// PICTURES from there, SAMPLES from PICTURES and MODS from SAMPLES. A full form too long to
+// keep is refused rather than cut.
+void ResolveConfiguredPaths() {
+  const int drive = dos::CurrentDrive();
+  std::string current;
+  dos::GetCurrentDirectory(-1, current);
+  const std::string start = g_start.start_directory.empty() ? current : g_start.start_directory.str();
+  std::string full[4];
+  bool too_long = false;
+  for (int i = kProgramDir; i <= kModsDir; ++i) {
+    if (i == kProgramDir || i == kPicturesDir) MakeCurrent(start);
+    full[i] = g_settings.paths[i].str();
+    if (!MakeCurrent(full[i])) continue;
+    std::string directory;
+    if (dos::GetCurrentDirectory(-1, directory) != dos::kOk) continue;
+    if (directory.size() > kMaxPath) too_long = true;
+    else full[i] = directory;
+  }
+  MakeCurrent(current);
+  dos::SetCurrentDrive(drive);
+  if (too_long) FailSetup("Bad [Path] Setup.");
+  for (int i = kProgramDir; i <= kModsDir; ++i) g_settings.paths[i] = full[i];
 }
 
 void FreeConfigurationLists() {
   g_settings.sample_map.clear();
   g_settings.compressors.clear();
+  g_settings.refused_compressors.clear();
   g_settings.current_compressor = 0;
 }

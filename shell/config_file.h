@@ -12,6 +12,16 @@ void ReadConfiguration();
 // The reading itself, over the file's bytes.
 void ReadConfigurationText(const std::string& contents);
 
+// Compression systems whose extension is the one of the modules the editor restarts on (MOD,
+// the swap file's) are taken out of the list and kept in the refused list for the report.
+void RefuseModuleExtensions();
+
+// Makes the four [PATHS] entries full paths (relative ones from the start directory, as the
+// check takes them), once at start-up, so that they mean the same
+// directory wherever the editor is later; a full path longer than 79 characters ends the
+// program with "INI Setup Failure:".
+void ResolveConfiguredPaths();
+
 // Makes each configured path current in turn; "" when all is well, else the reason.
 std::string CheckConfiguration();
 

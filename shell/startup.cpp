@@ -98,6 +98,8 @@ void ReadCommandLineAndConfiguration(const CommandLine& command_line) {
   SetProgramPathDefault();
   ShowStartupScreen();
   ReadConfiguration();
+  // The report shows the paths as written; a run uses them as full paths.
+  if (command_line.load || !command_line.info) ResolveConfiguredPaths();
   ClearPictureField();
   ShowFreeDisk(FreeSpace(kSamplesDir));
   if (g_settings.goto_mod_dir) MakeCurrent(g_settings.paths[kModsDir]);

@@ -132,6 +132,11 @@ void ReportCompressors() {
     textscreen::WriteLine("      Add: " + compressor.add_command.str());
     textscreen::WriteLine();
   }
+  for (const Text<3>& extension : g_settings.refused_compressors) {
+    textscreen::WriteLine(std::string(39, ' ') + extension.str());
+    textscreen::WriteLine("  Refused: the editor's own modules have this extension.");
+    textscreen::WriteLine();
+  }
 }
 
 void ReportPathsAndPictures() {

@@ -31,6 +31,12 @@ std::string Cut(std::string text, std::size_t limit) {
 
 std::string EchoOffLine() { return g_start.plain_start ? "Echo Off" : "@Echo Off"; }
 
+// "TRAXEL " and the switches that shaped this run, so that the restarted editor reads the same
+// configuration and writes the same batch files.
+std::string RestartCommand(bool temporary) {
+  return std::string("TRAXEL ") + (g_start.plain_start ? "/O " : "") + (temporary ? "/D " : "");
+}
+
 // "X:" when the path starts with a drive, empty otherwise.
 std::string DriveLine(const std::string& path) {
   if (path.size() >= 2 && path[1] == ':') return path.substr(0, 2);
@@ -131,6 +137,14 @@ std::string FullFromProgramDirectory(const std::string& path) {
   return full;
 }
 
+// The MODS path joined with the swap file name, whole: a cut name would save one file and hand
+// the player another.
+std::string SwapFileTarget() {
+  std::string target = g_settings.paths[kModsDir].str();
+  if (target.empty() || target.back() != '\\') target += '\\';
+  return target + g_settings.swap_file_name.str();
+}
+
 bool SamePath(const std::string& a, const std::string& b) {
   return UpperCase(dos::FullDosPath(a)) == UpperCase(dos::FullDosPath(b));
 }
@@ -179,8 +193,7 @@ std::vector<std::string> ConveyBatchLines(const std::string& target) {
   lines.push_back(Cut(command, kConveyLineCut));
   if (const std::string drive = DriveLine(program); !drive.empty()) lines.push_back(drive);
   lines.push_back("CD " + program);
-  const std::string restart =
-      std::string("TRAXEL ") + (g_start.delete_module ? "/D " : "") + "/L:" + target;
+  const std::string restart = RestartCommand(g_start.delete_module) + "/L:" + target;
   lines.push_back(Cut(restart, kConveyLineCut));
   return lines;
 }
@@ -218,15 +231,23 @@ std::vector<std::string> CompressionBatchLines(const std::string& module_path, C
   // one is the user's, and the editor must not delete it at the end.
   const std::string restart_module = directory + separator + module_name;
   const bool temporary = !extract || !dos::FileExists(restart_module);
-  lines.push_back(std::string("TRAXEL ") + (temporary ? "/D " : "") + "/L:" + restart_module);
+  lines.push_back(RestartCommand(temporary) + "/L:" + restart_module);
   for (std::string& line : lines) line = Cut(line, kCompressionLineCut);
   return lines;
 }
 
 void ConveySong() {
   g_song.saved = false;
-  const std::string target = PathInConfiguredDirectory(kModsDir, g_settings.swap_file_name);
+  const std::string target = SwapFileTarget();
+  if (target.size() > kMaxPath) {
+    MessageKey(100, 100, " * Mod Path too Long for the Swap File * ");
+    return;
+  }
   const std::string full_target = FullFromProgramDirectory(target);
+  if (full_target.size() > kMaxPath) {
+    MessageKey(100, 100, " * Mod Path too Long for the Swap File * ");
+    return;
+  }
   if (SequenceCheck()) SaveModule(full_target);
   if (!g_song.saved) return;
 

@@ -51,6 +51,7 @@ struct Settings {
   Text<79> swap_file_name = "SWAPFILE.MOD";
   ConveyEntry convey;
   std::vector<Compressor> compressors;
+  std::vector<Text<3>> refused_compressors;  // extensions refused because modules have them
   int current_compressor = 0;  // 1-based position in compressors, 0 for none
   std::vector<SampleMapEntry> sample_map;
 };

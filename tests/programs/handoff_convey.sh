@@ -51,6 +51,21 @@ TRAXEL_INPUT=script.txt "$traxel" "$work/mods/song.mod" < /dev/null > out.txt ||
 grep -q '^Bad command or file name$' out.txt || fail "no Bad command message: $(cat out.txt)"
 grep -q 'Thank you,' out.txt || fail "the editor did not come back after a missing player"
 
+# A relative MODS path is the folder below the one the editor started in, for the save and
+# for the player alike; "/O" reads ./TRAXEL.INI in the restarted editor too and leaves no
+# batch file behind.
+rm -f player.log
+mkdir -p plain/music
+printf '[SYSTEM]\nWAITONSTATUS=N\n[PATHS]\nMODS=music\n[CONVEY]\n1P=player *\n' > plain/TRAXEL.INI
+cp mods/song.mod plain/music/song.mod
+printf 'key 4\nkey 4\nkey Q\n' > script.txt
+(cd plain && TRAXEL_INPUT=../script.txt "$traxel" /O "$work/plain/music/song.mod" < /dev/null > ../out.txt) \
+  || fail "/O run exits $?: $(cat out.txt)"
+expected="cwd=$work/plain/music args=$work/plain/music/swapfile.mod"
+[ "$(cat player.log)" = "$expected"$'\n'"$expected" ] || fail "player calls with /O: $(cat player.log) $(cat out.txt)"
+[ -e plain/traxcont.bat ] && fail "/O left its batch file"
+[ -e home/traxcont.bat ] && fail "the restarted editor wrote into the home program directory"
+
 # SIGTERM while the player plays ends the player too, and the editor with the signal.
 cat > bin/longplayer <<'PLAYER'
 #!/bin/sh

@@ -22,6 +22,7 @@ class ConfigTest : public testing::Test {
  protected:
   void SetUp() override {
     SetDefaultSettings();
+    g_start = StartFlags{};
     InitialiseSignatureTable();
     InitPictureStore();
     g_settings.paths[kProgramDir] = drive_.Dos();
@@ -221,6 +222,40 @@ TEST_F(ConfigTest, CheckMakesEachPathCurrentInTurn) {
   EXPECT_EQ(CheckConfiguration(), "Bad [Path] Setup.");
 }
 
+TEST_F(ConfigTest, CompressionForTheModulesOwnExtensionIsRefused) {
+  // Unpacking gives NAME.MOD and convey the swap file: a system for those extensions would
+  // unpack the restarted editor's own module again, for ever.
+  drive_.WriteHostFile("traxel.ini",
+                       "[COMPRESSION]\nXMOD=unzip (C)\nXZIP=unzip (C)\nXLHA=lha x (C)\n"
+                       "[CONVEY]\n*=SWAP.LHA\n");
+  ReadConfiguration();
+  ASSERT_EQ(g_settings.compressors.size(), 1u);
+  EXPECT_EQ(g_settings.compressors[0].extension, "ZIP");
+  ASSERT_EQ(g_settings.refused_compressors.size(), 2u);
+  EXPECT_EQ(g_settings.refused_compressors[0], "MOD");
+  EXPECT_EQ(g_settings.refused_compressors[1], "LHA");
+  EXPECT_FALSE(IsCompressedName("T:\\SONG.MOD"));
+}
+
+TEST_F(ConfigTest, PathsBecomeFullPathsChainedAsTheCheckTakesThem) {
+  drive_.MakeHostDirectory("mods/new");
+  drive_.MakeHostDirectory("home");
+  g_start.start_directory = drive_.Dos();
+  dos::ChangeDirectory(drive_.Dos("HOME"));  // where the check left the editor
+  g_settings.paths[kProgramDir] = "HOME";
+  g_settings.paths[kPicturesDir] = "MODS";
+  g_settings.paths[kSamplesDir] = "NEW\\";
+  g_settings.paths[kModsDir] = ".";
+  ResolveConfiguredPaths();
+  EXPECT_EQ(g_settings.paths[kProgramDir], drive_.Dos("HOME"));
+  EXPECT_EQ(g_settings.paths[kPicturesDir], drive_.Dos("MODS"));
+  EXPECT_EQ(g_settings.paths[kSamplesDir], drive_.Dos("MODS\\NEW"));
+  EXPECT_EQ(g_settings.paths[kModsDir], drive_.Dos("MODS\\NEW"));
+  std::string current;
+  dos::GetCurrentDirectory(-1, current);
+  EXPECT_EQ(current, drive_.Dos("HOME")) << "the current directory is left as it was";
+}
+
 TEST_F(ConfigTest, FileInProgramPath) {
   drive_.WriteHostFile("traxel.ini", "[SYSTEM]\nNOTESATLOAD=Y\n");
   chmod(drive_.HostPath("traxel.ini").c_str(), 0444);  // only read, so read-only is no bar
@@ -257,6 +292,21 @@ TEST_F(ConfigDeathTest, FailedCheckEndsWithTheReason) {
         },
         testing::ExitedWithCode(1), expected);
   }
+}
+
+TEST_F(ConfigDeathTest, FullPathTooLongToKeepEndsTheProgram) {
+  // Started deep down, a short relative MODS path is more than 79 characters in full.
+  std::string host = "abcdefgh";
+  for (int i = 0; i < 8; ++i) host += "/abcdefgh";
+  ASSERT_TRUE(drive_.MakeHostDirectory(host));
+  g_start.start_directory = drive_.Dos("ABCDEFGH\\ABCDEFGH\\ABCDEFGH\\ABCDEFGH\\ABCDEFGH\\ABCDEFGH\\ABCDEFGH");
+  g_settings.paths[kModsDir] = "ABCDEFGH\\ABCDEFGH";
+  EXPECT_EXIT(
+      {
+        if (std::freopen("/dev/stderr", "w", stdout) == nullptr) std::abort();
+        ResolveConfiguredPaths();
+      },
+      testing::ExitedWithCode(1), "INI Setup Failure:\n\n {21}Bad \\[Path\\] Setup.");
 }
 
 }  // namespace

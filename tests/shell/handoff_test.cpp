@@ -64,6 +64,7 @@ TEST_F(HandOffLines, ConveyEdgeCases) {
       {"only the first * replaced", [] { g_settings.convey.command = "play * *"; }, 2,
        "play SWAPFILE.MOD *"},
       {"plain start", [] { g_start.plain_start = true; }, 0, "Echo Off"},
+      {"plain start passed on", [] { g_start.plain_start = true; }, 5, "TRAXEL /O /L:.\\SWAPFILE.MOD"},
       {"temporary copy passed on", [] { g_start.delete_module = true; }, 5,
        "TRAXEL /D /L:.\\SWAPFILE.MOD"},
       {"MODS path ending in a backslash", [] { g_settings.paths[kModsDir] = "D:\\MUSIC\\"; }, 6,
@@ -108,6 +109,7 @@ TEST_F(HandOffLines, CompressionEdgeCases) {
 
   g_start.plain_start = true;
   EXPECT_EQ(CompressionBatchLines("C:\\SONG.MOD", CompressionStep::kAdd)[0], "Echo Off");
+  EXPECT_EQ(CompressionBatchLines("C:\\SONG.MOD", CompressionStep::kAdd)[6], "TRAXEL /O /D /L:C:\\SONG.MOD");
   // Long paths are written whole: the 255-character cut is never reached by 79-character fields.
   g_settings.paths[kProgramDir] = "D:\\" + std::string(76, 'P');
   EXPECT_EQ(CompressionBatchLines("C:\\SONG.MOD", CompressionStep::kAdd)[5], "CD D:\\" + std::string(76, 'P'));
@@ -208,6 +210,14 @@ TEST_F(HandOffRun, ConveyReturnsWhenNothingWasSaved) {
   ConveySong();
   EXPECT_FALSE(drive_.HostFileExists("traxcont.bat"));
   EXPECT_TRUE(WrittenContinuation().dos_path.empty());
+}
+
+TEST_F(HandOffRun, SwapFilePathThatWouldBeCutIsRefused) {
+  g_settings.paths[kModsDir] = "T:\\" + std::string(67, 'M');  // 80 with the swap file name
+  ASSERT_TRUE(input::LoadScriptText("key x\n"));
+  ConveySong();
+  EXPECT_TRUE(WrittenContinuation().dos_path.empty());
+  EXPECT_FALSE(drive_.HostFileExists("traxcont.bat"));
 }
 
 TEST_F(HandOffRun, ConveyReportsABatchFileThatCannotBeCreated) {

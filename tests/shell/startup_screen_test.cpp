@@ -123,6 +123,7 @@ TEST_F(StartupScreen, ReportOfEverySetting) {
   zip.extract_command = "unzip -o (C)";
   zip.add_command = "zip -j (C) (U)";
   g_settings.compressors.push_back(zip);
+  g_settings.refused_compressors.push_back("MOD");
   g_settings.sample_map.push_back({"PIANO", "PIANO.SAM", -1});
   PictureCount = 3;
   const std::string expected =
@@ -152,6 +153,9 @@ TEST_F(StartupScreen, ReportOfEverySetting) {
       "                                       ZIP\n"
       "  Extract: unzip -o (C)\n"
       "      Add: zip -j (C) (U)\n"
+      "\n"
+      "                                       MOD\n"
+      "  Refused: the editor's own modules have this extension.\n"
       "\n"
       "Convey  1: OpenMPT Path is openmpt123 *.\n"
       "\n"
