@@ -106,3 +106,20 @@ int SampleCountForSignature(const uint8_t* bytes) {
 int PatternCountOfOrder(const std::array<uint8_t, kOrderPositions>& entries) {
   return *std::max_element(entries.begin(), entries.end()) + 1;
 }
+
+std::array<uint8_t, kOrderPositions> StoredOrderEntries(const OrderList& order,
+                                                        int pattern_count) {
+  std::array<uint8_t, kOrderPositions> entries = order.entries;
+  if (PatternCountOfOrder(entries) >= pattern_count || order.length >= kOrderPositions) {
+    return entries;
+  }
+  int position = kOrderPositions - 1;
+  while (position > order.length && entries[static_cast<std::size_t>(position)] != 0) --position;
+  if (entries[static_cast<std::size_t>(position)] != 0) position = kOrderPositions - 1;
+  entries[static_cast<std::size_t>(position)] = static_cast<uint8_t>(pattern_count - 1);
+  return entries;
+}
+
+int StoredPatternCount(const OrderList& order, int pattern_count) {
+  return PatternCountOfOrder(StoredOrderEntries(order, pattern_count));
+}

@@ -60,3 +60,12 @@ int SampleCountForSignature(const uint8_t* bytes);
 // One more than the highest of all 128 order entries, whatever the song length; a module
 // whose result is above kMaxPatterns cannot be read.
 int PatternCountOfOrder(const std::array<uint8_t, kOrderPositions>& entries);
+
+// The order entries as a module stores them. Readers count the patterns from the order list,
+// so when patterns after the highest one named would be stored, the last unplayed position
+// (past the song length; preferably one holding 0) names the last pattern instead.
+std::array<uint8_t, kOrderPositions> StoredOrderEntries(const OrderList& order, int pattern_count);
+// How many patterns a module of the song holds: as many as readers count from the stored
+// order. Patterns the song lacks are stored empty; unused ones that no position can name
+// (a song length of 128) are left out.
+int StoredPatternCount(const OrderList& order, int pattern_count);

@@ -108,7 +108,8 @@ std::vector<uint8_t> EncodeHeader() {
   }
   *at++ = g_song.order.length;
   *at++ = g_song.order.restart;
-  at = std::copy(g_song.order.entries.begin(), g_song.order.entries.end(), at);
+  const auto entries = StoredOrderEntries(g_song.order, g_song.pattern_count());
+  at = std::copy(entries.begin(), entries.end(), at);
   if (count == 31) {
     // A module keeps the signature it came with; players read meaning into some of them.
     const std::string& kept =
@@ -124,14 +125,19 @@ bool WritePatterns(const ByteSink& module) {
     gfx::SetColour(gfx::kWhite);
     gfx::SetFillColour(gfx::kBlack);
   }
-  ShowText(50, "Saving  Pattern     / " + std::to_string(g_song.pattern_count()) + ".");
+  // As many patterns as readers will count from the order list, so the samples stay in place.
+  const int stored = StoredPatternCount(g_song.order, g_song.pattern_count());
+  ShowText(50, "Saving  Pattern     / " + std::to_string(stored) + ".");
   std::vector<uint8_t> bytes(kPatternBytes);
-  int k = 0;
+  const Pattern empty;
+  auto pattern = g_song.patterns.begin();
   bool ok = true;
-  for (const Pattern& pattern : g_song.patterns) {
+  for (int k = 1; k <= stored; ++k) {
     ClearBox(180, 200);
-    ShowText(180, std::to_string(++k));
-    EncodePattern(pattern, bytes.data());
+    ShowText(180, std::to_string(k));
+    const bool in_song = pattern != g_song.patterns.end();
+    EncodePattern(in_song ? *pattern : empty, bytes.data());
+    if (in_song) ++pattern;
     ok = ok && module(bytes.data(), kPatternBytes);
   }
   if (g_show_progress) g_song.current_pattern = -1;
@@ -230,10 +236,11 @@ bool SequenceCheck() {
       !AskYesNo(100, 100, " ! Bad Call in Sequence - Save Anyway ? (Y/N) ! ")) {
     return false;
   }
-  if (highest < last_pattern &&
-      !AskYesNo(100, 100, " ! Unused Pattern in Sequence - Save Anyway ? (Y/N) ! ")) {
-    return false;
-  }
+  // With all 128 positions played no position can name the unused patterns: they are left out.
+  const char* unused = g_song.order.length < kOrderPositions
+                           ? " ! Unused Pattern in Sequence - Save Anyway ? (Y/N) ! "
+                           : " ! Unused Patterns Not Saved - Save Anyway ? (Y/N) ! ";
+  if (highest < last_pattern && !AskYesNo(100, 100, unused)) return false;
   return true;
 }
 
@@ -256,7 +263,11 @@ std::string SaveModule(const std::string& given_path) {
   ChangeDirectoryQuiet(g_settings.paths[kSamplesDir]);
   const bool written = WriteModuleFile(target);
   MouseShow();
-  if (written) g_song.saved = true;
+  if (written) {
+    // The order list as the file now holds it (the last pattern may be named past the length).
+    g_song.order.entries = StoredOrderEntries(g_song.order, g_song.pattern_count());
+    g_song.saved = true;
+  }
   ChangeDirectoryQuiet(remembered);
   return written ? target : "";
 }

@@ -236,6 +236,110 @@ TEST_F(SaveTest, EnteredNotesLoadInAnotherReader) {
   }
 }
 
+struct StoredOrderCase {
+  const char* name;
+  int length;
+  std::vector<std::pair<int, int>> entries;  // position, pattern
+  int patterns;
+  std::vector<std::pair<int, int>> changed;  // what the stored order holds differently
+};
+
+class StoredOrders : public testing::TestWithParam<StoredOrderCase> {};
+
+TEST_P(StoredOrders, NameTheLastPatternPastTheLength) {
+  const StoredOrderCase& c = GetParam();
+  OrderList order;
+  order.length = static_cast<uint8_t>(c.length);
+  for (auto [position, pattern] : c.entries) order.entries[position] = static_cast<uint8_t>(pattern);
+  std::array<uint8_t, kOrderPositions> expected = order.entries;
+  for (auto [position, pattern] : c.changed) expected[position] = static_cast<uint8_t>(pattern);
+  EXPECT_EQ(StoredOrderEntries(order, c.patterns), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, StoredOrders,
+    testing::Values(StoredOrderCase{"AllUsed", 2, {{0, 1}, {1, 2}}, 3, {}},
+                    StoredOrderCase{"Unused", 1, {}, 3, {{127, 2}}},
+                    StoredOrderCase{"LastPositionTaken", 1, {{127, 1}}, 3, {{126, 2}}},
+                    StoredOrderCase{"OnlyTheLengthPositionFree", 127, {{0, 1}}, 5, {{127, 4}}},
+                    StoredOrderCase{"NoFreePosition", 126, {{0, 1}, {126, 1}, {127, 1}}, 4,
+                                    {{127, 3}}},
+                    StoredOrderCase{"LengthOf128", 128, {{5, 1}}, 4, {}},
+                    StoredOrderCase{"BadCall", 1, {{0, 5}}, 2, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct PatternCountCase {
+  const char* name;
+  int patterns;  // in the song
+  int length;
+  int highest;   // in position 0
+  int stored;    // patterns in the file
+};
+
+class SavedPatternCounts : public SaveTest, public testing::WithParamInterface<PatternCountCase> {};
+
+// Whatever the sequence check let through, another reader finds the samples intact and this
+// editor reads back the song's patterns (empty ones for those the order list names in vain).
+TEST_P(SavedPatternCounts, KeepTheSamplesInPlace) {
+  const PatternCountCase& c = GetParam();
+  TestModule m;
+  m.samples = {{"piano", SampleData(600, 1), 64, 0, 1, 0}, {"drum", SampleData(300, 2), 64, 0, 1, 0}};
+  m.order[0] = static_cast<uint8_t>(std::min(c.highest, c.patterns - 1));
+  LoadSong(m);
+  while (g_song.pattern_count() < c.patterns) {
+    SelectPattern(g_song.pattern_count() - 1);
+    AddEmptyPattern();
+    CurrentPattern()->cells[0][0].period = 428;
+    SelectPattern(g_song.pattern_count() - 1);
+    CurrentPattern()->cells[1][1].parameter = static_cast<uint8_t>(g_song.pattern_count());
+  }
+  g_song.order.entries[0] = static_cast<uint8_t>(c.highest);
+  g_song.order.length = static_cast<uint8_t>(c.length);
+  std::vector<Pattern> before(g_song.patterns.begin(), g_song.patterns.end());
+  SaveModule("T:\\OUT.MOD");
+  ASSERT_TRUE(g_song.saved);
+
+  const XmpModule x = ReadWithXmp(drive_.HostPath("out.mod"));
+  ASSERT_TRUE(x.loaded);
+  EXPECT_EQ(x.patterns, c.stored);
+  ASSERT_EQ(x.samples.size(), 31u);
+  EXPECT_TRUE(x.samples[0].data == SampleData(600, 1)) << "piano corrupted";
+  EXPECT_TRUE(x.samples[1].data == SampleData(300, 2)) << "drum corrupted";
+  EXPECT_EQ(drive_.ReadHostFile("out.mod").size(), 1084u + 1024u * c.stored + 900u);
+
+  ASSERT_TRUE(LoadModule("T:\\OUT.MOD"));
+  ASSERT_EQ(g_song.pattern_count(), c.stored);
+  const auto bytes_of = [](const Pattern& pattern) {
+    std::vector<uint8_t> bytes(kPatternBytes);
+    EncodePattern(pattern, bytes.data());
+    return bytes;
+  };
+  for (int p = 0; p < c.stored; ++p) {
+    EXPECT_TRUE(bytes_of(*PatternAt(p)) == bytes_of(p < c.patterns ? before[p] : Pattern{}))
+        << "pattern " << p;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SavedPatternCounts,
+    testing::Values(PatternCountCase{"Matching", 3, 1, 2, 3},
+                    PatternCountCase{"UnusedAfterIns", 3, 1, 0, 3},
+                    PatternCountCase{"UnusedWithAllPositionsPlayed", 4, 128, 1, 2},
+                    PatternCountCase{"BadCall", 2, 1, 4, 5}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SaveTest, SongLengthOf128SaysUnusedPatternsAreNotSaved) {
+  LoadSong(TestModule{});
+  AddEmptyPattern();
+  g_song.order.length = 128;
+  const std::string shot = drive_.Host() + "-unused.png";
+  Answer("shot " + shot + "\nkey n\n");
+  EXPECT_FALSE(SequenceCheck());
+  EXPECT_TRUE(testing_screen::ShotShowsText(
+      shot, 103, 106, " ! Unused Patterns Not Saved - Save Anyway ? (Y/N) ! ", gfx::kWhite));
+  std::filesystem::remove(shot);
+}
+
 TEST_F(SaveTest, OddLengthIsWrittenAsWholeWords) {
   NewSong();
   drive_.WriteHostFile("samples/odd.sam", SampleData(601));
