@@ -551,12 +551,24 @@ int ChangeDirectory(const std::string& dos_path) {
   return kOk;
 }
 
-int32_t FreeSpace(int drive) {
-  if (drive < 0 || drive >= 26 || !g_drives[drive].mounted) return -1;
+int32_t FreeSpaceOfHost(const std::string& host_path) {
   struct statvfs info;
-  if (statvfs(g_drives[drive].host_root.c_str(), &info) != 0) return -1;
+  if (statvfs(host_path.c_str(), &info) != 0) return -1;
   const uint64_t bytes = static_cast<uint64_t>(info.f_bavail) * info.f_frsize;
   return static_cast<int32_t>(std::min<uint64_t>(bytes, kMaxReported));
+}
+
+int32_t FreeSpace(int drive) {
+  if (drive < 0 || drive >= 26 || !g_drives[drive].mounted) return -1;
+  return FreeSpaceOfHost(g_drives[drive].host_root);
+}
+
+int32_t FreeSpaceAt(const std::string& dos_directory) {
+  Resolved place;
+  const int result = Resolve(dos_directory.empty() ? "." : dos_directory, Last::kMustExist, place);
+  if (result == kInvalidDrive) return -1;
+  if (result == kOk && IsHostDirectory(place.host_path)) return FreeSpaceOfHost(place.host_path);
+  return FreeSpace(place.drive);
 }
 
 // --- files ---
@@ -645,6 +657,16 @@ int FinishReplacement(FileHandle handle, bool keep) {
   if (result != kOk || !keep) unlink(temporary.c_str());
   leftovers::Release(temporary);
   return keep ? result : kOk;
+}
+
+void DeleteUnfinishedFiles() {
+  for (OpenSlot& slot : g_open) {
+    if (slot.fd < 0 || slot.owned_host_path.empty()) continue;
+    close(slot.fd);
+    unlink(slot.owned_host_path.c_str());
+    leftovers::Release(slot.owned_host_path);
+    slot = OpenSlot{};
+  }
 }
 
 void Disown(const std::string& dos_path) {

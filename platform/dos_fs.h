@@ -84,6 +84,9 @@ int CreateReplacement(const std::string& target_dos_path, FileHandle& handle);
 // permissions; a link keeps pointing at it), otherwise it is deleted. Any failure deletes it
 // and leaves the target as it was.
 int FinishReplacement(FileHandle handle, bool keep);
+// Closes and deletes every file this run created new and still has open (a save or an
+// extract cut short): for the exit chain.
+void DeleteUnfinishedFiles();
 // A file this run created that from now on is the user's: no later start removes it.
 void Disown(const std::string& dos_path);
 // Block read and write; done is the number of bytes actually moved.
@@ -132,6 +135,9 @@ int GetCurrentDirectory(int drive, std::string& dos_path);
 int ChangeDirectory(const std::string& dos_path);
 // Free bytes of a drive (statvfs), capped at 2 GiB - 1; -1 when the drive does not exist.
 int32_t FreeSpace(int drive);
+// Free bytes of the file system that holds a folder (a drive may span several file systems:
+// C: is the whole host); the drive's figure when the folder is not there, -1 without a drive.
+int32_t FreeSpaceAt(const std::string& dos_directory);
 
 // Translation between DOS paths and host paths (for the command interpreter and the command
 // line). HostPath of a file that does not exist yet gives the host name it would be created

@@ -264,6 +264,7 @@ bool PushKey(const uint8_t* bytes, size_t count) {
 
 void WaitForInput(int timeout_ms) {
   Start();
+  machine::EndIfAsked();
   gfx::Present();
   if (!keys.empty()) return;
   // A hold lasts while the program keeps reading the buttons; a wait that did not read them
@@ -298,10 +299,13 @@ void WaitForInput(int timeout_ms) {
         const int left = static_cast<int>(end - now);
         wait = wait < 0 ? left : std::min(wait, left);
       }
-      if (!keys.empty() || backend::WaitWindowEvents(wait)) return;
+      if (!keys.empty()) return;
+      const machine::BlockingWait waiting;
+      if (backend::WaitWindowEvents(wait)) return;
     }
   }
   if (gfx::ScreenOpen() && Headless()) ScriptEnded();  // nothing could ever arrive
+  const machine::BlockingWait waiting;
   machine::SleepMilliseconds(10);  // text mode: the caller polls the terminal itself
 }
 
@@ -312,6 +316,7 @@ void PumpEvents() {
 
 void WaitForKey(int milliseconds) {
   Start();
+  machine::EndIfAsked();
   const int64_t end = Now() + static_cast<int64_t>(milliseconds) * 1000000;
   while (keys.empty()) {
     const int64_t left = end - Now();
@@ -319,8 +324,10 @@ void WaitForKey(int milliseconds) {
     const int wait = static_cast<int>(left / 1000000 + 1);
     if (backend::WindowOpen()) {
       backend::Present(false);
+      const machine::BlockingWait waiting;
       backend::WaitWindowEvents(wait);
     } else {
+      const machine::BlockingWait waiting;
       machine::SleepMilliseconds(std::min(wait, 5));
     }
   }

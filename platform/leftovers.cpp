@@ -124,9 +124,4 @@ void Release(const std::string& host_path) {
   if (g_owned.erase(host_path) > 0) WriteRecord();
 }
 
-void Finish() {
-  g_owned.clear();
-  WriteRecord();
-}
-
 }  // namespace leftovers

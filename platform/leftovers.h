@@ -14,10 +14,8 @@ namespace leftovers {
 int Start(const std::string& record_folder_host);
 // Adds a host file to this run's record, or notes its size and time anew after writing.
 void Own(const std::string& host_path);
-// The file is gone or has become the user's.
+// The file is gone or has become the user's. A record that names nothing more is deleted;
+// one that still names files (a delete that failed) is left for the next start.
 void Release(const std::string& host_path);
-// At a normal end, after the exit chain deleted what it deletes: the record goes. Files still
-// named in it are no longer this run's to remove.
-void Finish();
 
 }  // namespace leftovers

@@ -20,10 +20,48 @@ constexpr int32_t kDefaultFreeBytes = 600 * 1024;
 
 std::vector<std::string> g_arguments;
 std::vector<std::function<void()>> g_exit_procedures;
+std::vector<std::function<void()>> g_file_cleanups;
 bool g_exit_hook_installed = false;
 
 struct sigaction g_saved_interrupt;
 bool g_ctrl_break_disabled = false;
+
+volatile sig_atomic_t g_end_signal = 0;  // an end asked for, not yet carried out
+volatile sig_atomic_t g_waiting = 0;     // inside a BlockingWait
+volatile sig_atomic_t g_exiting = 0;     // the exit chain is running
+volatile sig_atomic_t g_by_signal = 0;   // and it runs for a signal
+bool g_interrupt_ends = false;
+
+[[noreturn]] void EndBySignal(int signal_number) {
+  g_by_signal = 1;
+  if (!g_exiting) RunExitProcedures();
+  std::fflush(nullptr);
+  signal(signal_number, SIG_DFL);
+  sigset_t unblock;
+  sigemptyset(&unblock);
+  sigaddset(&unblock, signal_number);
+  sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
+  raise(signal_number);
+  _exit(128 + signal_number);
+}
+
+void OnEndSignal(int signal_number) {
+  if (g_exiting) {
+    // Ending already (a player started by the batch file, the chain itself): die as told.
+    signal(signal_number, SIG_DFL);
+    raise(signal_number);
+    return;
+  }
+  g_end_signal = signal_number;
+  if (g_waiting) EndBySignal(signal_number);
+}
+
+void SetHandler(int signal_number, void (*handler)(int)) {
+  struct sigaction action = {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  sigaction(signal_number, &action, nullptr);
+}
 
 int32_t g_budget_free = kDefaultFreeBytes;     // free memory at start
 int32_t g_budget_largest = kDefaultFreeBytes;  // largest free block at start
@@ -103,8 +141,24 @@ void AddExitProcedure(std::function<void()> procedure) {
   g_exit_procedures.push_back(std::move(procedure));
 }
 
+void AddFileCleanup(std::function<void()> procedure) {
+  if (!g_exit_hook_installed) {
+    std::atexit(RunExitProceduresAtExit);
+    g_exit_hook_installed = true;
+  }
+  g_file_cleanups.push_back(std::move(procedure));
+}
+
+bool EndingBySignal() { return g_by_signal != 0; }
+
 void RunExitProcedures() {
+  g_exiting = 1;
   // Each procedure leaves the chain before it runs, so one that exits cannot run twice.
+  while (!g_file_cleanups.empty()) {
+    std::function<void()> procedure = std::move(g_file_cleanups.back());
+    g_file_cleanups.pop_back();
+    if (procedure) procedure();
+  }
   while (!g_exit_procedures.empty()) {
     std::function<void()> procedure = std::move(g_exit_procedures.back());
     g_exit_procedures.pop_back();
@@ -128,9 +182,38 @@ void DisableCtrlBreak() {
   AddExitProcedure(RestoreCtrlBreak);
 }
 
+void CatchEndSignals() {
+  for (int signal_number : {SIGTERM, SIGHUP, SIGQUIT}) SetHandler(signal_number, OnEndSignal);
+  if (g_interrupt_ends) SetHandler(SIGINT, OnEndSignal);
+}
+
+void SetInterruptEnds(bool ends) {
+  g_interrupt_ends = ends;
+  if (ends) {
+    SetHandler(SIGINT, OnEndSignal);
+  } else if (g_ctrl_break_disabled) {
+    SetHandler(SIGINT, SIG_IGN);
+  } else {
+    sigaction(SIGINT, &g_saved_interrupt, nullptr);
+  }
+}
+
+void EndIfAsked() {
+  if (g_end_signal != 0 && !g_exiting) EndBySignal(g_end_signal);
+}
+
+BlockingWait::BlockingWait() {
+  g_waiting = 1;  // first, so that a signal from now on ends the run at once
+  EndIfAsked();
+}
+
+BlockingWait::~BlockingWait() {
+  g_waiting = 0;
+}
+
 void RestoreCtrlBreak() {
   if (!g_ctrl_break_disabled) return;
-  sigaction(SIGINT, &g_saved_interrupt, nullptr);
+  if (!g_interrupt_ends) sigaction(SIGINT, &g_saved_interrupt, nullptr);
   g_ctrl_break_disabled = false;
 }
 

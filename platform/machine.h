@@ -20,12 +20,38 @@ std::string ExecutablePath();  // host path of the running program, for restarts
 
 // Exit procedures run once, last added first, on every way out (Exit() and normal returns).
 void AddExitProcedure(std::function<void()> procedure);
+// Runs before every other exit procedure: files are cleaned up before screens and the
+// terminal are let go, so that a way out that dies half-way (the display gone) has done that.
+void AddFileCleanup(std::function<void()> procedure);
+// True while the chain runs for a signal: procedures skip what cannot be done safely then
+// (talking to the window system), since the process dies right after.
+bool EndingBySignal();
 void RunExitProcedures();
 [[noreturn]] void Exit(int code);
 
 // Ctrl-C is the platform's Ctrl-Break: ignored while the program runs, restored at exit.
 void DisableCtrlBreak();
 void RestoreCtrlBreak();
+
+// Told to end from outside (SIGTERM, SIGHUP, SIGQUIT, and SIGINT while interrupts end the run):
+// the exit chain runs as on Quit, without questions, and the program then dies of the signal.
+// The end comes at once when the program is waiting (see BlockingWait) or already ending,
+// otherwise at its next wait, so that no file operation is cut in half.
+void CatchEndSignals();
+// In a window, Ctrl-C in the terminal that started the editor ends it; in text mode it stays
+// the ignored Ctrl-Break.
+void SetInterruptEnds(bool ends);
+// Ends the run here when an end was asked for since the last wait.
+void EndIfAsked();
+// Held around every call that may block for input: an end asked for before or during it ends
+// the run there.
+class BlockingWait {
+ public:
+  BlockingWait();
+  ~BlockingWait();
+  BlockingWait(const BlockingWait&) = delete;
+  BlockingWait& operator=(const BlockingWait&) = delete;
+};
 
 // Emulated conventional memory: 600 KB free by default, TRAXEL_MEMORY=bytes[,largest].
 void InitMemory();

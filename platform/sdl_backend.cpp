@@ -2,6 +2,7 @@
 // with the pointer drawn on top in software, and turns SDL events into mouse-driver input and
 // PC key bytes. The framebuffer, the driver and the keyboard buffer belong to others.
 #include <SDL2/SDL.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -37,6 +38,25 @@ struct Window {
 };
 
 Window w;
+bool g_display_lost = false;
+
+// The X connection broke (the server ended, the session closed): the editor ends through the
+// exit chain, which then leaves the dead display alone, instead of Xlib's plain exit, which
+// would run the chain into a wait for that display for ever.
+int OnDisplayLost(void*) {
+  g_display_lost = true;
+  std::fprintf(stderr, "traxel: the connection to the display was lost\n");
+  machine::Exit(1);
+}
+
+void CatchDisplayLoss() {
+  void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);  // only when SDL uses X
+  if (xlib == nullptr) return;
+  using Handler = int (*)(void*);
+  using SetHandler = Handler (*)(Handler);
+  if (auto set = reinterpret_cast<SetHandler>(dlsym(xlib, "XSetIOErrorHandler"))) set(OnDisplayLost);
+  dlclose(xlib);  // SDL keeps it loaded
+}
 
 int Scale() {
   const char* text = std::getenv("TRAXEL_SCALE");
@@ -241,8 +261,10 @@ bool StartVideo() {
     return false;
   }
   w.video = true;
+  CatchDisplayLoss();
   // Closes the window and lets SDL let go of the display on every way out.
   machine::AddExitProcedure([] {
+    if (machine::EndingBySignal() || g_display_lost) return;  // the window goes with the process
     CloseWindow();
     SDL_Quit();
     w.video = false;
@@ -263,6 +285,7 @@ bool OpenWindow() {
   SDL_ShowCursor(SDL_DISABLE);  // the pointer is the driver's, drawn with the picture
   SDL_StartTextInput();
   w.presented_once = false;
+  machine::SetInterruptEnds(true);  // Ctrl-C in the terminal behind the window ends the editor
   return true;
 }
 
@@ -272,6 +295,7 @@ void CloseWindow() {
   SDL_DestroyWindow(w.window);
   w.window = nullptr;
   SDL_ShowCursor(SDL_ENABLE);
+  machine::SetInterruptEnds(false);
 }
 
 bool WindowOpen() { return w.window != nullptr; }

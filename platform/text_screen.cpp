@@ -74,7 +74,6 @@ Screen g_screen;
 bool g_terminal = false;  // the terminal backend is running
 bool g_raw = false;       // standard input is in raw mode
 termios g_saved_termios;
-struct sigaction g_saved_term, g_saved_hup;
 
 std::deque<uint8_t> g_keys;  // translated key bytes not yet read
 std::string g_key_bytes;     // terminal input not yet translated (a sequence cut short)
@@ -297,7 +296,11 @@ void TranslateKeys(bool final) {
 bool ReadInput(int timeout_ms) {
   if (g_input_ended) return false;
   pollfd waiting = {STDIN_FILENO, POLLIN, 0};
-  const int ready = poll(&waiting, 1, timeout_ms);
+  int ready = 0;
+  {
+    const machine::BlockingWait blocking;
+    ready = poll(&waiting, 1, timeout_ms);
+  }
   if (ready < 0 && errno == EINTR) return false;
   if (ready <= 0) {
     if (ready < 0) g_input_ended = true;
@@ -329,16 +332,6 @@ void PumpKeys(int timeout_ms) {
 // back when they end.
 const char kEnterScreen[] = "\x1b[?1049h\x1b[H\x1b[?25l\x1b[?7l";
 const char kResetTerminal[] = "\x1b[0m\x1b[?1049l\x1b[?7h\x1b[?25h";
-
-// Killed from outside: leave the terminal usable, then die of the signal as usual.
-void RestoreOnSignal(int signal_number) {
-  if (write(STDOUT_FILENO, kResetTerminal, sizeof kResetTerminal - 1) < 0) {
-    // nothing more can be done about it
-  }
-  if (g_raw) tcsetattr(STDIN_FILENO, TCSANOW, &g_saved_termios);
-  signal(signal_number, SIG_DFL);
-  raise(signal_number);
-}
 
 // What the last screen said, as plain lines for the user's own screen: its rows down to the
 // cursor without the blank ones around them (the closing message, a failure, a hand-off's
@@ -373,13 +366,6 @@ void EnterRawMode() {
   g_raw = tcsetattr(STDIN_FILENO, TCSANOW, &raw) == 0;
 }
 
-void CatchKillSignals() {
-  struct sigaction restore = {};
-  restore.sa_handler = RestoreOnSignal;
-  sigemptyset(&restore.sa_mask);
-  sigaction(SIGTERM, &restore, &g_saved_term);
-  sigaction(SIGHUP, &restore, &g_saved_hup);
-}
 
 }  // namespace
 
@@ -399,7 +385,6 @@ void Init() {
   if (g_terminal || !isatty(STDOUT_FILENO)) return;
   g_terminal = true;
   EnterRawMode();
-  CatchKillSignals();
   Emit(kEnterScreen);  // no cursor, and no scrolling when the last cell is written
   machine::AddExitProcedure(Restore);
 }
@@ -409,8 +394,6 @@ void Restore() {
   Flush();
   Emit(kResetTerminal + LastWords());
   if (g_raw) tcsetattr(STDIN_FILENO, TCSANOW, &g_saved_termios);
-  sigaction(SIGTERM, &g_saved_term, nullptr);
-  sigaction(SIGHUP, &g_saved_hup, nullptr);
   g_raw = false;
   g_terminal = false;
 }

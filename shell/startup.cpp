@@ -9,11 +9,13 @@
 #include "pictures/pictures.h"
 #include "platform/dos_fs.h"
 #include "platform/graphics.h"
+#include "platform/leftovers.h"
 #include "platform/machine.h"
 #include "platform/text_screen.h"
 #include "shell/command_line.h"
 #include "shell/config_file.h"
 #include "shell/startup_screen.h"
+#include "song/handoff.h"
 #include "song/module_files.h"
 #include "song/sample_files.h"
 #include "song/song.h"
@@ -26,6 +28,16 @@
 namespace {
 
 uint16_t saved_cursor_shape = 0;
+
+// However the run ends (Quit, a signal, the display gone, a failure), the song's files go as
+// on Quit, except after a hand-off: the restarted editor goes on with them.
+void DropTheSongFiles() {
+  if (!WrittenContinuation().dos_path.empty()) return;
+  dos::DeleteUnfinishedFiles();
+  if (g_start.delete_module) dos::DeleteFile(g_start.load_path);
+  g_start.delete_module = false;
+  DeleteExtractFiles(g_settings.delete_all_temps);
+}
 
 void RestoreMachineState() {
   RestoreCursorShape(saved_cursor_shape);
@@ -122,8 +134,12 @@ void StartUp() {
   const CommandLine command_line = ParseCommandLine(machine::Arguments());
   AnswerInformationRequests(command_line);
 
+  // What a killed run left goes first, before anything else is read or written.
+  leftovers::Start(machine::ProgramDirectoryHost());
   machine::DisableCtrlBreak();
   machine::AddExitProcedure(RestoreMachineState);
+  machine::AddFileCleanup(DropTheSongFiles);
+  machine::CatchEndSignals();
   dos::InitDrives(machine::ProgramDirectoryHost());
   machine::InitMemory();
   std::string start_directory;

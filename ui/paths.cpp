@@ -92,13 +92,12 @@ bool IsSwapFileName(const std::string& path) { return FilePart(path) == g_settin
 
 int32_t FreeSpace(int index) {
   const std::string directory = (index >= 0 && index <= 3) ? g_settings.paths[index].str() : "";
-  int drive = dos::CurrentDrive();
   if (directory.size() >= 2 && directory[1] == ':') {
     const char letter = UpperCaseChar(directory[0]);
     if (letter < 'A' || letter > 'Z') return -1;
-    drive = letter - 'A';
   }
-  return dos::FreeSpace(drive);
+  // The folder's own file system: below C:, the samples may sit on another disk than the root.
+  return dos::FreeSpaceAt(directory);
 }
 
 void AppendSpaces(bool clear_first, std::string& text, uint8_t count) { Append(clear_first, text, count, ' '); }

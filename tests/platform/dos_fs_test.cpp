@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+#include <sys/mount.h>
 #include <unistd.h>
 
 #include "platform/dos_fs.h"
@@ -487,6 +489,27 @@ TEST(StartDirectory, InitDrivesReadsTraxelDrives) {
   if (dos_path.size() <= 64) {
     EXPECT_EQ(cwd, dos_path);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A drive may span several file systems (C: is the whole host): the free space of a folder is
+// that of the file system it sits on, here a small one mounted inside the drive.
+TEST_F(DosDrive, FreeSpaceIsMeasuredOnTheFileSystemOfTheFolder) {
+  drive_.MakeHostDirectory("small");
+  if (mount("none", drive_.HostPath("small").c_str(), "tmpfs", 0, "size=256k") != 0)
+    GTEST_SKIP() << "cannot mount a small file system here (needs root)";
+  const int32_t small = dos::FreeSpaceAt("T:\\SMALL");
+  const int32_t whole = dos::FreeSpaceAt("T:\\");
+  umount2(drive_.HostPath("small").c_str(), MNT_DETACH);
+  EXPECT_GT(small, 0);
+  EXPECT_LE(small, 256 * 1024);
+  EXPECT_EQ(whole, dos::FreeSpace('T' - 'A'));
+  EXPECT_GT(whole, 256 * 1024);
+  EXPECT_EQ(dos::FreeSpaceAt("T:\\NO\\SUCH"), dos::FreeSpace('T' - 'A'));
+  EXPECT_EQ(dos::FreeSpaceAt("Q:\\"), -1);
 }
 
 }  // namespace

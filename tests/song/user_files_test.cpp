@@ -4,6 +4,8 @@
 // outside the folders the user chose.
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -128,6 +130,29 @@ TEST_F(SongTest, LockedSamplesInAReadOnlyLibrarySaveAndStay) {
   EXPECT_EQ(drive_.ReadHostFile("out.mod"), ModuleBytes(m));
   EXPECT_EQ(drive_.ReadHostFile("samples/piano.sam"), piano);
   fs::permissions(drive_.HostPath("samples"), fs::perms::owner_all);
+}
+
+// The samples folder on a small disk of its own: the free-space check measures that disk, not
+// the drive's root, and a module that does not fit is refused before anything is written.
+TEST_F(SongTest, ASamplesFolderOnASmallDiskRefusesAModuleThatDoesNotFit) {
+  if (mount("none", drive_.HostPath("samples").c_str(), "tmpfs", 0, "size=256k") != 0)
+    GTEST_SKIP() << "cannot mount a small file system here (needs root)";
+  TestModule big;
+  big.samples = {{"big", SampleData(120000, 1)}, {"bigger", SampleData(120000, 2)},
+                 {"biggest", SampleData(60000, 3)}};
+  Answer("key x\n");  // " * Unable to Load Mod File * Out of Disk Space * "
+  const bool loaded = LoadModule(PutModule("big.mod", big));
+  const bool told = ScriptUsedUp();
+  const std::vector<std::string> written = SampleFolder();
+  TestModule small;
+  small.samples = {{"small", SampleData(1000, 1)}};
+  const bool small_loaded = LoadModule(PutModule("small.mod", small));
+  DeleteAllExtractFiles();
+  umount2(drive_.HostPath("samples").c_str(), MNT_DETACH);
+  EXPECT_FALSE(loaded);
+  EXPECT_TRUE(told) << "the disk space message was not shown";
+  EXPECT_TRUE(written.empty());
+  EXPECT_TRUE(small_loaded);
 }
 
 }  // namespace

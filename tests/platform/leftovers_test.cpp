@@ -1,0 +1,97 @@
+// The record of the files a run owns: what a killed run left is removed at the next start only
+// while it is exactly as that run left it, records of running editors are left alone, and the
+// file layer keeps the record as files are created, finished and deleted.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/dos_fs.h"
+#include "platform/leftovers.h"
+#include "tests/support/temp_drive.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A process id that no process has any more.
+long GonePid() {
+  const pid_t child = fork();
+  if (child == 0) _exit(0);
+  int status = 0;
+  waitpid(child, &status, 0);
+  return child;
+}
+
+std::string Line(const std::string& path) {
+  struct stat info;
+  stat(path.c_str(), &info);
+  return std::to_string(info.st_size) + " " +
+         std::to_string(static_cast<long long>(info.st_mtim.tv_sec) * 1000000000LL +
+                        info.st_mtim.tv_nsec) +
+         " " + path + "\n";
+}
+
+class Leftovers : public testing::Test {
+ protected:
+  void TearDown() override { leftovers::Start(""); }  // forget this test's record
+  std::string Record(long pid) const { return drive_.HostPath(".traxel-owned-" + std::to_string(pid)); }
+  static void Write(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
+  TempDrive drive_;
+};
+
+TEST_F(Leftovers, AKilledRunsUnchangedFilesGoAndNothingElse) {
+  const std::string unchanged = drive_.HostPath("$$abcdef.$$$");
+  const std::string grown = drive_.HostPath("piano.sam");
+  const std::string touched = drive_.HostPath("drum.sam");
+  const std::string linked = drive_.HostPath("link.sam");
+  const std::string unlisted = drive_.HostPath("mine.sam");
+  for (const std::string& path : {unchanged, grown, touched, unlisted}) Write(path, "data");
+  fs::create_symlink(unlisted, linked);
+  std::string lines = Line(unchanged) + Line(grown) + Line(touched) + Line(linked) +
+                      "4 0 " + drive_.HostPath("gone.sam") + "\nnot a line\n";
+  Write(grown, "more data");
+  fs::last_write_time(touched, fs::last_write_time(touched) - std::chrono::hours(1));
+  const long gone = GonePid();
+  Write(Record(gone), lines);
+  // A running editor's record (our parent stands in for one) is not touched.
+  Write(drive_.HostPath("running.sam"), "data");
+  Write(Record(getppid()), Line(drive_.HostPath("running.sam")));
+
+  EXPECT_EQ(leftovers::Start(drive_.Host()), 1);
+  EXPECT_FALSE(fs::exists(unchanged));
+  for (const std::string& path : {grown, touched, linked, unlisted, drive_.HostPath("running.sam")})
+    EXPECT_TRUE(fs::exists(path)) << path;
+  EXPECT_FALSE(fs::exists(Record(gone)));
+  EXPECT_TRUE(fs::exists(Record(getppid())));
+}
+
+TEST_F(Leftovers, TheFileLayerKeepsTheRecord) {
+  leftovers::Start(drive_.Host());
+  dos::FileHandle file = dos::kNoFile;
+  ASSERT_EQ(dos::CreateNewFile("NEW.SAM", file), dos::kOk);
+  uint32_t done = 0;
+  dos::WriteFile(file, "abc", 3, done);
+  dos::CloseFile(file);
+  std::ifstream in(Record(getpid()));
+  std::string line;
+  std::getline(in, line);
+  EXPECT_EQ(line + "\n", Line(drive_.HostPath("new.sam"))) << "size and time as written";
+  ASSERT_EQ(dos::CreateNewFile("KEPT.SAM", file), dos::kOk);
+  dos::CloseFile(file);
+  dos::Disown("KEPT.SAM");
+  EXPECT_EQ(dos::DeleteFile("NEW.SAM"), dos::kOk);
+  EXPECT_FALSE(fs::exists(Record(getpid()))) << "a record of nothing goes";
+  // A save cut short: the exit chain deletes the unfinished file.
+  ASSERT_EQ(dos::CreateReplacement("SONG.MOD", file), dos::kOk);
+  dos::DeleteUnfinishedFiles();
+  EXPECT_EQ(std::distance(fs::directory_iterator(drive_.Host()), fs::directory_iterator()), 1)
+      << "only the kept file is left";
+}
+
+}  // namespace
