@@ -25,7 +25,7 @@ unset TRAXEL_DRIVES TRAXEL_SCREENSHOT TRAXEL_INPUT TRAXEL_VIDEO
 listing() { ls -A "$work/mods" | tr '\n' ' '; }
 clean="$(listing)"
 
-start_xvfb 151 180 || { echo "skipped: Xvfb does not start here"; exit 77; }
+start_xvfb 181 210 || { echo "skipped: Xvfb does not start here"; exit 77; }
 
 # start_editor: the editor on the module in a window, its samples extracted.
 start_editor() {
