@@ -47,6 +47,10 @@ steps=(
   "key B"              # "Pat No": pattern 3 at position 1
   "text 3"
   "key Enter"
+  "key T"              # "Total": 9 positions, taken back at once with Ctrl+Z
+  "text 9"
+  "key Enter"
+  "key Ctrl+Z"
   "key Q"
   "key 1"              # sample manager
   "click 300 118"      # slot 6
@@ -127,6 +131,7 @@ for step in "${steps[@]}"; do
         Enter) a=Return ;;
         Space) a=space ;;
         Alt+*) a="alt+$(echo "${a#Alt+}" | tr 'A-Z' 'a-z')" ;;
+        Ctrl+*) a="ctrl+$(echo "${a#Ctrl+}" | tr 'A-Z' 'a-z')" ;;
         [A-Z]) a=$(echo "$a" | tr 'A-Z' 'a-z') ;;
       esac
       xdotool key "$a" ;;
