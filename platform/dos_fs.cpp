@@ -131,7 +131,15 @@ std::string NormalHostPath(const std::string& path) {
   return out.empty() ? "/" : out;
 }
 
+// A folder the user cannot list; for root (who may list anything) one without any read bit, so
+// that such a folder behaves alike for every user, as read-only files do.
+bool IsHostUnlistable(const std::string& host_dir) {
+  struct stat info;
+  return stat(host_dir.c_str(), &info) == 0 && (info.st_mode & 0444) == 0;
+}
+
 bool ListHostDirectory(const std::string& host_dir, std::vector<std::string>& names) {
+  if (IsHostUnlistable(host_dir)) return false;
   DIR* dir = opendir(host_dir.c_str());
   if (!dir) return false;
   names.clear();

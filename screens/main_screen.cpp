@@ -234,7 +234,7 @@ void Load(MainScreenState& state) {
   if (entry == nullptr) return;
   const std::string name = entry->name;
   if (IsDirectory(name)) {
-    ChangeDirectoryQuiet(name);
+    if (!EnterFolder(name)) return;
     Rebuild(state);
     state.redraw_status = true;
     return;
@@ -252,13 +252,25 @@ void Load(MainScreenState& state) {
   if (deleted) Rebuild(state);
 }
 
-void Save(MainScreenState& state) {
+// The file to save into: the selected file, or, when no file is selected (an empty list, a
+// folder), a name the user types for a new file here. Empty when there is none.
+std::string SaveTarget(MainScreenState& state) {
   const FileEntry* entry = SelectedEntry(state);
-  if (entry == nullptr) return;
+  if (entry != nullptr && !IsDirectory(entry->name)) return FullPathOf(entry->name);
+  if (!g_song.loaded) return "";
+  MessagePrompt(100, 50, "Enter a File Name for the Mod File");
+  std::string answer = InputText(100, 100, 45);
+  if (answer.empty()) return "";
+  DefaultExtension(answer, "MOD");
+  return FullPathOf(answer);
+}
+
+void Save(MainScreenState& state) {
+  const std::string path = SaveTarget(state);
+  if (path.empty()) return;
   MouseHide();
   ClearStatusArea();
   MouseShow();
-  const std::string path = FullPathOf(entry->name);
   g_song.saved = false;
   // A rename at the overwrite question writes another file: that one is packed.
   const std::string written = SequenceCheck() ? SaveModule(path) : "";

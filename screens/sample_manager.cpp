@@ -211,8 +211,7 @@ void MoveUp(SampleManagerState& state) {
 }
 
 void EnterDirectory(SampleManagerState& state, const std::string& name) {
-  ChangeDirectoryQuiet(name);
-  Rebuild(state);
+  if (EnterFolder(name)) Rebuild(state);
 }
 
 void InstallOrEnter(SampleManagerState& state) {

@@ -172,6 +172,22 @@ void ChangeDirectoryQuiet(const std::string& path) {
   if (dos::ChangeDirectory(target) == dos::kOk && drive >= 0) dos::SetCurrentDrive(drive);
 }
 
+bool EnterFolder(const std::string& path) {
+  std::string everything = path;
+  if (!everything.empty() && everything.back() != '\\' && everything.back() != ':') {
+    everything += '\\';
+  }
+  everything += "*.*";
+  dos::SearchRecord record;
+  const int result = dos::FindFirst(everything, kSearchFiles | kSearchDirectories, record);
+  if (result == dos::kPathNotFound && IsDirectory(path)) {
+    MessageKey(100, 100, FittedMessage(" * Can't Read Folder ", path, " * "));
+    return false;
+  }
+  ChangeDirectoryQuiet(path);
+  return true;
+}
+
 void MaskPrompt(std::string& mask, int max_length) {
   std::string answer;
   const int x = (38 - max_length / 2) * 8;
@@ -183,7 +199,7 @@ void MaskPrompt(std::string& mask, int max_length) {
 void PathPrompt() {
   std::string answer;
   Prompt("Specify the path name, drive letter included if needed.", 130, 40, 580, answer);
-  if (!answer.empty()) ChangeDirectoryQuiet(UpperCase(answer));
+  if (!answer.empty()) EnterFolder(UpperCase(answer));
 }
 
 void DeleteFileReported(const std::string& path) {

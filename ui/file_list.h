@@ -46,6 +46,10 @@ ListBoxFlags DrawListBox(const FileList& list, bool show_size, int x, int y, int
 std::string DisplayForm(const std::string& name);
 bool IsDirectory(const std::string& name);
 void ChangeDirectoryQuiet(const std::string& path);
+// Changes into a folder the user chose (an entry, a typed path). A folder that cannot be listed
+// is not entered: a message says so and the result is false. Other failures are ignored, as by
+// ChangeDirectoryQuiet.
+bool EnterFolder(const std::string& path);
 void MaskPrompt(std::string& mask, int max_length);
 void PathPrompt();
 void DeleteFileReported(const std::string& path);

@@ -399,13 +399,39 @@ TEST_F(MainScreen, PageKeysStepByFourteen) {
   }
 }
 
-TEST_F(MainScreen, SaveWithAFolderSelectedEntersItAndSavesNothing) {
-  Run("key O\nkey Down\nkey Down\nkey Down\nkey S\nkey Q\nkey Y\n");
-  EXPECT_FALSE(g_song.saved);
-  EXPECT_TRUE(StatusShows(2, "Current Directory is D:\\SUB"));
+// With no file selected (a folder, or a folder without modules) Save asks for a file name: a new
+// song can be saved anywhere. (Before, a selected folder was entered and nothing was saved.)
+TEST_F(MainScreen, SaveWithNoFileSelectedAsksForAName) {
+  fs::create_directories(root_ / "d" / "empty");
+  const std::string shot = (root_ / "ask.png").string();
+  Run("key O\nkey P\ntext empty\nkey Enter\nkey S\nshot " + shot + "\ntext new\nkey Enter\nkey Q\n");
+  EXPECT_TRUE(testing_screen::ShotShowsText(shot, 103, 56, "Enter a File Name for the Mod File",
+                                            gfx::kWhite));
+  EXPECT_TRUE(fs::exists(root_ / "d" / "empty" / "new.mod"));
+  EXPECT_TRUE(g_song.saved);
+  EXPECT_TRUE(TextShown(200, ListY(0), "NEW     .MOD", gfx::kGreen));
+
+  // SUB selected: Esc at the name saves nothing and stays where it was.
+  Run("key O\nkey Down\nkey Down\nkey Down\nkey S\nkey Esc\nkey Q\n");
+  EXPECT_TRUE(StatusShows(2, "Current Directory is D:\\"));
   EXPECT_EQ(std::distance(fs::directory_iterator(root_ / "d" / "sub"), fs::directory_iterator()),
             1);
-  EXPECT_EQ(std::distance(fs::directory_iterator(root_ / "d"), fs::directory_iterator()), 4);
+}
+
+// A folder that cannot be listed is not entered, from the list or from Path, and a message
+// says why (before, it was entered and showed an empty list with no way back but Path).
+TEST_F(MainScreen, AFolderThatCannotBeListedIsNotEntered) {
+  const fs::path locked = root_ / "d" / "locked";
+  fs::create_directories(locked);
+  fs::permissions(locked, fs::perms::none);
+  const std::string shot = (root_ / "locked.png").string();
+  // D: lists BLUE, OCTAGON, XMIES, LOCKED, SUB.
+  Run("key Down\nkey Down\nkey Down\nkey Enter\nshot " + shot + "\nkey x\nkey P\ntext locked\n"
+      "key Enter\nkey x\nkey Q\n");
+  fs::permissions(locked, fs::perms::owner_all);
+  EXPECT_TRUE(testing_screen::ShotShowsText(shot, 103, 106, " * Can't Read Folder LOCKED * ",
+                                            gfx::kWhite));
+  EXPECT_TRUE(StatusShows(2, "Current Directory is D:\\"));
 }
 
 TEST_F(MainScreen, TemporaryModuleGoesBeforeAnotherLoadEvenFromAnotherFolder) {

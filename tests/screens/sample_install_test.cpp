@@ -6,6 +6,7 @@
 #include <fstream>
 #include <string>
 
+#include "history/history.h"
 #include "platform/dos_fs.h"
 #include "platform/graphics.h"
 #include "platform/input.h"
@@ -31,6 +32,7 @@ class SampleTest : public testing::Test {
     g_settings.paths[kSamplesDir] = "T:\\";
     ClearExtractFileTable();
     ResetSampleTable();
+    ClearHistory();  // what another test did must not be undoable here
     g_song.sample_count = 15;
     ASSERT_TRUE(gfx::RegisterDriver());
     ASSERT_TRUE(gfx::OpenScreen());
