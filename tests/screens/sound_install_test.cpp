@@ -79,6 +79,9 @@ TEST_P(SoundFiles, ConvertToEightBitMonoAtTheSampleRateAndSaveWithTheirLoop) {
   if (std::string(c.file).ends_with(".svx")) {
     ASSERT_TRUE(sound_maker::SetSvxRepeat(Host("e/") + c.file, 600, 400));
   }
+  if (std::string(c.file).ends_with(".aif")) {
+    ASSERT_TRUE(sound_maker::AddAiffLoop(Host("e/") + c.file, 400, 1600));
+  }
   InstallWithoutName(4, "E:\\" + std::string(c.file));
   const SampleSlot& slot = g_song.samples[4];
   ASSERT_TRUE(slot.allocated);
@@ -114,8 +117,8 @@ INSTANTIATE_TEST_SUITE_P(
                   828, 2486, "Grand Piano"},
         SoundCase{"mono8k.wav", {SF_FORMAT_WAV | SF_FORMAT_PCM_U8, 8000, 1, 3001}, false, 0, 0,
                   "MONO8K"},
-        SoundCase{"deep.aif", {SF_FORMAT_AIFF | SF_FORMAT_PCM_24, 11025, 1, 2000}, false, 0, 0,
-                  "DEEP"},
+        SoundCase{"deep.aif", {SF_FORMAT_AIFF | SF_FORMAT_PCM_24, 11025, 1, 2000}, false, 200,
+                  800, "DEEP"},
         SoundCase{"tone.flac", {SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 16574, 1, 2000}, false, 0, 0,
                   "TONE"},
         // libsndfile names an 8SVX file after itself in its NAME chunk.

@@ -113,4 +113,34 @@ inline bool SetSvxRepeat(const std::string& host_path, uint32_t one_shot, uint32
   return static_cast<bool>(file);
 }
 
+// An AIFF file's loop: two markers and an INST chunk whose sustain loop runs between them,
+// appended to the file (libsndfile does not write them).
+inline bool AddAiffLoop(const std::string& host_path, uint32_t start, uint32_t end) {
+  auto be16 = [](std::string& to, uint32_t v) { to += static_cast<char>(v >> 8); to += static_cast<char>(v); };
+  auto be32 = [&](std::string& to, uint32_t v) { be16(to, v >> 16); be16(to, v & 0xFFFF); };
+  std::string mark;
+  be16(mark, 2);
+  be16(mark, 1), be32(mark, start), mark += std::string("\1a", 2);
+  be16(mark, 2), be32(mark, end), mark += std::string("\1b", 2);
+  std::string inst = std::string("\x3C\0\0\x7F\1\x7F\0\0", 8);  // notes, velocities, gain
+  be16(inst, 1), be16(inst, 1), be16(inst, 2);  // sustain loop: forward, marker 1 to marker 2
+  be16(inst, 0), be16(inst, 0), be16(inst, 0);  // no release loop
+  std::string chunks = "MARK";
+  be32(chunks, static_cast<uint32_t>(mark.size()));
+  chunks += mark + "INST";
+  be32(chunks, static_cast<uint32_t>(inst.size()));
+  chunks += inst;
+  std::ifstream in(host_path, std::ios::binary);
+  std::string bytes(std::istreambuf_iterator<char>(in), {});
+  in.close();
+  if (bytes.size() < 12 || bytes.compare(0, 4, "FORM") != 0) return false;
+  bytes += chunks;
+  std::string size;
+  be32(size, static_cast<uint32_t>(bytes.size() - 8));
+  bytes.replace(4, 4, size);
+  std::ofstream out(host_path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+  return static_cast<bool>(out);
+}
+
 }  // namespace sound_maker
