@@ -50,52 +50,103 @@ void LookUpPicture(SampleSlot& slot) {
 
 bool ValidSize(int32_t size) { return size >= 1 && size <= kMaxSampleBytes; }
 
-void InstallFromMap(SampleSlot& slot, int number, const std::string& path,
-                    const SampleMapEntry& entry) {
-  slot.file_name = path;
+enum class RawInstall { kInstalled, kCancelled, kRefused };
+
+// The checks of a raw install, worked out on a copy of the slot (and of its extract entry), so
+// that a refused file leaves the slot exactly as it was.
+RawInstall InstallFromMap(SampleSlot& slot, std::string& extract, const std::string& path,
+                          const SampleMapEntry& entry) {
   int32_t size = 0;
   if (!ReadFileSize(path, size)) {
     MessageKey(100, 200, kCannotOpen);
-    g_song.extract_files[number].clear();
-    return;
+    return RawInstall::kRefused;
   }
-  slot.length = size;
   if (!ValidSize(size)) {
     MessageKey(100, 200, kBadSize);
-    return;
+    return RawInstall::kRefused;
   }
+  slot.file_name = path;
+  slot.length = size;
   slot.picture = entry.picture;
   slot.name = entry.sample_name.str();
   slot.allocated = true;
+  if (extract == "*") extract.clear();
+  return RawInstall::kInstalled;
 }
 
-void InstallNamed(SampleSlot& slot, int number, const std::string& path) {
+RawInstall InstallNamed(SampleSlot& slot, std::string& extract, const std::string& path) {
   if (MessageKey(50, 200, "Press [Esc] to Cancel or any key to Enter the Sample Name.") == kEsc) {
-    return;
+    return RawInstall::kCancelled;
   }
-  slot.name = InputText(50, 200, 22);
-  slot.allocated = true;
-  slot.file_name = path;
-  g_song.extract_files[number] = "*";
+  const std::string name = InputText(50, 200, 22);
   int32_t size = 0;
   if (!ReadFileSize(path, size)) {
     MessageKey(100, 200, kCannotOpen);
-    slot.allocated = false;
-    g_song.extract_files[number].clear();
-    return;
+    return RawInstall::kRefused;
   }
-  slot.length = size;
   if (!ValidSize(size)) {
     MessageKey(100, 200, kBadSize);
-    slot.allocated = false;
-    return;
+    return RawInstall::kRefused;
   }
+  slot.name = name;
+  slot.allocated = true;
+  slot.file_name = path;
+  slot.length = size;
+  extract = "*";
   LookUpPicture(slot);
+  return RawInstall::kInstalled;
+}
+
+// Whether a slot's data lies in the file, as its own file or as its extract file.
+bool UsedByASlot(const std::string& path) {
+  const std::string file = UpperCase(path);
+  for (int r = 1; r <= kSlots; ++r) {
+    if (UpperCase(g_song.extract_files[r].str()) == file ||
+        UpperCase(g_song.samples[r].file_name.str()) == file) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// A dropped extract file goes by the rule of dropping the song, unless a slot still uses it.
+void DeleteDroppedExtractFile(const std::string& extract) {
+  if (extract.empty() || extract == "*") return;
+  if (!IsDeletedWithTheSong(extract, g_settings.delete_all_temps) || UsedByASlot(extract)) return;
+  dos::DeleteFile(extract);
+}
+
+void InstallRaw(int number, const std::string& path) {
+  SampleSlot& slot = g_song.samples[number];
+  const bool replacing = slot.allocated;
+  SampleSlot fresh = slot;
+  std::string extract = g_song.extract_files[number].str();
+  if (replacing) {  // as a wipe leaves it
+    fresh.allocated = false;
+    fresh.length = 0;
+    fresh.name.clear();
+    fresh.file_name.clear();
+    extract.clear();
+  }
+  fresh.volume = g_settings.default_sample_volume;
+  fresh.loop_start = 0;
+  fresh.loop_end = 0;
+  fresh.data = nullptr;  // a buffer exists only while a module is loaded or saved
+  fresh.finetune = 0;
+  fresh.stored_name.clear();
+  const SampleMapEntry* entry = FindByFileName(FilePart(path));
+  const RawInstall outcome = entry != nullptr ? InstallFromMap(fresh, extract, path, *entry)
+                                               : InstallNamed(fresh, extract, path);
+  if (outcome == RawInstall::kRefused) return;
+  // Installed, or cancelled at the name (which leaves an allocated slot wiped).
+  EndHistoryForSampleFiles();
+  const std::string dropped = g_song.extract_files[number].str();
+  slot = fresh;
+  g_song.extract_files[number] = extract;
+  if (replacing) DeleteDroppedExtractFile(dropped);
 }
 
 // --- sound files ---
-
-constexpr int32_t kLongestSample = 131070;  // 65535 words, the most a module's header holds
 
 enum class Probe { kRaw, kSound, kRefused };
 
@@ -105,7 +156,7 @@ Probe ProbeSoundFile(const std::string& path, sound::SoundSample& converted) {
   dos::FileHandle handle = dos::kNoFile;
   if (dos::OpenFile(path, handle) != dos::kOk) return Probe::kRaw;
   std::string reason;
-  const sound::SoundKind kind = sound::ReadSoundFile(handle, kLongestSample, converted, reason);
+  const sound::SoundKind kind = sound::ReadSoundFile(handle, kMaxSampleBytes, converted, reason);
   dos::CloseFile(handle);
   if (kind == sound::SoundKind::kNotSound) return Probe::kRaw;
   if (kind == sound::SoundKind::kSound) return Probe::kSound;
@@ -114,13 +165,13 @@ Probe ProbeSoundFile(const std::string& path, sound::SoundSample& converted) {
 }
 
 bool AcceptLength(sound::SoundSample& converted) {
-  if (converted.full_length <= kLongestSample) return true;
+  if (converted.full_length <= kMaxSampleBytes) return true;
   if (!AskYesNo(100, 200, "Sample is " + std::to_string(converted.full_length) +
-                              " bytes, max " + std::to_string(kLongestSample) +
+                              " bytes, max " + std::to_string(kMaxSampleBytes) +
                               ".  Cut it (Y/N) ?")) {
     return false;
   }
-  converted.data.resize(kLongestSample);
+  converted.data.resize(kMaxSampleBytes);
   return true;
 }
 
@@ -242,32 +293,13 @@ void InstallSample(int number, const std::string& path) {
     case Probe::kSound: InstallConverted(number, upper, converted); return;
     case Probe::kRaw: break;
   }
-  if (slot.allocated) {
-    slot.data = nullptr;  // a buffer exists only while a module is loaded or saved
-    WipeSample(number);
-  }
-  EndHistoryForSampleFiles();
-  slot.volume = g_settings.default_sample_volume;
-  slot.loop_start = 0;
-  slot.loop_end = 0;
-  slot.data = nullptr;
-  slot.finetune = 0;
-  slot.stored_name.clear();
-  if (const SampleMapEntry* entry = FindByFileName(FilePart(upper))) {
-    InstallFromMap(slot, number, upper, *entry);
-  } else {
-    InstallNamed(slot, number, upper);
-  }
+  InstallRaw(number, upper);
 }
 
 void WipeSample(int number) {
   EndHistoryForSampleFiles();
   SampleSlot& slot = g_song.samples[number];
-  const std::string& extract = g_song.extract_files[number];
-  if (!extract.empty() && extract != "*" &&
-      (extract.find(".$$$") != std::string::npos || g_settings.delete_all_temps)) {
-    dos::DeleteFile(extract);
-  }
+  const std::string extract = g_song.extract_files[number].str();
   slot.allocated = false;
   slot.length = 0;
   slot.name.clear();
@@ -275,6 +307,7 @@ void WipeSample(int number) {
   slot.finetune = 0;
   slot.file_name.clear();
   g_song.extract_files[number].clear();
+  DeleteDroppedExtractFile(extract);
 }
 
 void WriteSampleWav(int number) {

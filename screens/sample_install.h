@@ -5,7 +5,8 @@
 #include <cstdint>
 #include <string>
 
-constexpr int32_t kMaxSampleBytes = 128 * 1024;
+// 65535 words, the most a module's sample header holds.
+constexpr int32_t kMaxSampleBytes = 131070;
 
 void InstallSample(int slot, const std::string& path);
 void WipeSample(int slot);

@@ -39,6 +39,16 @@ std::string WithoutDiskPrefix(const std::string& name) {
   return name;
 }
 
+// Whether an earlier slot of this load wrote its data into the file: two samples of one name
+// and length must not share the first one's data.
+bool ExtractedForAnotherSlot(int slot, const std::string& file) {
+  const std::string path = UpperCase(dos::FullDosPath(file));
+  for (int r = 1; r <= kSlots; ++r) {
+    if (r != slot && UpperCase(g_song.extract_files[r].str()) == path) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::string UnusedTemporaryName(const std::string& directory, const std::string& prefix) {
@@ -87,7 +97,9 @@ SampleTarget ChooseSampleTarget(int slot, const std::string& sample_name, int32_
     return {NewSampleFileName(name), false};
   int32_t size = 0;
   if (!FindFile(entry->file_name, size)) return {entry->file_name, false};
-  if (size == length_bytes) return {entry->file_name, true};
+  if (size == length_bytes && !ExtractedForAnotherSlot(slot, entry->file_name)) {
+    return {entry->file_name, true};
+  }
   return {NewSampleFileName(name), false};
 }
 

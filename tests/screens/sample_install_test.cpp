@@ -76,9 +76,82 @@ TEST_P(InstallSizes, AcceptsOneByteTo128Kb) {
   }
 }
 
+// 131,070 bytes (65,535 words) is the most a module's sample header can hold.
 INSTANTIATE_TEST_SUITE_P(Table, InstallSizes,
-                         testing::Values(SizeCase{131072, true}, SizeCase{131073, false},
-                                         SizeCase{0, false}, SizeCase{1, true}));
+                         testing::Values(SizeCase{131070, true}, SizeCase{131071, false},
+                                         SizeCase{131072, false}, SizeCase{0, false},
+                                         SizeCase{1, true}));
+
+struct RefusedCase {
+  const char* name;
+  int bytes;  // -1: no such file
+  bool mapped;
+  bool allocated_before;
+};
+
+class RefusedInstalls : public SampleTest, public testing::WithParamInterface<RefusedCase> {};
+
+// A refused file changes nothing: not the length, not a typed name, not the old sample.
+TEST_P(RefusedInstalls, LeaveTheSlotAsItWas) {
+  const RefusedCase& c = GetParam();
+  if (c.bytes >= 0) WriteHostFile("new.sam", static_cast<size_t>(c.bytes));
+  if (c.mapped) g_settings.sample_map.push_back({"Mapped", "NEW.SAM", 4});
+  WriteHostFile("old.$$$", 10);
+  SampleSlot& slot = g_song.samples[3];
+  slot.allocated = c.allocated_before;
+  slot.length = c.allocated_before ? 10 : 0;
+  slot.name = "old";
+  slot.stored_name = std::string("old\0\0junk", 8) + std::string(14, '\0');
+  slot.finetune = -3;
+  slot.volume = 20;
+  slot.loop_start = 1;
+  slot.loop_end = 4;
+  slot.picture = 2;
+  g_song.extract_files[3] = "T:\\OLD.$$$";
+  const SampleSlot before = slot;
+  // "Already Active" when allocated, the name question and name when not mapped, the warning.
+  Answer(std::string(c.allocated_before ? "key y\n" : "") +
+         (c.mapped ? "" : "key x\ntext Typed\nkey Enter\n") + "key x\n");
+  InstallSample(3, "T:\\NEW.SAM");
+  EXPECT_TRUE(input::RemainingScript().empty()) << "a message was not shown";
+  EXPECT_EQ(slot.allocated, before.allocated);
+  EXPECT_EQ(slot.length, before.length);
+  EXPECT_EQ(slot.name, before.name);
+  EXPECT_EQ(slot.stored_name, before.stored_name);
+  EXPECT_EQ(slot.file_name, before.file_name);
+  EXPECT_EQ(slot.finetune, before.finetune);
+  EXPECT_EQ(slot.volume, before.volume);
+  EXPECT_EQ(slot.loop_start, before.loop_start);
+  EXPECT_EQ(slot.loop_end, before.loop_end);
+  EXPECT_EQ(slot.picture, before.picture);
+  EXPECT_EQ(g_song.extract_files[3], "T:\\OLD.$$$");
+  EXPECT_TRUE(HostFileExists("old.$$$"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RefusedInstalls,
+    testing::Values(RefusedCase{"TooBigNamed", 131072, false, false},
+                    RefusedCase{"EmptyNamed", 0, false, true},
+                    RefusedCase{"MissingNamed", -1, false, true},
+                    RefusedCase{"TooBigMapped", 131071, true, true},
+                    RefusedCase{"EmptyMapped", 0, true, false},
+                    RefusedCase{"MissingMapped", -1, true, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SampleTest, InstalledSampleHasNoFinetuneAndItsOwnName) {
+  WriteHostFile("a.sam", 10);
+  SampleSlot& slot = g_song.samples[2];
+  slot.allocated = true;
+  slot.length = 4;
+  slot.name = "old";
+  slot.stored_name = std::string("old") + std::string(19, ' ');
+  slot.finetune = 5;
+  Answer("key y\nkey x\ntext old\nkey Enter\n");
+  InstallSample(2, "T:\\A.SAM");
+  EXPECT_EQ(slot.length, 10);
+  EXPECT_EQ(slot.finetune, 0);
+  EXPECT_TRUE(slot.stored_name.empty());  // saved padded with NULs, even as the same text
+}
 
 TEST_F(SampleTest, MissingFileIsRefusedAndClearsTheExtractEntry) {
   Answer("key x\ntext Piano\nkey Enter\nkey x\n");
@@ -104,7 +177,7 @@ TEST_F(SampleTest, MappedFileThatCannotBeUsedIsRefusedWithoutANameQuestion) {
   Answer("key x\nkey Q\n");  // the warning takes one key; a name question would take more
   InstallSample(1, "T:\\DRUM.SAM");
   EXPECT_FALSE(g_song.samples[1].allocated);
-  EXPECT_TRUE(g_song.extract_files[1].empty());
+  EXPECT_EQ(g_song.extract_files[1], "T:\\OLD.$$$");  // a refused install changes nothing
   EXPECT_EQ(input::RemainingScript(), "key Q\n");
   WriteHostFile("drum.sam", 0);
   Answer("key x\nkey Q\n");
@@ -207,6 +280,26 @@ INSTANTIATE_TEST_SUITE_P(Table, WipeRule,
                                          WipeCase{"T:\\X.SAM", false, false},
                                          WipeCase{"T:\\X.SAM", true, true},
                                          WipeCase{"*", true, false}, WipeCase{"", true, false}));
+
+TEST_F(SampleTest, WipeKeepsAFileAnotherSlotUses) {
+  g_settings.delete_all_temps = true;
+  WriteHostFile("x.$$$", 4);
+  WriteHostFile("piano.sam", 4);
+  for (int r : {1, 2, 3}) {
+    g_song.samples[r].allocated = true;
+    g_song.samples[r].length = 4;
+  }
+  g_song.extract_files[1] = "T:\\X.$$$";
+  g_song.extract_files[2] = "T:\\X.$$$";
+  g_song.extract_files[3] = "T:\\PIANO.SAM";
+  g_song.samples[4].file_name = "T:\\PIANO.SAM";  // locked onto the same file
+  WipeSample(1);
+  EXPECT_TRUE(HostFileExists("x.$$$"));
+  WipeSample(3);
+  EXPECT_TRUE(HostFileExists("piano.sam"));
+  WipeSample(2);  // the last slot to use it
+  EXPECT_FALSE(HostFileExists("x.$$$"));
+}
 
 // --- the screen ---
 

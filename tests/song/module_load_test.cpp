@@ -170,6 +170,23 @@ TEST_F(LoadTest, LockedSampleIsSkippedAndNotWritten) {
   EXPECT_EQ(Extracted(2), SampleData(2, 2));  // the file position moved past the locked bytes
 }
 
+// The map's file does not exist yet: the first sample of that name is written into it, and
+// the second, of the same length, must not take the first one's file for its own.
+TEST_F(LoadTest, SamplesOfOneNameKeepTheirOwnData) {
+  g_settings.sample_map.push_back({"PIANO", "PIANO.SAM", -1});
+  TestModule m;
+  m.samples = {{"PIANO", SampleData(600, 1), 64, 0, 1, 0}, {"PIANO", SampleData(600, 2), 64, 0, 1, 0}};
+  ASSERT_TRUE(Load(m));
+  EXPECT_EQ(g_song.extract_files[1], "T:\\SAMPLES\\PIANO.SAM");
+  EXPECT_TRUE(g_song.samples[2].file_name.empty()) << "locked onto the first sample's file";
+  EXPECT_EQ(Extracted(1), SampleData(600, 1));
+  EXPECT_EQ(Extracted(2), SampleData(600, 2));
+  g_song.loaded = true;
+  SaveModule("T:\\OUT.MOD");
+  ASSERT_TRUE(g_song.saved);
+  EXPECT_EQ(drive_.ReadHostFile("out.mod"), ModuleBytes(m));
+}
+
 TEST_F(LoadTest, AnotherLoadDeletesTheOldExtractFiles) {
   ASSERT_TRUE(Load(TwoSamples()));
   g_song.loaded = true;
