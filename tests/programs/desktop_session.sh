@@ -57,10 +57,10 @@ steps=(
   "key F"              # "File": NEWSAMP is NEWSAMP.SAM in the current directory
   "text NEWSAMP"
   "key Enter"
-  "key Space"          # the box saying that the edits before can no longer be undone
   "key X"              # any key but Esc: name the sample
   "text Desk Test"
   "key Enter"
+  "key Space"          # the box saying that the edits before can no longer be undone
   "key Q"
   "key S"              # save over DEMO.MOD: warned, not overwritten, renamed
   "key Space"
