@@ -451,6 +451,11 @@ HistoryPlace PlaceOf(const Step& step) {
     const Change& change = h.changes[step.first_change + i];
     if (const auto* presence = std::get_if<PatternPresence>(&change)) return {presence->pattern};
     if (const auto* looks = std::get_if<PatternLooksChange>(&change)) return {looks->pattern};
+    if (const auto* order = std::get_if<OrderChange>(&change)) {
+      for (int i = 0; i < kOrderPositions; ++i) {
+        if (order->before.entries[i] != order->after.entries[i]) return {-1, -1, -1, i};
+      }
+    }
   }
   return {};
 }

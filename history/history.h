@@ -40,12 +40,14 @@ size_t HistoryBytes();
 int RedoableSteps();
 // What the last Undo or Redo did ("Undo: note C-2 in track 3, row 12"), empty after a new edit.
 const std::string& HistoryLine();
-// Where the last Undo or Redo changed the patterns: the first cell it changed (track 1..4), or
-// only the pattern for a pattern put in, taken out or renamed; -1 for what it did not change.
+// Where the last Undo or Redo changed the song: the first cell it changed (track 1..4), or
+// only the pattern for a pattern put in, taken out or renamed, or the first order position it
+// changed; -1 for what it did not change.
 struct HistoryPlace {
   int pattern = -1;
   int row = -1;
   int track = -1;
+  int position = -1;
 };
 HistoryPlace LastHistoryPlace();
 // The step Undo would take back, in the words of the history line.

@@ -250,7 +250,12 @@ void SequenceEditor() {
     PlaceHistoryLine(kFootOfScreen);
     if (!ActNow(info, HeldKind(key, info))) continue;
     BeginAction(info.held);
-    if (!HandleHistoryKey(key, info)) HandleEvent(state, key, info);
+    if (HandleHistoryKey(key, info)) {
+      // The cursor goes to the entry taken back, so that the user sees it.
+      if (LastHistoryPlace().position >= 0) state.cursor = LastHistoryPlace().position;
+    } else {
+      HandleEvent(state, key, info);
+    }
     EndAction();
   }
   FreeHotZones(state.zones);

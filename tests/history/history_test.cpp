@@ -169,6 +169,27 @@ TEST_F(History, StepsAreUndoneInOrderAndRedoneInOrder) {
   EXPECT_EQ(g_song.pattern_count(), 2);
 }
 
+TEST_F(History, TheLastUndoOrRedoSaysWhereItChangedTheSong) {
+  Act([] { PatternAt(1)->cells[12][2].effect = 3; });
+  Act([] { RemovePattern(2); });
+  Act([] { g_song.order.entries[7] = 1; });
+  Act([] { g_song.name = "Other"; });
+  const auto place = [] {
+    const HistoryPlace p = LastHistoryPlace();
+    return std::vector<int>{p.pattern, p.row, p.track, p.position};
+  };
+  Act([] { Undo(); });
+  EXPECT_EQ(place(), (std::vector<int>{-1, -1, -1, -1}));
+  Act([] { Undo(); });
+  EXPECT_EQ(place(), (std::vector<int>{-1, -1, -1, 7}));
+  Act([] { Undo(); });
+  EXPECT_EQ(place(), (std::vector<int>{2, -1, -1, -1}));
+  Act([] { Undo(); });
+  EXPECT_EQ(place(), (std::vector<int>{1, 12, 3, -1}));
+  Act([] { Undo(); });  // nothing left
+  EXPECT_EQ(place(), (std::vector<int>{-1, -1, -1, -1}));
+}
+
 TEST_F(History, AHeldPressIsOneStepAndTheNextPressAnother) {
   const SongState start = Now();
   Act([] { g_song.samples[1].volume = 41; });
