@@ -396,6 +396,7 @@ std::string SlotLabel(const SlotChange& c) {
   if (a.volume != b.volume) return "volume " + std::to_string(a.volume) + of;
   if (a.loop_start != b.loop_start || a.loop_end != b.loop_end) return "loop" + of;
   if (a.picture != b.picture) return "picture" + of;
+  if (a.finetune != b.finetune) return "fine-tune" + of;
   return "sample " + std::to_string(c.slot);
 }
 
@@ -566,7 +567,6 @@ const std::string& HistoryLine() { return h.line; }
 
 HistoryPlace LastHistoryPlace() { return h.place; }
 
-std::string NextUndoLabel() { return h.done == 0 ? "" : StepLabel(h.steps[h.done - 1]); }
 
 void AddHistoryZones(HotZoneList& zones) {
   AddHotZone(zones, kOffScreen, kOffScreen, kOffScreen, kOffScreen, 0, kUndoKey);

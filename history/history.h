@@ -35,9 +35,9 @@ void NoteSave(bool succeeded);
 void EndHistoryForSampleFiles();
 
 int UndoableSteps();
+int RedoableSteps();
 // What the recorded steps take of memory, in bytes (the one image of the song not counted).
 size_t HistoryBytes();
-int RedoableSteps();
 // What the last Undo or Redo did ("Undo: note C-2 in track 3, row 12"), empty after a new edit.
 const std::string& HistoryLine();
 // Where the last Undo or Redo changed the song: the first cell it changed (track 1..4), or
@@ -50,8 +50,6 @@ struct HistoryPlace {
   int position = -1;
 };
 HistoryPlace LastHistoryPlace();
-// The step Undo would take back, in the words of the history line.
-std::string NextUndoLabel();
 
 // Every editing screen: the key-only zones of Ctrl+Z and Ctrl+Y, and the handling of a key;
 // true when the key was one of them (then the song may have changed in any way).

@@ -102,6 +102,7 @@ TEST_F(History, EveryKindOfEditIsUndoneToTheSongAsItWasAndRedone) {
       {"volume", [] { g_song.samples[1].volume = 12; }, "Undo: volume 12 of sample 1"},
       {"loop", [] { g_song.samples[1].loop_end = 500; }, "Undo: loop of sample 1"},
       {"picture", [] { g_song.samples[1].picture = 2; }, "Undo: picture of sample 1"},
+      {"fine-tune", [] { g_song.samples[1].finetune = -3; }, "Undo: fine-tune of sample 1"},
       {"slot count", [] { g_song.sample_count = 31; }, "Undo: 31 sample slots"},
       {"slots moved", [] { std::swap(g_song.samples[1], g_song.samples[4]); },
        "Undo: sample 1"},
@@ -226,7 +227,8 @@ TEST_F(History, ANewEditDropsWhatRedoWouldHaveDone) {
   EXPECT_EQ(RedoableSteps(), 0);
   Act([] { EXPECT_FALSE(Redo()); });
   EXPECT_EQ(g_song.name, "One");
-  EXPECT_EQ(NextUndoLabel(), "volume 3 of sample 1");
+  Act([] { Undo(); });
+  EXPECT_EQ(HistoryLine(), "Undo: volume 3 of sample 1");
 }
 
 TEST_F(History, TheSavedFlagFollowsTheStepReached) {
