@@ -27,7 +27,8 @@ namespace {
 constexpr int64_t kMaxReported = INT32_MAX;  // 2 GiB - 1: what a 32-bit signed field can hold
 constexpr int kFirstHandle = 5;             // 0..4 are the standard devices under DOS
 constexpr int kMaxOpenFiles = 64;
-constexpr std::size_t kLongestStartDirectory = 64;
+constexpr std::size_t kLongestFolder = 64;   // as DOS keeps a current directory
+constexpr std::size_t kLongestPath = 79;
 
 struct Drive {
   bool mounted = false;
@@ -520,18 +521,52 @@ void InitDrives(const std::string& program_directory_host) {
   StartIn(NormalHostPath("."));
 }
 
+// A drive whose root is the host folder: one that already is, else the next free letter from
+// D: (Z: is the program directory's). -1 when none is left.
+int DriveForFolder(const std::string& host_folder) {
+  const std::string root = NormalHostPath(host_folder);
+  for (int d = 3; d < 26; ++d)
+    if (g_drives[d].mounted && g_drives[d].host_root == root) return d;
+  for (char letter = 'D'; letter < 'Z'; ++letter) {
+    if (g_drives[letter - 'A'].mounted) continue;
+    return MountDrive(letter, root) ? letter - 'A' : -1;
+  }
+  return -1;
+}
+
+std::string ShortDosFolder(const std::string& dos_folder) {
+  if (dos_folder.size() <= kLongestFolder) return dos_folder;
+  Resolved place;
+  if (Resolve(dos_folder, Last::kMustExist, place) != kOk || !IsHostDirectory(place.host_path))
+    return dos_folder;
+  const std::string form = DosFormOf(place.drive, place.parts);
+  if (form.size() <= kLongestFolder) return form;
+  const int drive = DriveForFolder(place.host_path);
+  return drive < 0 ? "" : DosFormOf(drive, {});
+}
+
+std::string ShortDosPath(const std::string& dos_path) {
+  const std::size_t cut = dos_path.find_last_of("\\:");
+  if (cut == std::string::npos) return dos_path;
+  std::string folder = dos_path.substr(0, cut + 1);
+  if (folder.size() <= kLongestFolder + 1 && dos_path.size() <= kLongestPath) return dos_path;
+  if (folder.size() > 3 && folder.back() == '\\') folder.pop_back();  // keep "C:\" whole
+  const std::string short_folder = ShortDosFolder(folder);
+  if (short_folder.empty()) return "";
+  if (short_folder == folder) return dos_path;
+  const std::string name = dos_path.substr(cut + 1);
+  return short_folder + (short_folder.back() == '\\' ? "" : "\\") + name;
+}
+
 bool StartIn(const std::string& host_directory) {
   std::string dos_path;
   if (!host_directory.empty() && DosPathOfHost(host_directory, dos_path) &&
-      dos_path.size() <= kLongestStartDirectory && ChangeDirectory(dos_path) == kOk) {
+      dos_path.size() <= kLongestFolder && ChangeDirectory(dos_path) == kOk) {
     return SetCurrentDrive(dos_path[0] - 'A') == kOk;
   }
   // Too long, or not reachable from a drive (a folder on the way that cannot be listed).
-  for (char letter = 'D'; letter <= 'Z'; ++letter) {
-    if (g_drives[letter - 'A'].mounted) continue;
-    return MountDrive(letter, host_directory) && SetCurrentDrive(letter - 'A') == kOk;
-  }
-  return false;
+  const int drive = DriveForFolder(host_directory);
+  return drive >= 0 && SetCurrentDrive(drive) == kOk;
 }
 
 int CurrentDrive() { return g_current_drive; }

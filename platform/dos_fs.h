@@ -148,6 +148,14 @@ bool DosPathOfHost(const std::string& host_path, std::string& dos_path);
 // its text alone; empty when the drive does not exist or the path climbs above the root.
 std::string FullDosPath(const std::string& dos_path);
 bool FileExists(const std::string& dos_path);
+
+// Real folders have long paths; the editor's texts hold 79 characters. These give a DOS form
+// whose folder part is at most 64 characters and that names the same folder or file: a longer
+// folder gets a drive of its own (one whose root it already is, or the next free letter from
+// D:), never a cut path. Short texts, and texts whose folder does not exist, come back as
+// they are; "" when a folder needs a drive and no letter is free.
+std::string ShortDosFolder(const std::string& dos_folder);
+std::string ShortDosPath(const std::string& dos_path);
 // The attribute and size of whatever entry the path names, through the same name resolution
 // as every open and create (8.3 form, alias or the host name in any case). A link that leads
 // nowhere is there (kSystem, size 0). kFileNotFound / kPathNotFound when nothing is there.

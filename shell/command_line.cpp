@@ -50,9 +50,10 @@ std::string ModuleDosPath(const CommandLine& command_line) {
                      process::IsRegularFile(module));
   if (host) {
     std::string dos_path;
-    if (dos::DosPathOfHost(process::AbsolutePath(module), dos_path)) return dos_path;
+    if (dos::DosPathOfHost(process::AbsolutePath(module), dos_path))
+      return dos::ShortDosPath(dos_path);  // a long folder gets a drive of its own
   }
-  return UpperCase(module);
+  return dos::ShortDosPath(UpperCase(module));
 }
 
 std::string UsageText() {

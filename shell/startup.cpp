@@ -83,8 +83,8 @@ void ShowMouseState() {
 }
 
 void LoadCommandLineModule(const CommandLine& command_line) {
-  std::string path = ModuleDosPath(command_line);
-  if (path.size() > 80) path.resize(80);
+  // Never cut: ModuleDosPath gives a long folder a drive of its own.
+  const std::string path = ModuleDosPath(command_line);
   g_song.loaded = LoadModule(path);
   g_start.load_path = path;
   if (!g_song.loaded) {

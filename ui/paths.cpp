@@ -22,8 +22,15 @@ std::string Cut(std::string text, std::size_t limit) {
   return text;
 }
 
+// A folder too long for the path fields is reached through a drive of its own, never cut.
+std::string Reachable(const std::string& directory) {
+  if (directory.size() < kMaxDirectory) return directory;
+  const std::string short_form = dos::ShortDosFolder(directory);
+  return short_form.empty() ? directory : short_form;
+}
+
 std::string InDirectory(const std::string& directory, const std::string& name) {
-  std::string result = directory;
+  std::string result = Reachable(directory);
   if (result.empty() || result.back() != '\\') result += '\\';
   return Cut(result + name, kMaxPath);
 }
@@ -40,7 +47,14 @@ PathParts SplitPath(const std::string& path) {
   PathParts parts;
   const std::size_t last = path.find_last_of(":\\");
   const std::size_t rest = (last == std::string::npos) ? 0 : last + 1;
-  parts.directory = Cut(path.substr(0, rest), kMaxDirectory);
+  parts.directory = path.substr(0, rest);
+  if (parts.directory.size() > kMaxDirectory) {
+    std::string folder = parts.directory;
+    if (folder.size() > 3 && folder.back() == '\\') folder.pop_back();
+    folder = Reachable(folder);
+    if (folder.back() != '\\' && folder.back() != ':') folder += '\\';
+    parts.directory = Cut(folder, kMaxDirectory);
+  }
   const std::size_t dot = path.find('.', rest);
   if (dot == std::string::npos) {
     parts.base = Cut(path.substr(rest), kMaxBase);
@@ -81,7 +95,7 @@ std::string PathInCurrentDirectory(const std::string& name) {
   if (HoldsDirectory(name)) return Cut(name, kMaxPath);
   std::string directory;
   dos::GetCurrentDirectory(-1, directory);
-  return InDirectory(Cut(directory, kMaxDirectory), name);
+  return InDirectory(directory, name);
 }
 
 std::string ContinuationBatchFilePath() { return PathInConfiguredDirectory(kProgramDir, "TRAXCONT.BAT"); }

@@ -54,12 +54,16 @@ TEST(CommandLine, InformationRequestsAndUnknownOptions) {
 TEST(CommandLine, ModulePathFromHostOrDosForm) {
   TempDrive drive;
   ASSERT_TRUE(drive.WriteHostFile("Down/Load/My Song.mod", "x"));
+  // Real paths are long: this folder's DOS form has over 80 characters.
+  const std::string deep = "Music/Modules/Collected/Chiptunes and Demos/From the Nineties/Disk One";
+  ASSERT_TRUE(drive.WriteHostFile(deep + "/the tune.mod", "x"));
   const struct {
     std::string module;
     bool host;  // expected to come back as a DOS path of the host file
     std::string dos;
   } cases[] = {
       {drive.HostPath("Down/Load/My Song.mod"), true, ""},
+      {drive.HostPath(deep + "/the tune.mod"), true, ""},
       {"song.mod", false, "SONG.MOD"},
       {"c:\\mods\\x.mod", false, "C:\\MODS\\X.MOD"},
   };
@@ -74,6 +78,7 @@ TEST(CommandLine, ModulePathFromHostOrDosForm) {
       ASSERT_TRUE(dos::HostPath(dos_path, host)) << dos_path;
       EXPECT_EQ(host, c.module);
       EXPECT_EQ(dos_path.find('/'), std::string::npos);
+      EXPECT_LE(dos_path.size(), 79u) << "fits the path fields whole, never cut";
     } else {
       EXPECT_EQ(dos_path, c.dos);
     }
