@@ -157,6 +157,13 @@ std::string Replace(const std::string& program, const std::vector<std::string>& 
   return std::strerror(errno);
 }
 
+std::string TakeVariable(const std::string& name) {
+  const char* value = std::getenv(name.c_str());
+  const std::string text = value != nullptr ? value : "";
+  unsetenv(name.c_str());
+  return text;
+}
+
 std::string HandOverText(const std::string& text) {
   const char* temporary = std::getenv("TMPDIR");
   std::string pattern = std::string(temporary != nullptr && *temporary ? temporary : "/tmp") +

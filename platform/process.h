@@ -33,6 +33,9 @@ using Environment = std::vector<std::pair<std::string, std::string>>;
 std::string Replace(const std::string& program, const std::vector<std::string>& arguments,
                     const Environment& environment);
 
+// The value of an environment variable, removed so that programs started later do not see it.
+std::string TakeVariable(const std::string& name);
+
 // A host path from which the next process image reads these bytes: an unlinked temporary file
 // kept open across the exec. "" when it cannot be made.
 std::string HandOverText(const std::string& text);

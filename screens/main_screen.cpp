@@ -107,13 +107,16 @@ void GoHome() {
                                                : g_start.start_directory.str());
 }
 
-// The module the program was restarted with is a temporary copy; it goes before another song
-// takes its place.
-bool DeleteTemporaryModule() {
-  if (!g_start.delete_module) return false;
-  DeleteFileReported(g_start.load_path);
-  g_start.delete_module = false;
-  return true;
+// After a convey: back in the folder the user was in, on the entry that was selected.
+void Resume(MainScreenState& state) {
+  if (g_start.resume_entry.empty()) return;
+  for (int position = 1; position <= state.list.count(); ++position) {
+    if (state.list.entries[position - 1].name == g_start.resume_entry.str()) {
+      state.selected = position;
+      state.top = position > kListRows ? position - kListRows + 1 : 1;
+    }
+  }
+  g_start.resume_entry = "";
 }
 
 // --- drawing ---
@@ -240,8 +243,8 @@ void Load(MainScreenState& state) {
     return;
   }
   const std::string path = FullPathOf(name);
-  // Loading the temporary module itself must not delete it first: the song would be lost.
-  const bool deleted = path != UpperCase(g_start.load_path) && DeleteTemporaryModule();
+  // Loading a temporary module itself must not delete it first: the song would be lost.
+  const bool deleted = DeleteTemporaryModules(path);
   MouseHide();
   ClearStatusArea();
   MouseShow();
@@ -272,6 +275,13 @@ void Save(MainScreenState& state) {
   ClearStatusArea();
   MouseShow();
   g_song.saved = false;
+  if (IsCompressedName(path)) {
+    SaveIntoArchive(path);  // returns when it could not pack
+    NoteSave(g_song.saved);
+    Rebuild(state);
+    state.redraw_status = true;
+    return;
+  }
   // A rename at the overwrite question writes another file: that one is packed.
   const std::string written = SequenceCheck() ? SaveModule(path) : "";
   NoteSave(g_song.saved);
@@ -283,7 +293,7 @@ void Save(MainScreenState& state) {
 }
 
 void Open(MainScreenState& state) {
-  if (DeleteTemporaryModule()) Rebuild(state);
+  if (DeleteTemporaryModules()) Rebuild(state);
   NewSong();
   if (g_song.saved) ClearHistory();  // not when the user kept the unsaved song
   state.redraw_status = true;
@@ -330,7 +340,8 @@ void Convey(MainScreenState& state) {
   MouseHide();
   ClearStatusArea();
   MouseShow();
-  ConveySong();
+  const FileEntry* entry = SelectedEntry(state);
+  ConveySong(entry != nullptr ? entry->name : "");
   NoteSave(false);  // the swap file was saved, if the player could not be handed the song
   state.redraw_status = true;
 }
@@ -401,10 +412,13 @@ void Enter(MainScreenState& state) {
   // The temporary module was named relative to the directory current now; keep its full path
   // so that browsing elsewhere never deletes a file of the same name there.
   if (g_start.delete_module) g_start.load_path = dos::FullDosPath(g_start.load_path);
-  GoHome();
+  if (g_start.resume_directory.empty()) GoHome();
+  else ChangeDirectoryQuiet(g_start.resume_directory);
+  g_start.resume_directory = "";
   state.mask = "*.MOD";
   InitFileList(state.list);
   Rebuild(state);
+  Resume(state);
   SetArrowPointer();
 }
 

@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "platform/dos_fs.h"
+#include "platform/hand_off_lock.h"
 #include "platform/input.h"
 #include "platform/machine.h"
 #include "platform/process.h"
@@ -16,10 +17,20 @@
 
 namespace {
 
+constexpr int kInterrupt = 2;  // SIGINT: the user stopped the program with Ctrl-C
+
 struct BatchState {
   bool echo = true;
   bool command_failed = false;  // an external program could not run, or failed
+  std::string notes;            // what the restarted editor shows: "note=" lines
 };
+
+// A message box line of the restarted editor, which names the program.
+void AddNote(BatchState& state, const std::string& text) {
+  std::string line = " " + text + " ";
+  if (line.size() > 66) line = line.substr(0, 62) + "... ";
+  state.notes += "note=" + line + "\n";
+}
 
 std::vector<std::string> Words(const std::string& line) {
   std::vector<std::string> words;
@@ -80,7 +91,13 @@ void RunExternal(const std::vector<std::string>& words, BatchState& state) {
   std::string directory;
   dos::HostPath(CurrentDirectory(), directory);
   const int status = program.empty() ? -1 : process::Run(program, arguments, directory);
-  if (status < 0) Say("Bad command or file name");
+  if (status < 0) {
+    Say("Bad command or file name");
+    AddNote(state, "Bad command or file name: " + words[0]);
+  } else if (status != 0 && status != 128 + kInterrupt) {
+    // Ctrl-C is how a player is stopped; any other failure is the user's to know.
+    AddNote(state, words[0] + " ended with exit status " + std::to_string(status) + ".");
+  }
   if (status != 0) state.command_failed = true;
 }
 
@@ -121,6 +138,7 @@ void Echo(const std::string& rest, BatchState& state) {
 BatchOutcome Restart(const std::vector<std::string>& words, const BatchState& state) {
   BatchOutcome outcome;
   outcome.restart = true;
+  outcome.notes = state.notes;
   for (std::size_t i = 1; i < words.size(); ++i) {
     const std::string upper = UpperCase(words[i]);
     if (upper == "/D" && state.command_failed) continue;
@@ -165,8 +183,10 @@ bool RunLine(std::string line, BatchState& state, BatchOutcome& outcome) {
   return false;
 }
 
-[[noreturn]] void RestartEditor(const std::vector<std::string>& arguments) {
+[[noreturn]] void RestartEditor(const std::vector<std::string>& arguments, const std::string& resume) {
   process::Environment environment;
+  environment.push_back({"TRAXEL_RESUME", resume});
+  environment.push_back(handofflock::PassOn());
   // A scripted run goes on where it stopped; the restarted editor must not start the script
   // over from its first line.
   if (input::ScriptActive() || std::getenv("TRAXEL_INPUT") != nullptr) {
@@ -209,5 +229,5 @@ void RunWrittenContinuation() {
     return;
   }
   const BatchOutcome outcome = RunBatch(contents);
-  if (outcome.restart) RestartEditor(outcome.arguments);
+  if (outcome.restart) RestartEditor(outcome.arguments, record.resume + outcome.notes);
 }

@@ -9,6 +9,7 @@
 struct BatchOutcome {
   bool restart = false;                 // a TRAXEL line was reached
   std::vector<std::string> arguments;   // its command line, module paths as host paths
+  std::string notes;                    // "note=" lines of what went wrong, for the editor
 };
 
 // Runs the lines up to a TRAXEL line, which it hands back instead of running.

@@ -5,11 +5,15 @@
 #include "shell/startup.h"
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "pictures/pictures.h"
 #include "platform/dos_fs.h"
 #include "platform/graphics.h"
+#include "platform/hand_off_lock.h"
 #include "platform/leftovers.h"
+#include "platform/process.h"
 #include "platform/machine.h"
 #include "platform/text_screen.h"
 #include "shell/command_line.h"
@@ -35,6 +39,7 @@ void DropTheSongFiles() {
   if (!WrittenContinuation().dos_path.empty()) return;
   dos::DeleteUnfinishedFiles();
   if (g_start.delete_module) dos::DeleteFile(g_start.load_path);
+  if (!g_start.kept_module.empty()) dos::DeleteFile(g_start.kept_module);
   g_start.delete_module = false;
   DeleteExtractFiles(g_settings.delete_all_temps);
 }
@@ -82,6 +87,42 @@ void ShowMouseState() {
   }
 }
 
+// A convey's restart comes back as the user left: the song unsaved when it was, the folder
+// and entry of the main screen, the temporary copy that Save writes, and what went wrong.
+struct Resume {
+  bool unsaved = false;
+  std::string directory, entry, kept;
+  std::vector<std::string> notes;
+};
+
+Resume g_resume;
+
+void ReadResume() {
+  std::string text = process::TakeVariable("TRAXEL_RESUME");
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string line = text.substr(start, end - start);
+    start = end + 1;
+    const std::size_t equals = line.find('=');
+    const std::string key = line.substr(0, equals);
+    const std::string value = equals == std::string::npos ? "" : line.substr(equals + 1);
+    if (key == "unsaved") g_resume.unsaved = true;
+    if (key == "directory") g_resume.directory = value;
+    if (key == "select") g_resume.entry = value;
+    if (key == "kept") g_resume.kept = value;
+    if (key == "note") g_resume.notes.push_back(value);
+  }
+}
+
+void ApplyResume() {
+  if (g_resume.unsaved) g_song.saved = false;
+  g_start.kept_module = g_resume.kept;
+  g_start.resume_directory = g_resume.directory;
+  g_start.resume_entry = g_resume.entry;
+}
+
 void LoadCommandLineModule(const CommandLine& command_line) {
   // Never cut: ModuleDosPath gives a long folder a drive of its own.
   const std::string path = ModuleDosPath(command_line);
@@ -89,8 +130,9 @@ void LoadCommandLineModule(const CommandLine& command_line) {
   g_start.load_path = path;
   if (!g_song.loaded) {
     WaitOnStatus("           Load Failed:  Press any key           ");
-  } else if (command_line.temporary) {
-    g_start.delete_module = true;
+  } else {
+    if (command_line.temporary) g_start.delete_module = true;
+    ApplyResume();
   }
 }
 
@@ -123,6 +165,7 @@ void ReadCommandLineAndConfiguration(const CommandLine& command_line) {
   textscreen::TextBackground(0);
   if (command_line.load) {
     LoadCommandLineModule(command_line);
+    handofflock::Release();  // the song is back from the hand-off that held it
   } else if (command_line.info) {
     ShowReportAndEnd();
   }
@@ -136,6 +179,8 @@ void StartUp() {
 
   // What a killed run left goes first, before anything else is read or written.
   leftovers::Start(machine::ProgramDirectoryHost());
+  handofflock::Adopt();
+  ReadResume();
   machine::DisableCtrlBreak();
   machine::AddExitProcedure(RestoreMachineState);
   machine::AddFileCleanup(DropTheSongFiles);
@@ -154,12 +199,14 @@ void StartUp() {
   g_start.delete_module = false;
   InitialiseSongAndPictures();
   ReadCommandLineAndConfiguration(command_line);
+  handofflock::Release();
 
   StartGraphics();
   MouseRestart();
   SetArrowPointer();
   MouseShow();
   MouseMoveTo(20, 20);
+  for (const std::string& note : g_resume.notes) MessageKey(100, 100, note);
 }
 
 void Shutdown() {
@@ -181,7 +228,7 @@ void Shutdown() {
 }
 
 void FinishRun() {
-  if (g_start.delete_module) DeleteFileReported(g_start.load_path);
+  DeleteTemporaryModules();
   Shutdown();
   machine::Exit(0);
 }

@@ -6,6 +6,7 @@
 
 #include "platform/dos_fs.h"
 #include "platform/graphics.h"
+#include "platform/hand_off_lock.h"
 #include "platform/machine.h"
 #include "platform/text_screen.h"
 #include "song/module_files.h"
@@ -92,7 +93,7 @@ bool WriteBatch(const std::vector<std::string>& lines, bool& created) {
   if (!created) return false;
   std::string contents;
   if (!WriteContinuationBatch(lines, file, contents)) return false;
-  written_continuation = {dos::FullDosPath(path), contents};
+  written_continuation = {dos::FullDosPath(path), contents, ""};
   return true;
 }
 
@@ -149,6 +150,49 @@ bool SamePath(const std::string& a, const std::string& b) {
   return UpperCase(dos::FullDosPath(a)) == UpperCase(dos::FullDosPath(b));
 }
 
+// Editors that share the program directory share the batch file and the swap file: one
+// hand-off at a time. False, after telling the user, when another editor's is running.
+bool TakeHandOff() {
+  std::string host;
+  if (!dos::HostPath(g_settings.paths[kProgramDir], host) || handofflock::Take(host)) return true;
+  const char* text = " * Another Editor is Handing Off a Song *  Try Again Later. ";
+  if (gfx::ScreenOpen()) {
+    MessageKey(100, 100, text);
+  } else {
+    textscreen::WriteLine(text);
+  }
+  return false;
+}
+
+// Where the song is at home, for the restarted editor: the folder and entry the user had, the
+// unsaved state, and a temporary copy that Save still writes and packs.
+std::string ResumeText(bool was_saved, const std::string& selected_entry,
+                       const std::string& swap_file) {
+  std::string text;
+  if (g_song.loaded && !was_saved) text += "unsaved\n";
+  std::string directory;
+  dos::GetCurrentDirectory(-1, directory);
+  text += "directory=" + directory + "\n";
+  if (!selected_entry.empty()) text += "select=" + selected_entry + "\n";
+  std::string kept = g_start.kept_module.str();
+  if (g_start.delete_module && !SamePath(g_start.load_path, swap_file)) kept = g_start.load_path.str();
+  if (!kept.empty()) text += "kept=" + dos::FullDosPath(kept) + "\n";
+  return text;
+}
+
+bool DeleteUnlessInUse(const std::string& path) {
+  // Another editor's hand-off may be playing the swap file or about to load it.
+  if (IsSwapFileName(UpperCase(path)) && !handofflock::Held()) {
+    std::string host;
+    if (dos::HostPath(g_settings.paths[kProgramDir], host) && !handofflock::Take(host)) return false;
+    DeleteFileReported(path);
+    handofflock::Release();
+    return true;
+  }
+  DeleteFileReported(path);
+  return true;
+}
+
 }  // namespace
 
 int FindCompressor(const std::string& extension) {
@@ -198,20 +242,29 @@ std::vector<std::string> ConveyBatchLines(const std::string& target) {
   return lines;
 }
 
-std::vector<std::string> CompressionBatchLines(const std::string& module_path, CompressionStep step) {
+std::vector<std::string> CompressionBatchLines(const std::string& module_path, CompressionStep step,
+                                               const std::string& archive_path) {
   const PathParts parts = SplitPath(module_path);
   std::string extension = parts.extension.empty() ? "" : parts.extension.substr(1);
   const bool extract = step == CompressionStep::kExtract;
-  if (extract ? FindCompressor(extension) == 0 : g_settings.compressors.empty()) return {};
-  if (!extract) SelectCompressor(1);
+  const bool into_archive = !extract && !archive_path.empty();
+  if (into_archive) {
+    const std::string archive_extension = SplitPath(UpperCase(archive_path)).extension;
+    if (archive_extension.size() < 2 || FindCompressor(archive_extension.substr(1)) == 0) return {};
+  } else if (extract ? FindCompressor(extension) == 0 : g_settings.compressors.empty()) {
+    return {};
+  } else if (!extract) {
+    SelectCompressor(1);
+  }
   const Compressor& system = g_settings.compressors[g_settings.current_compressor - 1];
 
   // A packed module keeps its own extension: the archiver and the restart must name the file
   // that was saved. An unpacked archive is expected to hold NAME.MOD.
   const std::string module_name =
       parts.base + ((extract || parts.extension.empty()) ? ".MOD" : parts.extension);
-  const std::string archive =
-      extract ? module_path : parts.directory + parts.base + "." + system.extension.str();
+  const std::string archive = extract        ? module_path
+                              : into_archive ? UpperCase(archive_path)
+                                             : parts.directory + parts.base + "." + system.extension.str();
 
   std::string directory = parts.directory;
   std::string separator;
@@ -236,44 +289,89 @@ std::vector<std::string> CompressionBatchLines(const std::string& module_path, C
   return lines;
 }
 
-void ConveySong() {
-  g_song.saved = false;
+void ConveySong(const std::string& selected_entry) {
   const std::string target = SwapFileTarget();
-  if (target.size() > kMaxPath) {
-    MessageKey(100, 100, " * Mod Path too Long for the Swap File * ");
-    return;
-  }
-  const std::string full_target = FullFromProgramDirectory(target);
+  const std::string full_target = target.size() > kMaxPath ? target : FullFromProgramDirectory(target);
   if (full_target.size() > kMaxPath) {
     MessageKey(100, 100, " * Mod Path too Long for the Swap File * ");
     return;
   }
+  if (!TakeHandOff()) return;
+  const bool was_saved = g_song.saved;
+  g_song.saved = false;
   if (SequenceCheck()) SaveModule(full_target);
-  if (!g_song.saved) return;
-
-  bool created = false;
-  if (!WriteBatch(ConveyBatchLines(target), created)) {
+  bool created = true;
+  if (!g_song.saved || !WriteBatch(ConveyBatchLines(target), created)) {
     if (!created) MessageKey(100, 100, " Unable to write to disk.");
+    // No hand-off: the user's own file is as it was, whatever the swap file got.
+    g_song.saved = was_saved;
+    handofflock::Release();
     return;
   }
+  written_continuation.resume = ResumeText(was_saved, selected_entry, full_target);
   DeleteExtractFiles(g_settings.delete_all_temps);
-  // The song now lives in the swap file. When the temporary copy is the swap file itself (a
-  // second convey), deleting it would throw away the song just saved.
-  if (g_start.delete_module && !SamePath(g_start.load_path, full_target)) {
-    DeleteFileReported(g_start.load_path);
-  }
+  // The song now lives in the swap file, the new temporary copy when the old one was. The
+  // old copy is kept: it is the module that Save writes and packs into its archive, and it
+  // goes when the restarted editor is done with the song.
   EndForHandOff();
 }
 
-void HandOffCompression(const std::string& module_path, CompressionStep step) {
+void SaveIntoArchive(const std::string& archive_path) {
+  const PathParts parts = SplitPath(UpperCase(archive_path));
+  const std::string module = parts.directory + parts.base + ".MOD";
+  g_song.saved = false;
+  const std::string written = SequenceCheck() ? SaveModule(module) : "";
+  if (written.empty() || !g_song.saved || IsCompressedName(written)) return;
+  HandOffCompression(written, CompressionStep::kAdd, archive_path);
+}
+
+bool DeleteTemporaryModules(const std::string& keep) {
+  const std::string keep_full = keep.empty() ? "" : UpperCase(dos::FullDosPath(keep));
+  auto is_kept = [&](const std::string& path) {
+    return !keep_full.empty() && UpperCase(dos::FullDosPath(path)) == keep_full;
+  };
+  bool deleted = false;
+  bool keep_is_temporary = false;
+  if (g_start.delete_module) {
+    if (is_kept(g_start.load_path)) {
+      keep_is_temporary = true;
+    } else {
+      deleted = DeleteUnlessInUse(g_start.load_path) || deleted;
+    }
+    g_start.delete_module = false;
+  }
+  if (!g_start.kept_module.empty()) {
+    if (is_kept(g_start.kept_module)) {
+      keep_is_temporary = true;
+    } else {
+      DeleteFileReported(g_start.kept_module);
+      deleted = true;
+    }
+    g_start.kept_module = "";
+  }
+  if (keep_is_temporary) {
+    g_start.delete_module = true;
+    g_start.load_path = keep_full;
+  }
+  return deleted;
+}
+
+void HandOffCompression(const std::string& module_path, CompressionStep step,
+                        const std::string& archive_path) {
   if (g_settings.compressors.empty()) return;
   // Lines that change directory need the full path, also when start-up was given a bare name.
   const std::string path = UpperCase(dos::FullDosPath(module_path));
-  const std::vector<std::string> lines = CompressionBatchLines(path, step);
+  const std::vector<std::string> lines = CompressionBatchLines(path, step, archive_path);
   if (lines.empty()) return;
+  if (!TakeHandOff()) return;
   bool created = false;
-  if (!WriteBatch(lines, created)) return;
+  if (!WriteBatch(lines, created)) {
+    handofflock::Release();
+    return;
+  }
   DeleteExtractFiles(g_settings.delete_all_temps);
+  // The module just saved is the song now; older temporary copies go.
+  if (step == CompressionStep::kAdd) DeleteTemporaryModules(path);
 
   if (gfx::ScreenOpen()) gfx::CloseScreen();
   textscreen::TextColour(15);

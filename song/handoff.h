@@ -7,10 +7,22 @@
 
 bool IsCompressedName(const std::string& path);
 // Writes the batch file for packing (add) or unpacking (extract) a module and ends the editor.
+// Packing goes into archive_path when one is given, else into NAME and the first system's
+// extension.
 enum class CompressionStep { kExtract, kAdd };
-void HandOffCompression(const std::string& module_path, CompressionStep step);
-// Saves the song to the swap file and hands it to the convey command.
-void ConveySong();
+void HandOffCompression(const std::string& module_path, CompressionStep step,
+                        const std::string& archive_path = "");
+// Saves the song to the swap file and hands it to the convey command. The entry selected on
+// the main screen is selected again when the editor comes back.
+void ConveySong(const std::string& selected_entry = "");
+// Saving onto an archive's entry: the module NAME.MOD beside it is saved and packed into that
+// archive with its own system; module bytes never go over an archive.
+void SaveIntoArchive(const std::string& archive_path);
+
+// Deletes the temporary module copies (the "/D" module and one a convey kept), all but keep
+// (a full path about to be loaded), which then becomes the temporary module. True when one
+// was deleted. A swap file that another editor's hand-off is using stays.
+bool DeleteTemporaryModules(const std::string& keep = "");
 
 // The compression list: the 1-based position of the first system with this extension (0 for
 // none), and selecting by position (the last one when the list is shorter). Both make the
@@ -21,12 +33,16 @@ void SelectCompressor(int n);
 // The lines of the two batch files as the hand-offs write them (without line ends).
 // target is the swap file path; module_path a full path; empty when no system fits.
 std::vector<std::string> ConveyBatchLines(const std::string& target);
-std::vector<std::string> CompressionBatchLines(const std::string& module_path, CompressionStep step);
+std::vector<std::string> CompressionBatchLines(const std::string& module_path, CompressionStep step,
+                                               const std::string& archive_path = "");
 
 // The batch file a hand-off of this run left behind, for the command interpreter that runs it
 // once the editor has ended. Empty until a hand-off is about to end the program.
 struct ContinuationRecord {
   std::string dos_path;  // full DOS path of the file
   std::string contents;  // the bytes written, CR LF line ends
+  // What the restarted editor needs to come back as the user left it: lines "unsaved",
+  // "directory=", "select=", "kept=" (and "note=" lines the interpreter adds).
+  std::string resume;
 };
 const ContinuationRecord& WrittenContinuation();

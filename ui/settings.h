@@ -64,6 +64,11 @@ struct StartFlags {
   bool load = false;           // "/L:" given
   Text<79> load_path;          // the module named after "/L:"
   Text<79> start_directory;    // the current directory when the program started
+  // Across a convey: a temporary copy kept for Save (an unpacked archive's module; deleted
+  // when the temporary module is), and the folder and entry the main screen showed.
+  Text<79> kept_module;
+  Text<79> resume_directory;
+  Text<12> resume_entry;
 };
 
 extern Settings g_settings;

@@ -34,7 +34,39 @@ expected="cwd=$work/mods args=$work/mods/swapfile.mod"
 [ -f mods/swapfile.mod ] || fail "the swap file of a song that was no temporary copy is gone"
 [ -f mods/song.mod ] || fail "the user's module is gone"
 
-# A temporary copy: convey deletes it and passes "/D" on, so the swap file goes at the end.
+# An unsaved song stays unsaved across a convey, on the entry the user had selected: Quit
+# asks, and Save writes ZSONG.MOD (the third entry, after SWAPFILE.MOD), not the first.
+cp mods/song.mod mods/zsong.mod
+cp mods/song.mod song.before
+printf 'key N\ntext NEWNAME\nkey Enter\nkey 3\nkey Q\nkey Down\nkey Down\nkey 4\nkey Q\nkey N\nkey S\nkey x\nkey y\nkey Q\n' > script.txt
+TRAXEL_INPUT=script.txt "$traxel" "$work/mods/zsong.mod" < /dev/null > out.txt || fail "unsaved run exits $?: $(cat out.txt)"
+[ "$(head -c 7 mods/zsong.mod)" = NEWNAME ] || fail "the edit did not come back for Save to write it"
+cmp -s mods/song.mod song.before || fail "the first entry was saved over instead"
+
+# Two editors with one program directory: while one's player plays, the other's Convey is
+# refused and plays nothing; the first comes back with its own song.
+cat > bin/waitplayer <<'PLAYER'
+#!/bin/sh
+echo "waiting $*" >> "$PLAYER_LOG"
+for _ in $(seq 1 100); do [ -e "$PLAYER_LOG.go" ] && break; sleep 0.1; done
+PLAYER
+chmod +x bin/waitplayer
+rm -f player.log player.log.go
+printf '[SYSTEM]\nWAITONSTATUS=N\n[PATHS]\nMODS=M:\\\n[CONVEY]\n1P=waitplayer *\n' > home/TRAXEL.INI
+printf 'key 4\nkey Q\n' > first.txt
+TRAXEL_INPUT=first.txt "$traxel" "$work/mods/song.mod" < /dev/null > first.out &
+first=$!
+for _ in $(seq 1 100); do [ -s player.log ] && break; sleep 0.1; done
+[ -s player.log ] || fail "the first editor's player never started"
+printf 'key 4\nkey x\nkey Q\n' > second.txt
+TRAXEL_INPUT=second.txt "$traxel" "$work/mods/zsong.mod" < /dev/null > second.out || fail "second editor exits $?"
+touch player.log.go
+wait "$first" || fail "the first editor exits $?: $(cat first.out)"
+[ "$(grep -c waiting player.log)" = 1 ] || fail "the refused convey played: $(cat player.log)"
+[ -f home/traxcont.bat ] && fail "a batch file is left"
+printf '[SYSTEM]\nWAITONSTATUS=N\n[PATHS]\nMODS=M:\\\n[CONVEY]\n1P=PLAYER *\n' > home/TRAXEL.INI
+
+# A temporary copy: convey keeps it for Save and passes "/D" on; both go at the end.
 rm -f player.log mods/swapfile.mod
 cp mods/song.mod mods/copy.mod
 printf 'key 4\nkey Q\n' > script.txt
@@ -46,7 +78,7 @@ TRAXEL_INPUT=script.txt "$traxel" /D "/L:$work/mods/copy.mod" < /dev/null > out.
 
 # A player that cannot be found: the batch goes on and the editor comes back.
 printf '[SYSTEM]\nWAITONSTATUS=N\n[PATHS]\nMODS=M:\\\n[CONVEY]\n1P=NOSUCHPLAYER *\n' > home/TRAXEL.INI
-printf 'key 4\nkey Q\n' > script.txt
+printf 'key 4\nkey x\nkey Q\n' > script.txt  # x closes the box that names the missing player
 TRAXEL_INPUT=script.txt "$traxel" "$work/mods/song.mod" < /dev/null > out.txt || fail "missing player run exits $?"
 grep -q '^Bad command or file name$' out.txt || fail "no Bad command message: $(cat out.txt)"
 grep -q 'Thank you,' out.txt || fail "the editor did not come back after a missing player"

@@ -52,6 +52,24 @@ grep -q 'Compressing File' out.txt || fail "no Compressing File screen"
 unzip -l mods/song.zip | grep -q ' song.mod$' || fail "the archive does not hold song.mod: $(unzip -l mods/song.zip)"
 [ "$(cat player.log)" = "$work/mods/swapfile.mod" ] || fail "no song after packing: $(cat player.log)"
 
+# An edit of an unpacked song survives a convey: Quit asks, and Save packs the edit into the
+# archive; the unpacked copy and the swap file are gone at the end.
+rm -f player.log mods/swapfile.mod mods/song.mod
+printf 'key N\ntext NEWNAME\nkey Enter\nkey 3\nkey Q\nkey 4\nkey Q\nkey N\nkey S\nkey x\nkey y\nkey Q\n' > script.txt
+TRAXEL_INPUT=script.txt "$traxel" "$work/mods/song.zip" < /dev/null > out.txt || fail "edit run exits $?: $(cat out.txt)"
+[ "$(unzip -p mods/song.zip song.mod | head -c 7)" = NEWNAME ] || fail "the archive lost the edit: $(unzip -l mods/song.zip)"
+[ -e mods/song.mod ] && fail "the unpacked copy was kept"
+[ -e mods/swapfile.mod ] && fail "the swap file of the unpacked song was kept"
+
+# Saving with the archive's own entry selected packs the module into it, never over it.
+rm -f mods/song.mod
+(cd mods && zip -q -j other.zip ../original.mod)
+printf 'key S\nkey Q\n' > script.txt  # OTHER.ZIP is the first entry
+TRAXEL_INPUT=script.txt "$traxel" "$work/original.mod" < /dev/null > out.txt || fail "archive save exits $?: $(cat out.txt)"
+unzip -tq mods/other.zip > /dev/null || fail "module bytes went over the archive"
+unzip -l mods/other.zip | grep -q ' other.mod$' || fail "the module was not packed into the archive: $(unzip -l mods/other.zip)"
+[ -e mods/other.mod ] && fail "the packed module was kept beside the archive"
+
 # Shell characters in an archive name: one argument, no shell.
 rm -f player.log
 name="a\$(touch PWNED);b&c'd.zip"

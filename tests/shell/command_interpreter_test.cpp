@@ -94,6 +94,28 @@ TEST_F(Interpreter, TraxelLineIsHandedBackWithHostPaths) {
   EXPECT_FALSE(outcome.restart);
 }
 
+TEST_F(Interpreter, FailuresAreNotedForTheRestartedEditor) {
+  ASSERT_TRUE(drive_.WriteHostFile("bin/fails", "#!/bin/sh\nexit 3\n"));
+  ASSERT_TRUE(drive_.WriteHostFile("bin/stopped", "#!/bin/sh\nkill -INT $$\n"));
+  chmod(drive_.HostPath("bin/fails").c_str(), 0755);
+  chmod(drive_.HostPath("bin/stopped").c_str(), 0755);
+  const struct {
+    std::string line;
+    std::string notes;
+  } cases[] = {
+      {"NOSUCHPLAYER *", "note= Bad command or file name: NOSUCHPLAYER \n"},
+      {"T:\\BIN\\FAILS x", "note= T:\\BIN\\FAILS ended with exit status 3. \n"},
+      {"T:\\BIN\\STOPPED", ""},  // Ctrl-C is how the user stops a player
+      {"T:\\BIN\\REC", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    BatchOutcome outcome;
+    Run("@Echo Off\r\n" + c.line + "\r\nTRAXEL /L:T:\\SONG.MOD\r\n", &outcome);
+    EXPECT_EQ(outcome.notes, c.notes);
+  }
+}
+
 TEST_F(Interpreter, NoBatchWithoutAHandOff) {
   testing::internal::CaptureStdout();
   RunWrittenContinuation();

@@ -179,13 +179,30 @@ TEST_F(HandOffRun, RelativeModsPathIsTakenFromTheProgramDirectory) {
   EXPECT_NE(drive_.ReadHostFile("traxcont.bat").find("TRAXEL /L:MODS\\SWAPFILE.MOD\r\n"), std::string::npos);
 }
 
-TEST_F(HandOffRun, ConveyDeletesTheTemporaryCopyButNeverTheSwapFile) {
+TEST_F(HandOffRun, ConveyKeepsTheTemporaryCopyForSaveAndTellsTheRestart) {
   drive_.WriteHostFile("mods/copy.mod", "x");
   g_start.delete_module = true;
   g_start.load_path = "T:\\MODS\\COPY.MOD";
-  EXPECT_EXIT(ConveySong(), testing::ExitedWithCode(0), "");
-  EXPECT_FALSE(drive_.HostFileExists("mods/copy.mod"));
+  g_song.saved = false;
+  dos::ChangeDirectory("T:\\MODS");
+  EXPECT_EXIT(
+      {
+        ConveySong("COPY.MOD");
+        std::exit(1);
+      },
+      testing::ExitedWithCode(0), "");
+  // The copy is what Save writes and packs after the restart; it goes when the song does.
+  EXPECT_TRUE(drive_.HostFileExists("mods/copy.mod"));
   EXPECT_NE(drive_.ReadHostFile("traxcont.bat").find("TRAXEL /D /L:"), std::string::npos);
+  EXPECT_EXIT(
+      {
+        machine::AddExitProcedure([] {
+          std::fputs(WrittenContinuation().resume.c_str(), stderr);
+        });
+        ConveySong("COPY.MOD");
+      },
+      testing::ExitedWithCode(0),
+      "unsaved\ndirectory=T:\\\\MODS\nselect=COPY.MOD\nkept=T:\\\\MODS\\\\COPY.MOD\n");
 
   // A second convey: the temporary copy is the swap file just saved again.
   g_start.load_path = "T:\\MODS\\SWAPFILE.MOD";
@@ -202,6 +219,37 @@ TEST_F(HandOffRun, BatchFileChangedAfterTheHandOffIsNotRun) {
         ConveySong();
       },
       testing::ExitedWithCode(0), "TRAXCONT.BAT was changed after the editor wrote it; not run");
+}
+
+TEST_F(HandOffRun, TemporaryCopiesGoAllButTheOneLoaded) {
+  drive_.WriteHostFile("mods/swapfile.mod", "x");
+  drive_.WriteHostFile("mods/song.mod", "x");
+  g_start.delete_module = true;
+  g_start.load_path = "T:\\MODS\\SWAPFILE.MOD";
+  g_start.kept_module = "T:\\MODS\\SONG.MOD";
+  // Loading the kept copy: the swap file goes, the copy is now the temporary module.
+  EXPECT_TRUE(DeleteTemporaryModules("T:\\MODS\\SONG.MOD"));
+  EXPECT_FALSE(drive_.HostFileExists("mods/swapfile.mod"));
+  EXPECT_TRUE(drive_.HostFileExists("mods/song.mod"));
+  EXPECT_TRUE(g_start.delete_module);
+  EXPECT_EQ(g_start.load_path, "T:\\MODS\\SONG.MOD");
+  EXPECT_TRUE(g_start.kept_module.empty());
+  EXPECT_TRUE(DeleteTemporaryModules());
+  EXPECT_FALSE(drive_.HostFileExists("mods/song.mod"));
+  EXPECT_FALSE(g_start.delete_module);
+  EXPECT_FALSE(DeleteTemporaryModules());
+}
+
+TEST_F(HandOffLines, PackingIntoAGivenArchiveUsesItsSystem) {
+  AddZip("unzip (C)", "zip -j (C) (U)");
+  Compressor lha;
+  lha.extension = "LHA";
+  lha.add_command = "lha a (C) (U)";
+  g_settings.compressors.push_back(lha);
+  const Lines lines = CompressionBatchLines("C:\\M\\SONG.MOD", CompressionStep::kAdd, "C:\\M\\OLD.LHA");
+  ASSERT_EQ(lines.size(), 7u);
+  EXPECT_EQ(lines[3], "lha a C:\\M\\OLD.LHA SONG.MOD");
+  EXPECT_EQ(lines[6], "TRAXEL /D /L:C:\\M\\SONG.MOD");
 }
 
 TEST_F(HandOffRun, ConveyReturnsWhenNothingWasSaved) {
