@@ -73,10 +73,12 @@ bool OpenWindow();
 void CloseWindow();
 bool WindowOpen();
 
-// Presents when the picture or the pointer changed and the frame rate allows; force presents
-// regardless (after an expose). Returns the milliseconds until a still pending present is
-// allowed, or -1 when nothing is pending.
-int Present(bool force);
+// Presents what changed of the picture or the pointer since the last present: kNow at once
+// (the program waits for input: show what it did), kWhenDue at most 60 times a second (loops
+// that never wait), kAll everything at once (after an expose). Returns the milliseconds until a
+// still pending present is allowed, or -1 when nothing is pending.
+enum class PresentMode { kNow, kWhenDue, kAll };
+int Present(PresentMode mode);
 // Waits up to timeout_ms (-1: without limit) for window events and translates them; true when
 // one of them was input (a key, a button, a pointer move).
 bool WaitWindowEvents(int timeout_ms);

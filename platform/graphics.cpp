@@ -323,7 +323,7 @@ uint64_t FrameGeneration() { return screen.generation; }
 
 // With TRAXEL_SCREENSHOT set, every changed picture the program waits on is also written out.
 void Present() {
-  if (screen.driver == Driver::kWindow) backend::Present(false);
+  if (screen.driver == Driver::kWindow) backend::Present(backend::PresentMode::kNow);
   const char* folder = std::getenv("TRAXEL_SCREENSHOT");
   if (folder == nullptr || *folder == '\0' || !screen.open || screen.auto_shots_failed) return;
   if (screen.last_auto_shot == screen.generation) return;

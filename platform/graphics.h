@@ -61,9 +61,9 @@ bool WritePng(const std::string& host_path);
 // The 8 x 8 glyph of a character: 8 rows, most significant bit leftmost.
 const uint8_t* Glyph(uint8_t character);
 
-// Shows the framebuffer (with the software pointer) when something changed since the last
-// present, at most 60 times a second; with TRAXEL_SCREENSHOT=DIR a changed picture is also
-// written there as a numbered PNG. Called by the input layer whenever the program waits.
+// Shows at once what changed of the framebuffer (with the software pointer) since the last
+// present, converting only the changed spans; with TRAXEL_SCREENSHOT=DIR a changed picture is
+// also written there as a numbered PNG. Called by the input layer whenever the program waits.
 void Present();
 
 }  // namespace gfx

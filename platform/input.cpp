@@ -115,7 +115,7 @@ int64_t Now() {
 
 void TakeWindowEvents() {
   backend::PollWindowEvents();
-  backend::Present(false);
+  backend::Present(backend::PresentMode::kWhenDue);
   last_refresh = Now();
 }
 
@@ -292,7 +292,7 @@ void WaitForInput(int timeout_ms) {
   if (backend::WindowOpen()) {
     const uint64_t end = machine::MonotonicMilliseconds() + static_cast<uint64_t>(timeout_ms);
     for (;;) {
-      int wait = backend::Present(false);
+      int wait = backend::Present(backend::PresentMode::kWhenDue);
       if (timeout_ms >= 0) {
         const uint64_t now = machine::MonotonicMilliseconds();
         if (now >= end) return;
@@ -323,7 +323,7 @@ void WaitForKey(int milliseconds) {
     if (left <= 0) return;
     const int wait = static_cast<int>(left / 1000000 + 1);
     if (backend::WindowOpen()) {
-      backend::Present(false);
+      backend::Present(backend::PresentMode::kWhenDue);
       const machine::BlockingWait waiting;
       backend::WaitWindowEvents(wait);
     } else {

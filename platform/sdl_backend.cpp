@@ -75,45 +75,105 @@ int Scale() {
   return scale;
 }
 
-void WritePixel(uint8_t* at, int bytes_per_pixel, uint32_t value) {
-  switch (bytes_per_pixel) {
-    case 4: *reinterpret_cast<uint32_t*>(at) = value; break;
-    case 2: *reinterpret_cast<uint16_t*>(at) = static_cast<uint16_t>(value); break;
-    case 1: *at = static_cast<uint8_t>(value); break;
-    default: SDL_memcpy(at, &value, 3); break;  // little-endian 24-bit surfaces
+// The picture last put on the window surface (framebuffer and pointer), so that a present
+// converts and scales only what differs from it.
+struct Shown {
+  uint8_t pixels[gfx::kWidth * gfx::kHeight] = {};
+  SDL_Surface* surface = nullptr;  // the surface it was drawn on; another one is drawn whole
+  uint32_t mapped[16] = {};
+};
+
+Shown shown;
+
+// Rows are compared one by one and updated in bands of this many rows, one rectangle each.
+constexpr int kBandRows = 16;
+
+void MapPalette(const SDL_Surface* surface) {
+  for (int i = 0; i < 16; ++i) {
+    const uint32_t rgb = gfx::PaletteRgb(static_cast<uint8_t>(i));
+    shown.mapped[i] = SDL_MapRGB(surface->format, static_cast<uint8_t>(rgb >> 16),
+                                 static_cast<uint8_t>(rgb >> 8), static_cast<uint8_t>(rgb));
   }
 }
 
-void Draw() {
+template <typename Pixel>
+void ScaleSpan(const uint8_t* row, int x1, int x2, uint8_t* out) {
+  Pixel* pixel = reinterpret_cast<Pixel*>(out) + x1 * w.scale;
+  for (int x = x1; x <= x2; ++x) {
+    const Pixel value = static_cast<Pixel>(shown.mapped[row[x]]);
+    for (int s = 0; s < w.scale; ++s) *pixel++ = value;
+  }
+}
+
+void ScaleSpan24(const uint8_t* row, int x1, int x2, uint8_t* out) {
+  uint8_t* pixel = out + x1 * w.scale * 3;
+  for (int x = x1; x <= x2; ++x) {
+    for (int s = 0; s < w.scale; ++s, pixel += 3) SDL_memcpy(pixel, &shown.mapped[row[x]], 3);
+  }
+}
+
+// Columns x1..x2 of one picture row onto the surface, scaled.
+void DrawSpan(SDL_Surface* surface, int y, const uint8_t* row, int x1, int x2) {
+  uint8_t* first = static_cast<uint8_t*>(surface->pixels) + y * w.scale * surface->pitch;
+  const int bpp = surface->format->BytesPerPixel;
+  switch (bpp) {
+    case 4: ScaleSpan<uint32_t>(row, x1, x2, first); break;
+    case 2: ScaleSpan<uint16_t>(row, x1, x2, first); break;
+    case 1: ScaleSpan<uint8_t>(row, x1, x2, first); break;
+    default: ScaleSpan24(row, x1, x2, first); break;  // little-endian 24-bit surfaces
+  }
+  const size_t offset = static_cast<size_t>(x1 * w.scale * bpp);
+  const size_t bytes = static_cast<size_t>((x2 - x1 + 1) * w.scale * bpp);
+  for (int s = 1; s < w.scale; ++s) {
+    SDL_memcpy(first + s * surface->pitch + offset, first + offset, bytes);
+  }
+}
+
+// Puts what changed since the last present on the window (everything with `all`), and
+// updates only those rectangles of the window.
+void Draw(bool all) {
   SDL_Surface* surface = SDL_GetWindowSurface(w.window);
   if (surface == nullptr) return;
   if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
-  uint32_t mapped[16];
-  for (int i = 0; i < 16; ++i) {
-    const uint32_t rgb = gfx::PaletteRgb(static_cast<uint8_t>(i));
-    mapped[i] = SDL_MapRGB(surface->format, static_cast<uint8_t>(rgb >> 16),
-                           static_cast<uint8_t>(rgb >> 8), static_cast<uint8_t>(rgb));
+  if (surface != shown.surface) {
+    all = true;
+    shown.surface = surface;
   }
+  if (all) MapPalette(surface);
   const input::PointerPicture pointer = input::CurrentPointer();
-  const int bpp = surface->format->BytesPerPixel;
   const int rows = std::min(gfx::kHeight, surface->h / w.scale);
   const int columns = std::min(gfx::kWidth, surface->w / w.scale);
-  uint8_t row[gfx::kWidth];
-  for (int y = 0; y < rows; ++y) {
-    SDL_memcpy(row, gfx::Pixels() + y * gfx::kWidth, sizeof row);
-    gfx::DrawPointerRow(pointer, y, row);
-    uint8_t* first = static_cast<uint8_t*>(surface->pixels) + y * w.scale * surface->pitch;
-    for (int x = 0; x < columns; ++x) {
-      for (int s = 0; s < w.scale; ++s) {
-        WritePixel(first + (x * w.scale + s) * bpp, bpp, mapped[row[x]]);
+  SDL_Rect rects[gfx::kHeight / kBandRows + 1];
+  int rect_count = 0;
+  for (int band = 0; band < rows; band += kBandRows) {
+    int left = columns, right = -1;
+    const int band_end = std::min(band + kBandRows, rows);
+    for (int y = band; y < band_end; ++y) {
+      uint8_t row[gfx::kWidth];
+      SDL_memcpy(row, gfx::Pixels() + y * gfx::kWidth, sizeof row);
+      gfx::DrawPointerRow(pointer, y, row);
+      uint8_t* before = shown.pixels + y * gfx::kWidth;
+      int x1 = 0, x2 = columns - 1;
+      if (!all) {
+        while (x1 < columns && row[x1] == before[x1]) ++x1;
+        if (x1 == columns) continue;
+        while (row[x2] == before[x2]) --x2;
       }
+      DrawSpan(surface, y, row, x1, x2);
+      SDL_memcpy(before + x1, row + x1, static_cast<size_t>(x2 - x1 + 1));
+      left = std::min(left, x1);
+      right = std::max(right, x2);
     }
-    for (int s = 1; s < w.scale; ++s) {
-      SDL_memcpy(first + s * surface->pitch, first, static_cast<size_t>(columns * w.scale * bpp));
-    }
+    if (right < 0) continue;
+    rects[rect_count++] = SDL_Rect{left * w.scale, band * w.scale, (right - left + 1) * w.scale,
+                                   (band_end - band) * w.scale};
   }
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-  SDL_UpdateWindowSurface(w.window);
+  if (all) {
+    SDL_UpdateWindowSurface(w.window);
+  } else if (rect_count > 0) {
+    SDL_UpdateWindowSurfaceRects(w.window, rects, rect_count);
+  }
 }
 
 bool Push(uint8_t first, uint8_t second = 0) {
@@ -211,7 +271,7 @@ bool Translate(const SDL_Event& event) {
         input::ReleaseAllButtons();  // the release may happen in another window
         return true;
       }
-      if (event.window.event == SDL_WINDOWEVENT_EXPOSED) Present(true);
+      if (event.window.event == SDL_WINDOWEVENT_EXPOSED) Present(PresentMode::kAll);
       return false;
     case SDL_MOUSEMOTION:
       input::FeedMotion(event.motion.x / w.scale, event.motion.y / w.scale);
@@ -300,18 +360,17 @@ void CloseWindow() {
 
 bool WindowOpen() { return w.window != nullptr; }
 
-int Present(bool force) {
+int Present(PresentMode mode) {
   if (w.window == nullptr) return -1;
   const uint64_t frame = gfx::FrameGeneration();
   const uint64_t pointer = input::PointerGeneration();
-  if (!force && w.presented_once && frame == w.presented_frame && pointer == w.presented_pointer) {
-    return -1;
-  }
+  const bool all = mode == PresentMode::kAll || !w.presented_once;
+  if (!all && frame == w.presented_frame && pointer == w.presented_pointer) return -1;
   const uint32_t now = SDL_GetTicks();
-  if (!force && w.presented_once && now - w.last_present < kFrameMilliseconds) {
+  if (mode == PresentMode::kWhenDue && w.presented_once && now - w.last_present < kFrameMilliseconds) {
     return static_cast<int>(kFrameMilliseconds - (now - w.last_present));
   }
-  Draw();
+  Draw(all);
   w.presented_frame = frame;
   w.presented_pointer = pointer;
   w.presented_once = true;
