@@ -72,6 +72,9 @@ bool StartVideo();  // SDL video initialisation; false without a display
 bool OpenWindow();
 void CloseWindow();
 bool WindowOpen();
+// The driver's limits (640 x 480 coordinates, corners included) also hold the real pointer:
+// it is put where the drawn pointer is, (x, y), and kept within them.
+void ConfinePointer(int x1, int y1, int x2, int y2, int x, int y);
 
 // Presents what changed of the picture or the pointer since the last present: kNow at once
 // (the program waits for input: show what it did), kWhenDue at most 60 times a second (loops

@@ -83,6 +83,16 @@ void Press(uint8_t button, uint64_t time_ms) {
 uint64_t window_presses = 0;
 uint64_t window_presses_waited = 0;
 
+// In a window the limits hold the real pointer too, so that the drawn one never stands at an
+// edge while the real one moves on.
+void ConfineRealPointer() {
+  static int limits[4] = {-1, -1, -1, -1};
+  const int now[4] = {mouse.min_x, mouse.min_y, mouse.max_x, mouse.max_y};
+  if (!backend::WindowOpen() || std::equal(now, now + 4, limits)) return;
+  std::copy(now, now + 4, limits);
+  backend::ConfinePointer(mouse.min_x, mouse.min_y, mouse.max_x, mouse.max_y, mouse.x, mouse.y);
+}
+
 void EndHold() {
   if (mouse.hold.reads_left > 0) mouse.buttons &= static_cast<uint8_t>(~Bit(mouse.hold.button));
   mouse.hold = Hold{};
@@ -215,6 +225,7 @@ void MouseLimitX(uint16_t min_x, uint16_t max_x) {
   mouse.min_x = std::min(min_x, max_x);
   mouse.max_x = std::max(min_x, max_x);
   MoveTo(mouse.x, mouse.y);
+  ConfineRealPointer();
 }
 
 void MouseLimitY(uint16_t min_y, uint16_t max_y) {
@@ -222,6 +233,7 @@ void MouseLimitY(uint16_t min_y, uint16_t max_y) {
   mouse.min_y = std::min(min_y, max_y);
   mouse.max_y = std::max(min_y, max_y);
   MoveTo(mouse.x, mouse.y);
+  ConfineRealPointer();
 }
 
 void MouseSetPointer(const uint16_t masks[32], int hot_x, int hot_y) {

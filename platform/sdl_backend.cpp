@@ -33,6 +33,7 @@ struct Window {
   bool presented_once = false;
   uint32_t last_present = 0;
   bool drop_text = false;  // SDL types the letter of an Alt+letter too
+  bool confined = false;   // the driver's limits are smaller than the screen
   bool typed = false;      // a key went into the buffer during this take of events
   int next_shot = 1;
 };
@@ -58,19 +59,39 @@ void CatchDisplayLoss() {
   dlclose(xlib);  // SDL keeps it loaded
 }
 
+// Room above and around the window for the window manager's frame and title bar.
+constexpr int kFrameRoom = 48;
+
+bool Fits(int scale, const SDL_Rect& usable) {
+  return gfx::kWidth * scale <= usable.w && gfx::kHeight * scale + kFrameRoom <= usable.h;
+}
+
+// TRAXEL_SCALE when it is a whole number from 1 to 8, else the default; then as large as that
+// but no larger than the screen has room for, title bar included. A scale not taken as asked
+// is said on standard error.
 int Scale() {
   const char* text = std::getenv("TRAXEL_SCALE");
-  if (text != nullptr) {
-    const int scale = std::atoi(text);
-    if (scale >= 1 && scale <= kMaxScale) return scale;
-  }
-  // The default shrinks on a screen too small for it; an explicit scale is taken as asked.
   int scale = kDefaultScale;
+  bool asked = false;
+  bool unusable = false;
+  if (text != nullptr && *text != '\0') {
+    char* end = nullptr;
+    const long value = std::strtol(text, &end, 10);
+    asked = *end == '\0' && value >= 1 && value <= kMaxScale;
+    unusable = !asked;
+    if (asked) scale = static_cast<int>(value);
+  }
+  const int wanted = scale;
   SDL_Rect usable{};
   if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
-    while (scale > 1 && (gfx::kWidth * scale > usable.w || gfx::kHeight * scale > usable.h)) {
-      --scale;
-    }
+    while (scale > 1 && !Fits(scale, usable)) --scale;
+  }
+  if (unusable) {
+    std::fprintf(stderr, "traxel: TRAXEL_SCALE=%s is not a whole number from 1 to %d; the window "
+                 "is scaled by %d\n", text, kMaxScale, scale);
+  } else if (asked && scale < wanted) {
+    std::fprintf(stderr, "traxel: TRAXEL_SCALE=%d makes the window larger than the screen "
+                 "(%d x %d); the window is scaled by %d\n", wanted, usable.w, usable.h, scale);
   }
   return scale;
 }
@@ -176,6 +197,12 @@ void Draw(bool all) {
   }
 }
 
+// Only while the pointer is over the window: a pointer elsewhere on the desktop is the user's.
+void WarpPointer(int x, int y) {
+  if (w.window == nullptr || SDL_GetMouseFocus() != w.window) return;
+  SDL_WarpMouseInWindow(w.window, x * w.scale + w.scale / 2, y * w.scale + w.scale / 2);
+}
+
 bool Push(uint8_t first, uint8_t second = 0) {
   const uint8_t bytes[2] = {first, second};
   const bool pushed = input::PushKey(bytes, first == 0 ? 2 : 1);
@@ -273,9 +300,15 @@ bool Translate(const SDL_Event& event) {
       }
       if (event.window.event == SDL_WINDOWEVENT_EXPOSED) Present(PresentMode::kAll);
       return false;
-    case SDL_MOUSEMOTION:
-      input::FeedMotion(event.motion.x / w.scale, event.motion.y / w.scale);
+    case SDL_MOUSEMOTION: {
+      const int x = event.motion.x / w.scale;
+      const int y = event.motion.y / w.scale;
+      input::FeedMotion(x, y);
+      // The drawn pointer stopped at a limit: the real one stops there with it.
+      const input::PointerPicture pointer = input::CurrentPointer();
+      if (w.confined && (pointer.x != x || pointer.y != y)) WarpPointer(pointer.x, pointer.y);
       return true;
+    }
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
       input::FeedButton(DriverButton(event.button.button), event.type == SDL_MOUSEBUTTONDOWN,
@@ -359,6 +392,14 @@ void CloseWindow() {
 }
 
 bool WindowOpen() { return w.window != nullptr; }
+
+// The real pointer is warped back to the drawn one whenever it passes a limit (see the motion
+// events), which works with every window manager and keeps clicks where the pointer is drawn.
+void ConfinePointer(int x1, int y1, int x2, int y2, int x, int y) {
+  if (w.window == nullptr) return;
+  w.confined = x1 > 0 || y1 > 0 || x2 < gfx::kWidth - 1 || y2 < gfx::kHeight - 1;
+  if (w.confined) WarpPointer(x, y);
+}
 
 int Present(PresentMode mode) {
   if (w.window == nullptr) return -1;
