@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <strings.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -101,7 +102,7 @@ std::string FindOnPath(const std::string& name) {
 }
 
 int Run(const std::string& program, const std::vector<std::string>& arguments,
-        const std::string& directory) {
+        const std::string& directory, const std::string& output_file) {
   if (!IsExecutableFile(program)) return -1;
   std::fflush(nullptr);
   struct sigaction ignore {}, pass_on {}, old_interrupt {}, old_quit {}, old_term {}, old_hup {};
@@ -125,6 +126,14 @@ int Run(const std::string& program, const std::vector<std::string>& arguments,
     signal(SIGTERM, SIG_DFL);
     signal(SIGHUP, SIG_DFL);
     if (!directory.empty() && chdir(directory.c_str()) != 0) _exit(127);
+    if (!output_file.empty()) {
+      const int output = open(output_file.c_str(), O_WRONLY | O_APPEND | O_CREAT, 0600);
+      const int nothing = open("/dev/null", O_RDONLY);
+      if (output < 0 || nothing < 0) _exit(127);
+      dup2(nothing, STDIN_FILENO);
+      dup2(output, STDOUT_FILENO);
+      dup2(output, STDERR_FILENO);
+    }
     execv(program.c_str(), argv.data());
     _exit(127);
   }
@@ -155,6 +164,63 @@ std::string Replace(const std::string& program, const std::vector<std::string>& 
   std::vector<char*> argv = ArgumentVector(arguments);
   execv(program.c_str(), argv.data());
   return std::strerror(errno);
+}
+
+bool HasTerminal() { return isatty(STDIN_FILENO) || isatty(STDOUT_FILENO) || isatty(STDERR_FILENO); }
+
+std::string NewStatusFile() {
+  const char* temporary = std::getenv("TMPDIR");
+  std::string pattern = std::string(temporary != nullptr && *temporary ? temporary : "/tmp") +
+                        "/traxel-status-XXXXXX";
+  std::vector<char> name(pattern.begin(), pattern.end());
+  name.push_back('\0');
+  const int file = mkstemp(name.data());
+  if (file < 0) return "";
+  close(file);
+  return name.data();
+}
+
+int HoldStatusFile(const std::string& path) {
+  const int handle = open(path.c_str(), O_RDWR | O_CLOEXEC);
+  if (handle < 0) return -1;
+  flock(handle, LOCK_EX);
+  if (write(handle, "running\n", 8) != 8) {
+    // the waiting side then sees a window that never ran the program
+  }
+  return handle;
+}
+
+void FinishStatusFile(int handle, int status) {
+  if (handle < 0) return;
+  const std::string text = "status " + std::to_string(status) + "\n";
+  if (ftruncate(handle, 0) != 0 || pwrite(handle, text.data(), text.size(), 0) < 0) {
+    // nothing more to do: the waiting side reads no status
+  }
+  close(handle);  // and the lock with it
+}
+
+int WaitForHeldStatus(const std::string& path) {
+  struct stat info {};
+  // The window may take a moment to start the program; ten seconds is plenty.
+  for (int i = 0; i < 100 && (stat(path.c_str(), &info) != 0 || info.st_size == 0); ++i) usleep(100000);
+  const int handle = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  int status = -1;
+  if (handle >= 0) {
+    while (flock(handle, LOCK_SH) != 0 && errno == EINTR) {
+    }
+    char text[64] = {};
+    const ssize_t got = pread(handle, text, sizeof text - 1, 0);
+    if (got > 7 && std::strncmp(text, "status ", 7) == 0) status = std::atoi(text + 7);
+    close(handle);
+  }
+  unlink(path.c_str());
+  return status;
+}
+
+void WaitForEnter() {
+  char c = 0;
+  while (read(STDIN_FILENO, &c, 1) == 1 && c != '\n') {
+  }
 }
 
 std::string TakeVariable(const std::string& name) {

@@ -24,8 +24,23 @@ std::string FindOnPath(const std::string& name);
 // and waits for it. The result is its exit status (128 + signal when a signal ended it), or
 // -1 when it could not be started. Ctrl-C goes to the program; we wait on. SIGTERM or SIGHUP
 // meanwhile ends the program too, and then this process with the same signal.
+// With an output file, the program's output is appended there and it reads nothing.
 int Run(const std::string& program, const std::vector<std::string>& arguments,
-        const std::string& directory);
+        const std::string& directory, const std::string& output_file = "");
+
+// True when this process has a terminal on standard input, output or error.
+bool HasTerminal();
+
+// A program run in a terminal window of its own: the window's command is this editor again
+// with "--run-held", which holds the status file while the program runs and writes its status
+// there at the end. Terminals that hand the command to a server return at once, so the waiting
+// is done on the file: WaitForHeldStatus gives the status, or -1 when nothing ever ran.
+std::string NewStatusFile();
+int HoldStatusFile(const std::string& path);  // -1 when it cannot be opened
+void FinishStatusFile(int handle, int status);
+int WaitForHeldStatus(const std::string& path);
+// Waits for Enter on standard input (or its end).
+void WaitForEnter();
 
 using Environment = std::vector<std::pair<std::string, std::string>>;
 // Replaces this process with the program (argument 0 is the program itself), with some

@@ -13,6 +13,8 @@
 #include "platform/machine.h"
 #include "platform/process.h"
 #include "song/handoff.h"
+#include "ui/paths.h"
+#include "ui/settings.h"
 #include "ui/text.h"
 
 namespace {
@@ -84,14 +86,53 @@ std::string FindProgram(const std::string& name) {
   return host;
 }
 
+// Without a terminal (the desktop started the editor) a program gets a terminal window of its
+// own, so that players that need one work and what they say can be read: TRAXEL_TERMINAL
+// names the window program ("none" for no window), else Debian's x-terminal-emulator when
+// there is a display. Without a window the output is kept in TRAXCONT.LOG.
+std::string TerminalLauncher() {
+  if (const char* setting = std::getenv("TRAXEL_TERMINAL"); setting != nullptr) {
+    const std::string name = setting;
+    if (name.empty() || name == "none") return "";
+    if (name.find('/') != std::string::npos) return process::IsExecutableFile(name) ? name : "";
+    return process::FindOnPath(name);
+  }
+  const bool display = std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr;
+  return display ? process::FindOnPath("x-terminal-emulator") : "";
+}
+
+std::string LogFile() {
+  std::string host;
+  if (!dos::HostPath(PathInConfiguredDirectory(kProgramDir, "TRAXCONT.LOG"), host)) return "";
+  return host;
+}
+
+constexpr int kWindowDidNotRun = -2;
+
+int RunProgram(const std::string& program, const std::vector<std::string>& arguments,
+               const std::string& directory) {
+  if (process::HasTerminal()) return process::Run(program, arguments, directory);
+  const std::string launcher = TerminalLauncher();
+  const std::string status_file = launcher.empty() ? "" : process::NewStatusFile();
+  if (status_file.empty()) return process::Run(program, arguments, directory, LogFile());
+  std::vector<std::string> window = {"-e", machine::ExecutablePath(), "--run-held", status_file,
+                                     directory, program};
+  window.insert(window.end(), arguments.begin(), arguments.end());
+  process::Run(launcher, window, directory);
+  const int status = process::WaitForHeldStatus(status_file);
+  return status < 0 ? kWindowDidNotRun : status;
+}
+
 void RunExternal(const std::vector<std::string>& words, BatchState& state) {
   const std::string program = FindProgram(words[0]);
   std::vector<std::string> arguments;
   for (std::size_t i = 1; i < words.size(); ++i) arguments.push_back(HostArgument(words[i]));
   std::string directory;
   dos::HostPath(CurrentDirectory(), directory);
-  const int status = program.empty() ? -1 : process::Run(program, arguments, directory);
-  if (status < 0) {
+  const int status = program.empty() ? -1 : RunProgram(program, arguments, directory);
+  if (status == kWindowDidNotRun) {
+    AddNote(state, "The terminal window did not run " + words[0] + ".");
+  } else if (status < 0) {
     Say("Bad command or file name");
     AddNote(state, "Bad command or file name: " + words[0]);
   } else if (status != 0 && status != 128 + kInterrupt) {
@@ -202,6 +243,21 @@ bool RunLine(std::string line, BatchState& state, BatchOutcome& outcome) {
 }
 
 }  // namespace
+
+int RunHeld(const std::vector<std::string>& arguments) {
+  if (arguments.size() < 3) return 2;
+  const int handle = process::HoldStatusFile(arguments[0]);
+  const std::vector<std::string> rest(arguments.begin() + 3, arguments.end());
+  const int status = process::Run(arguments[2], rest, arguments[1]);
+  if (status != 0 && status != 128 + kInterrupt) {
+    std::printf("\n%s ended with exit status %d.\nPress Enter to close this window.\n",
+                arguments[2].c_str(), status);
+    std::fflush(stdout);
+    process::WaitForEnter();
+  }
+  process::FinishStatusFile(handle, status);
+  return 0;
+}
 
 BatchOutcome RunBatch(const std::string& contents) {
   BatchState state;

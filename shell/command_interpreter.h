@@ -15,6 +15,10 @@ struct BatchOutcome {
 // Runs the lines up to a TRAXEL line, which it hands back instead of running.
 BatchOutcome RunBatch(const std::string& contents);
 
+// A terminal window's command, "--run-held STATUS DIRECTORY PROGRAM ARGUMENTS...": runs the
+// program, shows a failure until Enter is pressed, and leaves the status for the editor.
+int RunHeld(const std::vector<std::string>& arguments);
+
 // The exit procedure: when a hand-off of this run wrote the batch file and it is still as
 // written, runs it, and restarts the editor when it says so (this call then does not return).
 void RunWrittenContinuation();

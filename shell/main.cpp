@@ -10,6 +10,9 @@
 #include "shell/startup.h"
 
 int main(int argc, char** argv) {
+  if (argc >= 2 && std::string(argv[1]) == "--run-held") {
+    return RunHeld(std::vector<std::string>(argv + 2, argv + argc));
+  }
   machine::SetArguments(std::vector<std::string>(argv + 1, argv + argc));
   machine::AddExitProcedure(RunWrittenContinuation);
   StartUp();

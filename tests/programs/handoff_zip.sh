@@ -12,6 +12,7 @@ trap 'rm -rf "$work"' EXIT
 export TRAXEL_HOME="$work/home" TRAXEL_VIDEO=headless TRAXEL_DRIVES="M=$work/mods"
 export PLAYER_LOG="$work/player.log" PATH="$work/bin:$PATH"
 unset TRAXEL_INPUT TRAXEL_MEMORY
+export TRAXEL_TERMINAL=none  # players write to the log, never into a window of this desktop
 fail() { echo "FAIL: $*"; exit 1; }
 mkdir -p "$work/home" "$work/mods" "$work/bin"
 cd "$work" || exit 1
