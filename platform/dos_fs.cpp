@@ -153,6 +153,91 @@ bool ListHostDirectory(const std::string& host_dir, std::vector<std::string>& na
   return true;
 }
 
+// --- the directory cache ---
+// A folder's entries in name order with their 8.3 forms, computed once and kept until the
+// editor itself changes the folder or the folder's modification time (or identity) changes.
+// A listing taken within a moment of the folder's last change is not trusted to stay true,
+// since a change in the same clock tick would not move the time: it is taken again next time.
+struct Listing {
+  std::vector<std::string> names;
+  std::vector<std::string> shorts;
+  timespec modified{};
+  dev_t device = 0;
+  ino_t inode = 0;
+  bool trusted = false;
+};
+
+std::map<std::string, Listing> g_listings;  // by host folder
+
+constexpr int64_t kSettledNanoseconds = 100000000;
+
+bool SameTime(const timespec& a, const timespec& b) {
+  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+bool Settled(const timespec& modified) {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  const int64_t age = (static_cast<int64_t>(now.tv_sec) - modified.tv_sec) * 1000000000 +
+                      (now.tv_nsec - modified.tv_nsec);
+  return age > kSettledNanoseconds;
+}
+
+// The folder's listing, from the cache while it holds; null when the folder cannot be listed.
+const Listing* FolderListing(const std::string& host_dir) {
+  struct stat info;
+  if (stat(host_dir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || (info.st_mode & 0444) == 0) {
+    g_listings.erase(host_dir);
+    return nullptr;
+  }
+  const auto cached = g_listings.find(host_dir);
+  if (cached != g_listings.end() && cached->second.trusted &&
+      SameTime(cached->second.modified, info.st_mtim) && cached->second.device == info.st_dev &&
+      cached->second.inode == info.st_ino)
+    return &cached->second;
+  Listing fresh;
+  if (!ListHostDirectory(host_dir, fresh.names)) return nullptr;
+  fresh.shorts = ShortNames(fresh.names);
+  fresh.modified = info.st_mtim;
+  fresh.device = info.st_dev;
+  fresh.inode = info.st_ino;
+  fresh.trusted = Settled(info.st_mtim);
+  Listing& kept = g_listings[host_dir];
+  kept = std::move(fresh);
+  return &kept;
+}
+
+std::string ParentOf(const std::string& host_path) {
+  const std::size_t slash = host_path.rfind('/');
+  return slash == 0 || slash == std::string::npos ? "/" : host_path.substr(0, slash);
+}
+
+// The editor added an entry: a plain 8.3 name that no entry shows yet changes no other alias,
+// so it goes into the kept listing; anything else lists the folder again.
+void NoteAdded(const std::string& host_path) {
+  const std::string folder = ParentOf(host_path);
+  const auto cached = g_listings.find(folder);
+  if (cached == g_listings.end()) return;
+  Listing& listing = cached->second;
+  const std::string name = host_path.substr(host_path.rfind('/') + 1);
+  const std::string short_name = UpperText(name);
+  struct stat info;
+  if (!IsValidShortName(name) || stat(folder.c_str(), &info) != 0 ||
+      std::find(listing.shorts.begin(), listing.shorts.end(), short_name) != listing.shorts.end()) {
+    g_listings.erase(cached);
+    return;
+  }
+  const auto at = std::lower_bound(listing.names.begin(), listing.names.end(), name);
+  if (at != listing.names.end() && *at == name) return;
+  const auto index = at - listing.names.begin();
+  listing.names.insert(at, name);
+  listing.shorts.insert(listing.shorts.begin() + index, short_name);
+  listing.modified = info.st_mtim;
+}
+
+// The editor removed or renamed an entry of the folder: aliases may move, so list it again.
+void NoteRemoved(const std::string& host_path) { g_listings.erase(ParentOf(host_path)); }
+
 bool IsHostDirectory(const std::string& host_path) {
   struct stat info;
   return stat(host_path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
@@ -207,9 +292,10 @@ bool SplitDosPath(const std::string& dos_path, int& drive, bool& absolute,
 // Finds the host entry a DOS component names: by its 8.3 form first, then by the host name
 // itself in any case (the first in sorted order when several differ only in case).
 bool LookUp(const std::string& host_dir, const std::string& component, std::string& host_name) {
-  std::vector<std::string> names;
-  if (!ListHostDirectory(host_dir, names)) return false;
-  const std::vector<std::string> shorts = ShortNames(names);
+  const Listing* listing = FolderListing(host_dir);
+  if (listing == nullptr) return false;
+  const std::vector<std::string>& names = listing->names;
+  const std::vector<std::string>& shorts = listing->shorts;
   for (std::size_t i = 0; i < names.size(); ++i)
     if (shorts[i] == component) return host_name = names[i], true;
   for (const std::string& name : names)
@@ -286,11 +372,11 @@ std::string DosFormOf(int drive_number, const std::vector<std::string>& parts) {
   std::string text = std::string(1, static_cast<char>('A' + drive_number)) + ":\\";
   std::string host_dir = drive.host_root;
   for (std::size_t i = 0; i < parts.size(); ++i) {
-    std::vector<std::string> names;
     std::string short_name;
-    if (ListHostDirectory(host_dir, names)) {
-      const auto at = std::find(names.begin(), names.end(), parts[i]);
-      if (at != names.end()) short_name = ShortNames(names)[at - names.begin()];
+    if (const Listing* listing = FolderListing(host_dir)) {
+      const auto at = std::lower_bound(listing->names.begin(), listing->names.end(), parts[i]);
+      if (at != listing->names.end() && *at == parts[i])
+        short_name = listing->shorts[at - listing->names.begin()];
     }
     if (short_name.empty()) short_name = ShortNames({parts[i]})[0];
     text += (i ? "\\" : "") + short_name;
@@ -315,7 +401,10 @@ int TakeHandle(int fd, FileHandle& handle, const std::string& owned_host_path = 
     return kOk;
   }
   close(fd);
-  if (!owned_host_path.empty()) unlink(owned_host_path.c_str());
+  if (!owned_host_path.empty()) {
+    unlink(owned_host_path.c_str());
+    NoteRemoved(owned_host_path);
+  }
   return kTooManyOpenFiles;
 }
 
@@ -650,6 +739,7 @@ int CreateNewFile(const std::string& dos_path, FileHandle& handle) {
   // O_EXCL refuses any entry of the name, a link included, wherever it points.
   const int fd = open(place.host_path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) return ErrnoResult(kAccessDenied);
+  NoteAdded(place.host_path);
   leftovers::Own(place.host_path);
   return TakeHandle(fd, handle, place.host_path);
 }
@@ -677,6 +767,7 @@ int CreateReplacement(const std::string& target_dos_path, FileHandle& handle) {
     const int fd = open(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0 && errno == EEXIST) continue;
     if (fd < 0) return ErrnoResult(kAccessDenied);
+    NoteAdded(temporary);
     leftovers::Own(temporary);
     const int result = TakeHandle(fd, handle, temporary);
     if (result == kOk) g_open[handle - kFirstHandle].replaces = target;
@@ -698,6 +789,8 @@ int FinishReplacement(FileHandle handle, bool keep) {
   if (result == kOk && keep && rename(temporary.c_str(), target.c_str()) != 0)
     result = ErrnoResult(kWriteFault);
   if (result != kOk || !keep) unlink(temporary.c_str());
+  NoteRemoved(temporary);
+  NoteRemoved(target);
   leftovers::Release(temporary);
   return keep ? result : kOk;
 }
@@ -707,6 +800,7 @@ void DeleteUnfinishedFiles() {
     if (slot.fd < 0 || slot.owned_host_path.empty()) continue;
     close(slot.fd);
     unlink(slot.owned_host_path.c_str());
+    NoteRemoved(slot.owned_host_path);
     leftovers::Release(slot.owned_host_path);
     slot = OpenSlot{};
   }
@@ -793,6 +887,7 @@ int DeleteFile(const std::string& dos_path) {
       (S_ISDIR(info.st_mode) || IsHostReadOnly(place.host_path, info)))
     return kAccessDenied;
   if (unlink(place.host_path.c_str()) != 0) return ErrnoResult(kAccessDenied);
+  NoteRemoved(place.host_path);
   leftovers::Release(place.host_path);
   return kOk;
 }
@@ -813,6 +908,8 @@ int RenameFile(const std::string& from_dos_path, const std::string& to_dos_path)
     if (realpath(target.c_str(), resolved)) target = resolved;
     chmod(from.host_path.c_str(), info.st_mode & 07777);
   }
+  NoteRemoved(from.host_path);
+  NoteRemoved(target);
   return rename(from.host_path.c_str(), target.c_str()) == 0 ? kOk : ErrnoResult(kAccessDenied);
 }
 
@@ -822,7 +919,9 @@ int MakeDirectory(const std::string& dos_path) {
   if (result == kFileNotFound) return kPathNotFound;
   if (result != kOk) return result;
   if (place.exists) return kAccessDenied;
-  return mkdir(place.host_path.c_str(), 0777) == 0 ? kOk : ErrnoResult(kAccessDenied);
+  if (mkdir(place.host_path.c_str(), 0777) != 0) return ErrnoResult(kAccessDenied);
+  NoteAdded(place.host_path);
+  return kOk;
 }
 
 bool FileExists(const std::string& dos_path) {
@@ -880,9 +979,10 @@ int FindFirst(const std::string& dos_pattern, uint8_t attribute_mask, SearchReco
       if (MakeRecord(JoinHost(place.host_path, dot), dot, dot, entry)) found.push_back(entry);
     }
   }
-  std::vector<std::string> names;
-  if (!ListHostDirectory(place.host_path, names)) return kPathNotFound;
-  const std::vector<std::string> shorts = ShortNames(names);
+  const Listing* listing = FolderListing(place.host_path);
+  if (listing == nullptr) return kPathNotFound;
+  const std::vector<std::string>& names = listing->names;
+  const std::vector<std::string>& shorts = listing->shorts;
   std::vector<SearchRecord> entries;
   for (std::size_t i = 0; i < names.size(); ++i) {
     if (!MatchesPattern(pattern, shorts[i])) continue;

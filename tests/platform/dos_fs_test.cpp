@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/mount.h>
 #include <unistd.h>
@@ -156,6 +157,39 @@ TEST_F(DosDrive, LongHostNameListsAndOpensByAliasAndByHostName) {
     EXPECT_STREQ(bytes, "abc");
     EXPECT_EQ(dos::CloseFile(handle), dos::kOk);
   }
+}
+
+// Sets a folder's modification time an hour back, as a folder nobody touched lately has.
+void AgeFolder(const std::string& host_dir) {
+  timespec times[2];
+  clock_gettime(CLOCK_REALTIME, &times[0]);
+  times[0].tv_sec -= 3600;
+  times[1] = times[0];
+  ASSERT_EQ(utimensat(AT_FDCWD, host_dir.c_str(), times, 0), 0);
+}
+
+// Listings are kept between lookups, so they must follow the folder: the editor's own changes at
+// once, changes from outside as soon as they move the folder's time, and aliases stay as they
+// were computed from the whole folder.
+TEST_F(DosDrive, KeptListingsFollowTheFolder) {
+  ASSERT_TRUE(drive_.WriteHostFile("Long Name.mod", "a"));
+  ASSERT_TRUE(drive_.WriteHostFile("LONGNA~1.MOD", "b"));
+  AgeFolder(drive_.Host());
+  EXPECT_EQ(Search("*.*", 49), (std::vector<std::string>{"LONGNA~1.MOD", "LONGNA~2.MOD"}));
+  dos::FileHandle handle = dos::kNoFile;
+  ASSERT_EQ(dos::CreateNewFile("NEW.MOD", handle), dos::kOk);  // the editor's own change
+  dos::CloseFile(handle);
+  EXPECT_EQ(Search("*.*", 49),
+            (std::vector<std::string>{"LONGNA~1.MOD", "LONGNA~2.MOD", "NEW.MOD"}));
+  ASSERT_EQ(dos::DeleteFile("LONGNA~1.MOD"), dos::kOk);  // the alias of the long name moves
+  EXPECT_EQ(Search("*.*", 49), (std::vector<std::string>{"LONGNA~1.MOD", "NEW.MOD"}));
+  EXPECT_TRUE(dos::FileExists("LONGNA~1.MOD"));
+  AgeFolder(drive_.Host());
+  EXPECT_EQ(Search("*.*", 49).size(), 2u);  // now kept
+  ASSERT_TRUE(drive_.WriteHostFile("outside.mod", "c"));  // from outside: the time moves
+  EXPECT_TRUE(dos::FileExists("OUTSIDE.MOD"));
+  fs::remove(drive_.HostPath("outside.mod"));
+  EXPECT_FALSE(dos::FileExists("OUTSIDE.MOD"));
 }
 
 TEST_F(DosDrive, SearchOrderAndAttributes) {
