@@ -101,9 +101,14 @@ std::string FindOnPath(const std::string& name) {
   return "";
 }
 
+Runner g_runner;
+
+void ReplaceRunner(Runner runner) { g_runner = std::move(runner); }
+
 int Run(const std::string& program, const std::vector<std::string>& arguments,
         const std::string& directory, const std::string& output_file) {
   if (!IsExecutableFile(program)) return -1;
+  if (g_runner) return g_runner(program, arguments, directory);
   std::fflush(nullptr);
   struct sigaction ignore {}, pass_on {}, old_interrupt {}, old_quit {}, old_term {}, old_hup {};
   ignore.sa_handler = SIG_IGN;

@@ -4,6 +4,7 @@
 // interpreter's job.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -41,6 +42,13 @@ void FinishStatusFile(int handle, int status);
 int WaitForHeldStatus(const std::string& path);
 // Waits for Enter on standard input (or its end).
 void WaitForEnter();
+
+// For tests and fuzzing: Run hands every program to this instead of starting it (an empty
+// function starts programs again).
+using Runner = std::function<int(const std::string& program,
+                                 const std::vector<std::string>& arguments,
+                                 const std::string& directory)>;
+void ReplaceRunner(Runner runner);
 
 using Environment = std::vector<std::pair<std::string, std::string>>;
 // Replaces this process with the program (argument 0 is the program itself), with some

@@ -128,6 +128,10 @@ bool Numbers(const std::vector<std::string>& words, size_t count, bool takes_but
 // One line into a command; false with the reason when it is not one.
 bool ParseLine(const std::string& line, Command& command, std::string& error) {
   const std::vector<std::string> words = Words(line);
+  if (words.empty()) {
+    error = "empty command";
+    return false;
+  }
   const std::string verb = Lower(words[0]);
   command.line = line;
   int v[5] = {};
@@ -153,7 +157,7 @@ bool ParseLine(const std::string& line, Command& command, std::string& error) {
   if (verb == "shot") {
     command.kind = Kind::kShot;
     command.bytes = line.size() > 5 ? line.substr(5) : "";
-    command.bytes.erase(command.bytes.find_last_not_of(" \t") + 1);
+    command.bytes.erase(command.bytes.find_last_not_of(" \t\r\f\v") + 1);
     if (!command.bytes.empty()) return true;
     error = "shot needs a file name";
     return false;
@@ -205,6 +209,7 @@ bool Parse(const std::string& text, Script& parsed) {
     const bool was_first = first;
     first = false;
     const std::vector<std::string> words = Words(Lower(line));
+    if (words.empty()) continue;  // only form feeds, vertical tabs or carriage returns
     if (words[0] == "mouse") {
       if (words == std::vector<std::string>{"mouse", "off"} && was_first) {
         parsed.mouse_off = true;

@@ -200,6 +200,12 @@ TEST_F(Script, BadScriptsAreRefusedAndKeepThePendingOne) {
   EXPECT_EQ(Keys(), std::vector<uint8_t>{'P'});
 }
 
+TEST_F(Script, LinesOfOnlyOtherWhiteSpaceAreBlank) {
+  Load("\f\n\v\n\r\r\n \t\f\v\r\nkey A\r\n");
+  input::WaitForInput();
+  EXPECT_EQ(Keys(), std::vector<uint8_t>{'A'});
+}
+
 TEST_F(Script, RemainingScriptIsTheUndeliveredRest) {
   Load("key A\ntext h\xC3\xA9llo\nclick 1 2");
   std::vector<uint8_t> typed;

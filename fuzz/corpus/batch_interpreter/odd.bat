@@ -1,0 +1,5 @@
+Echo Off
+Q:
+CD ..\..\..
+M:\BIN\PLAYER $x (y) &z ..\..\etc
+CD
