@@ -78,6 +78,13 @@ bool IsRegularFile(const std::string& host_path) {
   return stat(host_path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
+std::string FileStamp(const std::string& host_path) {
+  struct stat status {};
+  if (stat(host_path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return "";
+  return std::to_string(status.st_size) + ":" + std::to_string(status.st_mtim.tv_sec) + "." +
+         std::to_string(status.st_mtim.tv_nsec) + ":" + std::to_string(status.st_ctim.tv_nsec);
+}
+
 bool IsExecutableFile(const std::string& host_path) {
   return IsRegularFile(host_path) && access(host_path.c_str(), X_OK) == 0;
 }

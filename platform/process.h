@@ -16,6 +16,9 @@ std::string WorkingDirectory();
 std::string AbsolutePath(const std::string& host_path);
 bool IsRegularFile(const std::string& host_path);
 bool IsExecutableFile(const std::string& host_path);
+// Size and change time of a file as one text, "" when there is none: equal stamps mean that
+// nothing wrote the file in between.
+std::string FileStamp(const std::string& host_path);
 
 // A bare program name looked up in the directories of PATH, case-insensitively (an entry of
 // exactly that name wins within a directory); "" when none is found.

@@ -284,6 +284,26 @@ void RunWrittenContinuation() {
                  record.dos_path.c_str());
     return;
   }
-  const BatchOutcome outcome = RunBatch(contents);
-  if (outcome.restart) RestartEditor(outcome.arguments, record.resume + outcome.notes);
+  // An archiver that wrote no module (no member of that name, or one the user kept from being
+  // replaced) must not have the editor load a file that was there before, or none.
+  std::string unpacked_host;
+  if (!record.unpacked_module.empty()) dos::HostPath(record.unpacked_module, unpacked_host);
+  const std::string before = unpacked_host.empty() ? "" : process::FileStamp(unpacked_host);
+  BatchOutcome outcome = RunBatch(contents);
+  if (!outcome.restart) return;
+  if (!unpacked_host.empty()) {
+    const std::string after = process::FileStamp(unpacked_host);
+    if (after.empty() || after == before) {
+      BatchState state;
+      AddNote(state, "Nothing was unpacked as " + FilePart(record.unpacked_module) + ": no Mod loaded.");
+      outcome.notes += state.notes;
+      std::vector<std::string> kept;
+      for (const std::string& argument : outcome.arguments) {
+        const std::string upper = UpperCase(argument);
+        if (upper != "/D" && upper.rfind("/L:", 0) != 0) kept.push_back(argument);
+      }
+      outcome.arguments = kept;
+    }
+  }
+  RestartEditor(outcome.arguments, record.resume + outcome.notes);
 }

@@ -93,7 +93,7 @@ bool WriteBatch(const std::vector<std::string>& lines, bool& created) {
   if (!created) return false;
   std::string contents;
   if (!WriteContinuationBatch(lines, file, contents)) return false;
-  written_continuation = {dos::FullDosPath(path), contents, ""};
+  written_continuation = {dos::FullDosPath(path), contents, "", ""};
   return true;
 }
 
@@ -368,6 +368,10 @@ void HandOffCompression(const std::string& module_path, CompressionStep step,
   if (!WriteBatch(lines, created)) {
     handofflock::Release();
     return;
+  }
+  if (step == CompressionStep::kExtract) {
+    const std::string& restart = lines.back();
+    written_continuation.unpacked_module = restart.substr(restart.find("/L:") + 3);
   }
   DeleteExtractFiles(g_settings.delete_all_temps);
   // The module just saved is the song now; older temporary copies go.

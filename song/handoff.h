@@ -44,5 +44,7 @@ struct ContinuationRecord {
   // What the restarted editor needs to come back as the user left it: lines "unsaved",
   // "directory=", "select=", "kept=" (and "note=" lines the interpreter adds).
   std::string resume;
+  // After unpacking: the module the archiver is to write, which the restarted editor loads.
+  std::string unpacked_module;
 };
 const ContinuationRecord& WrittenContinuation();

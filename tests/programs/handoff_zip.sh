@@ -71,6 +71,17 @@ unzip -tq mods/other.zip > /dev/null || fail "module bytes went over the archive
 unzip -l mods/other.zip | grep -q ' other.mod$' || fail "the module was not packed into the archive: $(unzip -l mods/other.zip)"
 [ -e mods/other.mod ] && fail "the packed module was kept beside the archive"
 
+# An archive without SONG.MOD, next to the user's own SONG.MOD: nothing is unpacked, the
+# editor says so and loads nothing stale (so Convey has no song to play), and the user's file
+# is untouched.
+rm -f player.log mods/other.zip
+cp original.mod mods/song.mod
+(cd mods && cp song.mod tune.mod && rm -f song.zip && zip -q -j song.zip tune.mod && rm tune.mod)
+printf 'key x\nkey x\nkey 4\nkey Q\n' > script.txt  # the two boxes: unzip's status, nothing unpacked
+TRAXEL_INPUT=script.txt "$traxel" "$work/mods/song.zip" < /dev/null > out.txt || fail "no-member run exits $?: $(cat out.txt)"
+[ -s player.log ] && fail "the module that was there before was loaded: $(cat player.log)"
+cmp -s mods/song.mod original.mod || fail "the user's SONG.MOD was changed"
+
 # Shell characters in an archive name: one argument, no shell.
 rm -f player.log
 name="a\$(touch PWNED);b&c'd.zip"
