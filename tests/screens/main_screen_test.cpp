@@ -270,6 +270,17 @@ TEST_F(MainScreen, AKeyWithoutACharacterAnswersAMessageWhole) {
   EXPECT_TRUE(TextShown(200, ListY(1), FileRow(2), gfx::kGreen));
 }
 
+// A held Load acts once: it enters SUB, and the button still down does not go on to load the
+// module that is then selected there. " PgDn " held repeats.
+TEST_F(MainScreen, HeldButtonsActOnceExceptThePagingLabels) {
+  Run("key Down\nkey Down\nkey Down\nhold 100 170 4\nkey Q\n");
+  EXPECT_TRUE(StatusShows(2, "Current Directory is D:\\SUB"));
+  EXPECT_FALSE(g_song.loaded);
+  UseFilesDrive(60);
+  Run("hold 280 370 2\nkey Q\n");  // three pages of 14
+  EXPECT_TRUE(TextShown(200, ListY(0), FileRow(43), gfx::kGreen));
+}
+
 TEST_F(MainScreen, ATitleOfBlanksIsNoName) {
   NewSong();
   g_song.name = std::string(20, ' ');
