@@ -1,9 +1,13 @@
-// Loading and saving a 31-sample module with 128 KB samples, beside copying the same bytes
-// with plain reads and writes through the same file layer: load reads the module and writes
-// every sample out, save reads them back and writes the module, so the copy moves the module's
-// bytes twice in each direction.
+// Loading and saving a 31-sample module with 128 KB samples in an ordinary nested folder, with
+// an empty samples folder and with 2,000 files in it (argument), against its floor measured in
+// the same run: the same bytes moved with plain open/read/write (the module read, the samples
+// written out, read back, the module written). The "ratio" counter is load+save over the floor.
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -45,69 +49,89 @@ std::string BigModule() {
   return bytes;
 }
 
-// A temporary folder as drive B: with the module and a SAMPLES folder, set up once.
-const fs::path& Folder() {
-  static const fs::path folder = [] {
-    const fs::path path = fs::temp_directory_path() / "traxel-bench-module-files";
+// A temporary folder as drive B: holding home/me/music/mods with the module and a samples
+// folder, set up once per number of files in the samples folder.
+fs::path Folder(int sample_files) {
+  const fs::path path = fs::temp_directory_path() / "traxel-bench-module-files";
+  const fs::path mods = path / "home" / "me" / "music" / "mods";
+  static int prepared = -1;
+  if (prepared != sample_files) {
     fs::remove_all(path);
-    fs::create_directories(path / "samples");
-    std::ofstream(path / "big.mod", std::ios::binary) << BigModule();
+    fs::create_directories(mods / "samples");
+    std::ofstream(mods / "big.mod", std::ios::binary) << BigModule();
+    for (int i = 0; i < sample_files; ++i)
+      std::ofstream(mods / "samples" / ("Old sample number " + std::to_string(i) + ".sam")) << "x";
+    // Folders nobody changed lately, as a user's are.
+    for (fs::path folder = mods / "samples"; folder != path.parent_path(); folder = folder.parent_path())
+      fs::last_write_time(folder, fs::file_time_type::clock::now() - std::chrono::hours(1));
     dos::InitDrives("");
     dos::MountDrive('B', path.string());
     dos::SetCurrentDrive('B' - 'A');
     machine::InitMemory();
     SetDefaultSettings();
-    g_settings.paths[kSamplesDir] = "B:\\SAMPLES";
+    g_settings.paths[kSamplesDir] = "B:\\HOME\\ME\\MUSIC\\MODS\\SAMPLES";
     InitialiseSong();
-    return path;
-  }();
-  return folder;
-}
-
-void LoadAndSave(benchmark::State& state) {
-  Folder();
-  for (auto _ : state) {
-    g_song.loaded = LoadModule("B:\\BIG.MOD");
-    if (!g_song.loaded) state.SkipWithError("the module did not load");
-    dos::DeleteFile("B:\\SAVED.MOD");
-    SaveModule("B:\\SAVED.MOD");
-    if (!g_song.saved) state.SkipWithError("the module was not saved");
-    DeleteExtractFiles(true);
+    prepared = sample_files;
   }
-  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(BigModule().size()));
+  return mods;
 }
 
-bool CopyFile(const std::string& from, const std::string& to) {
-  dos::FileHandle in = dos::kNoFile;
-  dos::FileHandle out = dos::kNoFile;
-  if (dos::OpenFile(from, in) != dos::kOk) return false;
-  if (dos::CreateFile(to, out) != dos::kOk) return false;
-  std::vector<uint8_t> buffer(64000);
-  uint32_t done = 0;
-  bool ok = true;
-  do {
-    uint32_t written = 0;
-    ok = dos::ReadFile(in, buffer.data(), 64000, done) == dos::kOk &&
-         dos::WriteFile(out, buffer.data(), done, written) == dos::kOk && written == done;
-  } while (ok && done == 64000);
-  dos::CloseFile(in);
-  dos::CloseFile(out);
+bool PlainCopy(const std::string& from, const std::string& to, std::size_t offset,
+               std::size_t count) {
+  const int in = open(from.c_str(), O_RDONLY);
+  const int out = open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  bool ok = in >= 0 && out >= 0 && lseek(in, static_cast<off_t>(offset), SEEK_SET) >= 0;
+  std::vector<char> buffer(count);
+  ok = ok && read(in, buffer.data(), count) == static_cast<ssize_t>(count) &&
+       write(out, buffer.data(), count) == static_cast<ssize_t>(count);
+  if (in >= 0) close(in);
+  if (out >= 0) close(out);
   return ok;
 }
 
-void PlainCopy(benchmark::State& state) {
-  Folder();
-  for (auto _ : state) {
-    if (!CopyFile("B:\\BIG.MOD", "B:\\SAMPLES\\COPY.BIN") ||
-        !CopyFile("B:\\SAMPLES\\COPY.BIN", "B:\\SAVED.MOD")) {
-      state.SkipWithError("the copy failed");
-    }
-    dos::DeleteFile("B:\\SAMPLES\\COPY.BIN");
+// The floor: the module read whole, each sample written to a file of its own and read back,
+// and the module written whole, in plain system calls.
+double FloorSeconds(const fs::path& mods) {
+  const auto start = std::chrono::steady_clock::now();
+  const std::string module = (mods / "big.mod").string();
+  const std::size_t size = BigModule().size();
+  bool ok = PlainCopy(module, (mods / "samples" / "whole.bin").string(), 0, size);
+  const std::size_t first_sample = size - 31 * static_cast<std::size_t>(kSampleBytes);
+  for (int r = 0; r < 31 && ok; ++r) {
+    const std::string sample = (mods / "samples" / ("s" + std::to_string(r) + ".bin")).string();
+    ok = PlainCopy(module, sample, first_sample + r * static_cast<std::size_t>(kSampleBytes),
+                   kSampleBytes) &&
+         PlainCopy(sample, (mods / "samples" / "back.bin").string(), 0, kSampleBytes);
   }
+  ok = ok && PlainCopy(module, (mods / "saved.mod").string(), 0, size);
+  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+  for (const auto& entry : fs::directory_iterator(mods / "samples"))
+    if (entry.path().extension() == ".bin") fs::remove(entry.path());
+  fs::remove(mods / "saved.mod");
+  return ok ? took.count() : 0;
+}
+
+void LoadAndSave(benchmark::State& state) {
+  const fs::path mods = Folder(static_cast<int>(state.range(0)));
+  double editor = 0, floor = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    g_song.loaded = LoadModule("B:\\HOME\\ME\\MUSIC\\MODS\\BIG.MOD");
+    if (!g_song.loaded) state.SkipWithError("the module did not load");
+    SaveModule("B:\\HOME\\ME\\MUSIC\\MODS\\SAVED.MOD");
+    if (!g_song.saved) state.SkipWithError("the module was not saved");
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    editor += took.count();
+    state.PauseTiming();
+    DeleteExtractFiles(true);
+    dos::DeleteFile("B:\\HOME\\ME\\MUSIC\\MODS\\SAVED.MOD");
+    floor += FloorSeconds(mods);
+    state.ResumeTiming();
+  }
+  state.counters["ratio"] = floor > 0 ? editor / floor : 0;
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(BigModule().size()));
 }
 
-BENCHMARK(LoadAndSave)->Unit(benchmark::kMillisecond);
-BENCHMARK(PlainCopy)->Unit(benchmark::kMillisecond);
+BENCHMARK(LoadAndSave)->Arg(0)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

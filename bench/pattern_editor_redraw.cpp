@@ -1,6 +1,10 @@
-// How long the pattern editor takes to redraw everything that changes on its screen: the
-// sample, info and zoom panels, the pattern number line and all four track strips.
+// How long the pattern editor takes to redraw everything that changes on its screen (the
+// sample, info and zoom panels, the pattern number line and all four track strips), and then
+// to show it in a window (SDL's dummy driver: the conversion and scaling into the window
+// surface, without an X server); and one cell changed and shown, against the full present.
 #include <benchmark/benchmark.h>
+
+#include <cstdlib>
 
 #include "pattern_editor/editor_state.h"
 #include "platform/graphics.h"
@@ -32,9 +36,50 @@ void BuildSong() {
   }
 }
 
+void OpenWindow() {
+  static const bool opened = [] {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    unsetenv("TRAXEL_VIDEO");
+    return gfx::RegisterDriver() && gfx::OpenScreen();
+  }();
+  (void)opened;
+}
+
+void DrawEverything() {
+  DrawSamplePanel(g_editor.current_sample);
+  DrawInfoPanel(0, 0, 1);
+  DrawPatternNumberLine();
+  DrawZoomPanel(0, 0, 1);
+  DrawTrackStrips(kAllStrips);
+}
+
+void BM_FullRedrawAndPresent(benchmark::State& state) {
+  OpenWindow();
+  BuildSong();
+  ResetEditorState();
+  g_editor.current_sample = 1;
+  for (auto _ : state) {
+    gfx::ClearScreen();
+    DrawEverything();
+    gfx::Present();
+  }
+}
+BENCHMARK(BM_FullRedrawAndPresent)->Unit(benchmark::kMicrosecond);
+
+// One 8 x 8 cell of the screen changes and is shown.
+void BM_OneCellAndPresent(benchmark::State& state) {
+  OpenWindow();
+  uint8_t colour = 1;
+  for (auto _ : state) {
+    gfx::SetFillColour(colour = static_cast<uint8_t>(colour % 15 + 1));
+    gfx::Bar(200, 200, 207, 207);
+    gfx::Present();
+  }
+}
+BENCHMARK(BM_OneCellAndPresent)->Unit(benchmark::kMicrosecond);
+
 void BM_FullRedraw(benchmark::State& state) {
-  gfx::RegisterDriver();
-  gfx::OpenScreen();
+  OpenWindow();
   BuildSong();
   ResetEditorState();
   g_editor.current_sample = 1;

@@ -165,6 +165,7 @@ struct Listing {
   dev_t device = 0;
   ino_t inode = 0;
   bool trusted = false;
+  bool stale = false;  // the editor removed or renamed an entry: list again, and trust that
 };
 
 std::map<std::string, Listing> g_listings;  // by host folder
@@ -191,17 +192,18 @@ const Listing* FolderListing(const std::string& host_dir) {
     return nullptr;
   }
   const auto cached = g_listings.find(host_dir);
-  if (cached != g_listings.end() && cached->second.trusted &&
+  if (cached != g_listings.end() && cached->second.trusted && !cached->second.stale &&
       SameTime(cached->second.modified, info.st_mtim) && cached->second.device == info.st_dev &&
       cached->second.inode == info.st_ino)
     return &cached->second;
+  const bool own_change = cached != g_listings.end() && cached->second.stale;
   Listing fresh;
   if (!ListHostDirectory(host_dir, fresh.names)) return nullptr;
   fresh.shorts = ShortNames(fresh.names);
   fresh.modified = info.st_mtim;
   fresh.device = info.st_dev;
   fresh.inode = info.st_ino;
-  fresh.trusted = Settled(info.st_mtim);
+  fresh.trusted = own_change || Settled(info.st_mtim);
   Listing& kept = g_listings[host_dir];
   kept = std::move(fresh);
   return &kept;
@@ -213,7 +215,8 @@ std::string ParentOf(const std::string& host_path) {
 }
 
 // The editor added an entry: a plain 8.3 name that no entry shows yet changes no other alias,
-// so it goes into the kept listing; anything else lists the folder again.
+// so it goes into the kept listing, which then holds the folder as the editor left it;
+// anything else lists the folder again.
 void NoteAdded(const std::string& host_path) {
   const std::string folder = ParentOf(host_path);
   const auto cached = g_listings.find(folder);
@@ -222,9 +225,9 @@ void NoteAdded(const std::string& host_path) {
   const std::string name = host_path.substr(host_path.rfind('/') + 1);
   const std::string short_name = UpperText(name);
   struct stat info;
-  if (!IsValidShortName(name) || stat(folder.c_str(), &info) != 0 ||
+  if (listing.stale || !IsValidShortName(name) || stat(folder.c_str(), &info) != 0 ||
       std::find(listing.shorts.begin(), listing.shorts.end(), short_name) != listing.shorts.end()) {
-    g_listings.erase(cached);
+    listing.stale = true;
     return;
   }
   const auto at = std::lower_bound(listing.names.begin(), listing.names.end(), name);
@@ -233,10 +236,15 @@ void NoteAdded(const std::string& host_path) {
   listing.names.insert(at, name);
   listing.shorts.insert(listing.shorts.begin() + index, short_name);
   listing.modified = info.st_mtim;
+  listing.trusted = true;
 }
 
-// The editor removed or renamed an entry of the folder: aliases may move, so list it again.
-void NoteRemoved(const std::string& host_path) { g_listings.erase(ParentOf(host_path)); }
+// The editor removed or renamed an entry of the folder: aliases may move, so the next lookup
+// lists it again, and may trust that listing although the folder changed just now.
+void NoteRemoved(const std::string& host_path) {
+  const auto cached = g_listings.find(ParentOf(host_path));
+  if (cached != g_listings.end()) cached->second.stale = true;
+}
 
 bool IsHostDirectory(const std::string& host_path) {
   struct stat info;

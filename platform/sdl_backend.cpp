@@ -176,6 +176,7 @@ void Draw(bool all) {
       uint8_t* before = shown.pixels + y * gfx::kWidth;
       int x1 = 0, x2 = columns - 1;
       if (!all) {
+        if (std::memcmp(row, before, static_cast<size_t>(columns)) == 0) continue;
         while (x1 < columns && row[x1] == before[x1]) ++x1;
         if (x1 == columns) continue;
         while (row[x2] == before[x2]) --x2;
