@@ -83,7 +83,9 @@ void HandleSystem(const Entry& entry) {
 
 void HandlePaths(const Entry& entry) {
   for (int i = 0; i < 4; ++i) {
-    if (entry.key == kPathKeys[i]) g_settings.paths[i] = entry.value;
+    // A folder too deep for the path field gets a drive of its own rather than a cut path.
+    if (entry.key == kPathKeys[i])
+      g_settings.paths[i] = entry.value.size() > kMaxPath ? dos::ShortDosFolder(entry.value) : entry.value;
   }
 }
 
@@ -292,7 +294,8 @@ void ResolveConfiguredPaths() {
     if (!MakeCurrent(full[i])) continue;
     std::string directory;
     if (dos::GetCurrentDirectory(-1, directory) != dos::kOk) continue;
-    if (directory.size() > kMaxPath) too_long = true;
+    directory = dos::ShortDosFolder(directory);  // a deep folder gets a drive of its own
+    if (directory.empty() || directory.size() > kMaxPath) too_long = true;
     else full[i] = directory;
   }
   MakeCurrent(current);

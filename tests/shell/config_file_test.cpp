@@ -294,19 +294,19 @@ TEST_F(ConfigDeathTest, FailedCheckEndsWithTheReason) {
   }
 }
 
-TEST_F(ConfigDeathTest, FullPathTooLongToKeepEndsTheProgram) {
+TEST_F(ConfigTest, FullPathTooLongToKeepGetsADriveOfItsOwn) {
   // Started deep down, a short relative MODS path is more than 79 characters in full.
   std::string host = "abcdefgh";
   for (int i = 0; i < 8; ++i) host += "/abcdefgh";
   ASSERT_TRUE(drive_.MakeHostDirectory(host));
   g_start.start_directory = drive_.Dos("ABCDEFGH\\ABCDEFGH\\ABCDEFGH\\ABCDEFGH\\ABCDEFGH\\ABCDEFGH\\ABCDEFGH");
   g_settings.paths[kModsDir] = "ABCDEFGH\\ABCDEFGH";
-  EXPECT_EXIT(
-      {
-        if (std::freopen("/dev/stderr", "w", stdout) == nullptr) std::abort();
-        ResolveConfiguredPaths();
-      },
-      testing::ExitedWithCode(1), "INI Setup Failure:\n\n {21}Bad \\[Path\\] Setup.");
+  ResolveConfiguredPaths();
+  const std::string mods = g_settings.paths[kModsDir].str();
+  EXPECT_LE(mods.size(), 64u) << mods;
+  std::string reached;
+  ASSERT_TRUE(dos::HostPath(mods, reached));
+  EXPECT_EQ(reached, drive_.HostPath(host));
 }
 
 }  // namespace
