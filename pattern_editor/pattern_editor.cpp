@@ -8,6 +8,7 @@
 #include "history/history.h"
 #include "pattern_editor/editor_state.h"
 #include "platform/graphics.h"
+#include "playback/playback.h"
 #include "song/periods.h"
 #include "ui/dialogs.h"
 #include "ui/events.h"
@@ -118,6 +119,7 @@ void RegisterZones() {
     AddHotZone(g_editor.zones, zone.x1, zone.y1, zone.x2, zone.y2, zone.extended, zone.key);
   }
   AddHistoryZones(g_editor.zones);
+  AddPlayKeyZones(g_editor.zones);
 }
 
 // An undo or redo may have taken out the pattern shown, or changed anything at all. The
@@ -138,6 +140,7 @@ void AfterHistoryKey() {
 }
 
 void Enter() {
+  StopPlayback();
   g_song.saved = false;  // a visit counts as a change, whatever the user does
   MouseHide();
   DrawTitleBar();
@@ -154,6 +157,7 @@ void Enter() {
 }
 
 void Leave() {
+  StopPlayback();
   FreeHotZones(g_editor.zones);
   CalibrateDoubleClick(kDoubleClickHundredths);
   ConfineToScreen();
@@ -247,10 +251,26 @@ HeldButton HeldKind(uint8_t key, const EventInfo& event) {
                                                           : HeldButton::kOnce;
 }
 
+// F5 to F8; false for every other key.
+bool HandlePlayKey(uint8_t key) {
+  switch (key) {
+    case kKeyPlaySong: PlaySong(0); return true;
+    case kKeyPlayPattern: PlayPattern(g_editor.pattern_number); return true;
+    case kKeyPlaySample: {
+      const NoteCell& cell = CurrentCell();
+      PlaySample(cell.sample, cell.period);
+      return true;
+    }
+    case kKeyStop: StopKey(); return true;
+    default: return false;
+  }
+}
+
 void HandleEvent(uint8_t key) {
   PatternEditorState& s = g_editor;
   const EventInfo& event = s.event;
   if (!event.held) EndScrollHold();
+  if (event.extended && !event.held && HandlePlayKey(key)) return;
   // Switching off is always allowed, so a cell that lost its sample cannot trap the pointer.
   if (event.extended && key == kKeyZoom && (s.zoom_mode || ZoomAllowed())) {
     SwitchZoomMode();

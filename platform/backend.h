@@ -63,6 +63,9 @@ void ScriptMove(int x, int y);
 bool ScriptMousePresent();
 // Delivers the next command; false when the script has run out.
 bool ScriptDeliverNext();
+// Lets that many milliseconds of real time go by with nothing delivered (the script's wait),
+// presenting and running the wait ticker meanwhile.
+void PassTime(int milliseconds);
 
 }  // namespace input
 

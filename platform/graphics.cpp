@@ -121,6 +121,7 @@ void ClearScreen() {
 void SetColour(uint8_t colour) { screen.colour = colour & 15; }
 void SetFillColour(uint8_t colour) { screen.fill_colour = colour & 15; }
 uint8_t DrawingColour() { return screen.colour; }
+uint8_t FillColour() { return screen.fill_colour; }
 
 void Line(int x1, int y1, int x2, int y2) {
   PlotLine(x1, y1, x2, y2, screen.colour);

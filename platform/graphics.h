@@ -35,6 +35,7 @@ void ClearScreen();
 void SetColour(uint8_t colour);       // drawing colour: lines, outlines, circles, text
 void SetFillColour(uint8_t colour);   // fill colour: bars and filled polygons
 uint8_t DrawingColour();
+uint8_t FillColour();
 void Line(int x1, int y1, int x2, int y2);
 void Rectangle(int x1, int y1, int x2, int y2);
 void Circle(int x, int y, int radius);

@@ -133,6 +133,34 @@ void Refresh() {
   if (backend::WindowOpen() && Now() - last_refresh >= kRefreshNanoseconds) TakeWindowEvents();
 }
 
+void (*wait_ticker)() = nullptr;
+int ticker_interval_ms = 0;
+int64_t last_tick = 0;
+
+void Tick() {
+  if (wait_ticker == nullptr) return;
+  last_tick = Now();
+  wait_ticker();
+}
+
+// Milliseconds until the ticker is due (0: now), or -1 without a ticker.
+int TickDue() {
+  if (wait_ticker == nullptr) return -1;
+  const int64_t left = last_tick + int64_t{ticker_interval_ms} * 1000000 - Now();
+  return left <= 0 ? 0 : static_cast<int>(left / 1000000 + 1);
+}
+
+void TickIfDue() {
+  if (TickDue() == 0) Tick();
+}
+
+// The shorter of two timeouts where -1 means none.
+int Sooner(int a, int b) {
+  if (a < 0) return b;
+  if (b < 0) return a;
+  return std::min(a, b);
+}
+
 bool Headless() {
   const char* video = std::getenv("TRAXEL_VIDEO");
   return video != nullptr && std::strcmp(video, "headless") == 0;
@@ -277,6 +305,7 @@ bool PushKey(const uint8_t* bytes, size_t count) {
 void WaitForInput(int timeout_ms) {
   Start();
   machine::EndIfAsked();
+  Tick();
   gfx::Present();
   if (!keys.empty()) return;
   // A hold lasts while the program keeps reading the buttons; a wait that did not read them
@@ -304,16 +333,18 @@ void WaitForInput(int timeout_ms) {
   if (backend::WindowOpen()) {
     const uint64_t end = machine::MonotonicMilliseconds() + static_cast<uint64_t>(timeout_ms);
     for (;;) {
-      int wait = backend::Present(backend::PresentMode::kWhenDue);
+      int wait = Sooner(backend::Present(backend::PresentMode::kWhenDue), TickDue());
       if (timeout_ms >= 0) {
         const uint64_t now = machine::MonotonicMilliseconds();
         if (now >= end) return;
-        const int left = static_cast<int>(end - now);
-        wait = wait < 0 ? left : std::min(wait, left);
+        wait = Sooner(wait, static_cast<int>(end - now));
       }
       if (!keys.empty()) return;
-      const machine::BlockingWait waiting;
-      if (backend::WaitWindowEvents(wait)) return;
+      {
+        const machine::BlockingWait waiting;
+        if (backend::WaitWindowEvents(wait)) return;
+      }
+      TickIfDue();
     }
   }
   if (gfx::ScreenOpen() && Headless()) ScriptEnded();  // nothing could ever arrive
@@ -333,7 +364,7 @@ void WaitForKey(int milliseconds) {
   while (keys.empty()) {
     const int64_t left = end - Now();
     if (left <= 0) return;
-    const int wait = static_cast<int>(left / 1000000 + 1);
+    const int wait = Sooner(static_cast<int>(left / 1000000 + 1), TickDue());
     if (backend::WindowOpen()) {
       backend::Present(backend::PresentMode::kWhenDue);
       const machine::BlockingWait waiting;
@@ -342,6 +373,7 @@ void WaitForKey(int milliseconds) {
       const machine::BlockingWait waiting;
       machine::SleepMilliseconds(std::min(wait, 5));
     }
+    TickIfDue();
   }
 }
 
@@ -351,6 +383,31 @@ bool PushCloseRequest() {
   static constexpr uint8_t kQuit = 'Q';
   static constexpr uint8_t kEscThenQuit[2] = {27, 'Q'};
   return prompt_open ? PushKey(kEscThenQuit, 2) : PushKey(&kQuit, 1);
+}
+
+void SetWaitTicker(void (*tick)(), int interval_ms) {
+  wait_ticker = tick;
+  ticker_interval_ms = std::max(interval_ms, 1);
+  last_tick = Now();
+}
+
+void PassTime(int milliseconds) {
+  const int64_t end = Now() + int64_t{milliseconds} * 1000000;
+  for (int64_t left = end - Now(); left > 0; left = end - Now()) {
+    const int slice = Sooner(static_cast<int>(left / 1000000 + 1), TickDue());
+    if (backend::WindowOpen()) backend::Present(backend::PresentMode::kWhenDue);
+    {
+      const machine::BlockingWait waiting;
+      if (backend::WindowOpen()) {
+        backend::WaitWindowEvents(slice);
+      } else {
+        machine::SleepMilliseconds(slice);
+      }
+    }
+    TickIfDue();
+  }
+  Tick();
+  gfx::Present();
 }
 
 uint32_t TimeOfDay() {

@@ -59,6 +59,11 @@ void WaitForKey(int milliseconds);
 // cancelled first, then the screen quits. Otherwise it gives "Q", the title bar's Quit.
 void SetPromptOpen(bool open);
 
+// While a ticker is set, the waits for input (and the timed key wait) also call it
+// every interval_ms and once as they begin, so something that changes on its own (the play
+// position) is drawn while the user does nothing. nullptr removes it; without one, waits sleep.
+void SetWaitTicker(void (*tick)(), int interval_ms);
+
 // Hundredths of a second since midnight, from the system clock.
 uint32_t TimeOfDay();
 

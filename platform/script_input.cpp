@@ -14,7 +14,7 @@
 namespace input {
 namespace {
 
-enum class Kind { kKey, kText, kClick, kDoubleClick, kHold, kDrag, kMove, kShot };
+enum class Kind { kKey, kText, kClick, kDoubleClick, kHold, kDrag, kMove, kShot, kWait };
 
 struct Command {
   Kind kind = Kind::kKey;
@@ -171,7 +171,7 @@ bool ParseLine(const std::string& line, Command& command, std::string& error) {
   static constexpr Shape kShapes[] = {
       {"click", Kind::kClick, 2, true}, {"dclick", Kind::kDoubleClick, 2, true},
       {"hold", Kind::kHold, 3, true},   {"drag", Kind::kDrag, 5, true},
-      {"move", Kind::kMove, 2, false}};
+      {"move", Kind::kMove, 2, false},  {"wait", Kind::kWait, 1, false}};
   for (const Shape& shape : kShapes) {
     if (verb != shape.verb) continue;
     command.kind = shape.kind;
@@ -188,8 +188,10 @@ bool ParseLine(const std::string& line, Command& command, std::string& error) {
       command.y2 = v[3];
       command.reads = v[4];
     }
+    if (shape.kind == Kind::kWait) command.reads = v[0];
     if (command.reads >= 0) return true;
-    error = "the number of reads cannot be negative";
+    error = shape.kind == Kind::kWait ? "the milliseconds cannot be negative"
+                                      : "the number of reads cannot be negative";
     return false;
   }
   error = "unknown command";
@@ -305,6 +307,9 @@ bool ScriptDeliverNext() {
           std::fprintf(stderr, "input script: cannot write the screenshot %s\n", c.bytes.c_str());
         }
         continue;  // not input: go on to the next command
+      case Kind::kWait:
+        PassTime(c.reads);
+        continue;
       case Kind::kText:
         break;
     }

@@ -9,6 +9,7 @@
 #include "pattern_editor/pattern_editor.h"
 #include "platform/dos_fs.h"
 #include "platform/graphics.h"
+#include "playback/playback.h"
 #include "screens/screens.h"
 #include "song/handoff.h"
 #include "song/module_files.h"
@@ -195,6 +196,8 @@ void RegisterZones(MainScreenState& state) {
     AddHotZone(zones, zone.x1, zone.y1, zone.x2, zone.y2, zone.extended, zone.key);
   }
   AddHistoryZones(zones);
+  AddPlayKeyZones(zones);
+  AddHotZone(zones, kOffScreen, kOffScreen, kOffScreen, kOffScreen, 1, kKeyRenderWav);
 }
 
 // --- moving in the list ---
@@ -242,6 +245,7 @@ void Load(MainScreenState& state) {
     state.redraw_status = true;
     return;
   }
+  StopPlayback();
   const std::string path = FullPathOf(name);
   // Loading a temporary module itself must not delete it first: the song would be lost.
   const bool deleted = DeleteTemporaryModules(path);
@@ -293,6 +297,7 @@ void Save(MainScreenState& state) {
 }
 
 void Open(MainScreenState& state) {
+  StopPlayback();
   if (DeleteTemporaryModules()) Rebuild(state);
   NewSong();
   if (g_song.saved) ClearHistory();  // not when the user kept the unsaved song
@@ -322,6 +327,7 @@ void Mask(MainScreenState& state) {
 }
 
 void Quit(MainScreenState& state) {
+  StopPlayback();
   if (g_song.loaded && !g_song.saved) {
     state.quit = AskYesNo(100, 100, " * Unsaved Mod File in Memory *  Quit Anyway (Y/N) ? ");
     return;
@@ -337,6 +343,7 @@ void Samples(MainScreenState& state) {
 }
 
 void Convey(MainScreenState& state) {
+  StopPlayback();
   MouseHide();
   ClearStatusArea();
   MouseShow();
@@ -344,6 +351,17 @@ void Convey(MainScreenState& state) {
   ConveySong(entry != nullptr ? entry->name : "");
   NoteSave(false);  // the swap file was saved, if the player could not be handed the song
   state.redraw_status = true;
+}
+
+// The song as NAME.WAV beside the selected module.
+void RenderWav(MainScreenState& state) {
+  const FileEntry* entry = SelectedEntry(state);
+  if (entry == nullptr || IsDirectory(entry->name)) return;
+  std::string path = FullPathOf(entry->name);
+  const std::size_t dot = path.find_last_of(".\\:");
+  if (dot != std::string::npos && path[dot] == '.') path.erase(dot);
+  RenderSongToWav(path + ".WAV");
+  Rebuild(state);
 }
 
 void SelectRow(MainScreenState& state, int row, bool double_click) {
@@ -358,6 +376,10 @@ void HandleExtendedKey(MainScreenState& state, uint8_t key) {
     case kUp: MoveUp(state); break;
     case kPageUp: PageUp(state); break;
     case kPageDown: PageDown(state); break;
+    case kKeyPlaySong: PlaySong(0); break;
+    case kKeyPlayPattern: PlayPattern(std::max(g_song.current_pattern, 0)); break;
+    case kKeyStop: StopKey(); break;
+    case kKeyRenderWav: RenderWav(state); break;
     default: break;
   }
 }

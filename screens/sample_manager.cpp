@@ -6,6 +6,7 @@
 
 #include "history/history.h"
 #include "platform/graphics.h"
+#include "playback/playback.h"
 #include "screens/sample_install.h"
 #include "screens/screens.h"
 #include "song/song.h"
@@ -150,6 +151,7 @@ void RegisterZones(SampleManagerState& state) {
   AddKeyOnly(zones, 0, kEnter);
   AddKeyOnly(zones, 0, kTab);
   AddHistoryZones(zones);
+  AddPlayKeyZones(zones);
   gfx::SetFillColour(gfx::kBlack);
   gfx::Bar(154, 381, 215, 426);
   if (MoreShown(state)) {
@@ -281,8 +283,22 @@ void File(SampleManagerState& state) {
   state.list_frame = true;
 }
 
+// F7: the file selected in the list while the list has the focus, else the selected slot.
+void PlaySelectedSample(const SampleManagerState& state) {
+  const FileEntry* entry = CurrentEntry(state);
+  if (state.focus == Focus::kList && entry != nullptr && !IsDirectory(entry->name)) {
+    PlaySampleFile(PathInCurrentDirectory(entry->name));
+  } else {
+    PlaySample(state.slot, 0);
+  }
+}
+
 void HandleExtendedKey(SampleManagerState& state, uint8_t key) {
   switch (key) {
+    case kKeyPlaySong: PlaySong(0); break;
+    case kKeyPlayPattern: PlayPattern(std::max(g_song.current_pattern, 0)); break;
+    case kKeyPlaySample: PlaySelectedSample(state); break;
+    case kKeyStop: StopKey(); break;
     case kDown: MoveDown(state); break;
     case kUp: MoveUp(state); break;
     case kPageUp: PageUp(state); break;
@@ -356,6 +372,7 @@ void DrawPass(SampleManagerState& state) {
 }
 
 void Enter(SampleManagerState& state) {
+  StopPlayback();
   g_song.saved = false;
   MouseHide();
   DrawTitleBar();
@@ -394,5 +411,6 @@ void SampleManager() {
     FreeHotZones(state.zones);
   }
   ClearFileList(state.list);
+  StopPlayback();
   MouseShow();
 }

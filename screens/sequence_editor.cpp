@@ -7,6 +7,7 @@
 #include "history/history.h"
 #include "pictures/pictures.h"
 #include "platform/graphics.h"
+#include "playback/playback.h"
 #include "screens/screens.h"
 #include "song/song.h"
 #include "ui/dialogs.h"
@@ -201,7 +202,17 @@ void HandleLength(const EventInfo& info) {
   }
 }
 
+void HandlePlayKey(const SequenceEditorState& state, uint8_t key) {
+  switch (key) {
+    case kKeyPlaySong: PlaySong(state.cursor); break;
+    case kKeyPlayPattern: PlayPattern(EntryAt(state.cursor)); break;
+    case kKeyStop: StopKey(); break;
+    default: break;
+  }
+}
+
 void HandleEvent(SequenceEditorState& state, uint8_t key, const EventInfo& info) {
+  if (info.extended && !info.held) HandlePlayKey(state, key);
   if (!info.extended) HandleStepKey(state, key);
   if (info.extended || info.held) return;
   switch (key) {
@@ -230,11 +241,13 @@ void RegisterZones(SequenceEditorState& state) {
     AddHotZone(state.zones, zone.x1, zone.y1, zone.x2, zone.y2, 0, zone.key);
   }
   AddHistoryZones(state.zones);
+  AddPlayKeyZones(state.zones);
 }
 
 }  // namespace
 
 void SequenceEditor() {
+  StopPlayback();
   g_song.saved = false;
   SequenceEditorState state;
   DrawStaticLayout();
@@ -259,5 +272,6 @@ void SequenceEditor() {
     EndAction();
   }
   FreeHotZones(state.zones);
+  StopPlayback();
   MouseShow();
 }

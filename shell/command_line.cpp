@@ -68,7 +68,11 @@ std::string UsageText() {
          "  --help             show this help and exit\n"
          "  --version          show the version and exit\n"
          "\n"
-         "Switches may be written in any case.\n";
+         "Switches may be written in any case.\n"
+         "\n"
+         "On every screen F5 plays the song (in the sequence editor from the cursor),\n"
+         "F6 loops the current pattern, F7 plays the selected sample and F8 stops.\n"
+         "Alt+W on the main screen writes the song as NAME.WAV beside the selected module.\n";
 }
 
 std::string VersionText() { return std::string("traxel ") + kVersionText + "\n"; }

@@ -1,6 +1,8 @@
 // The scripted input backend: what each command gives the driver and the keyboard, and when.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -194,7 +196,7 @@ TEST_F(Script, BadScriptsAreRefusedAndKeepThePendingOne) {
   const char* bad[] = {"jump 1 2",       "key",          "key Enterr",     "key Alt+1",
                        "key Ctrl+1",     "key Ctrl+",    "click 1",        "click 1 2 up", "click x 2",      "hold 1 2",
                        "hold 1 2 -1",    "drag 1 2 3 4", "move 1 2 left",  "shot",
-                       "click 1 2 left left"};
+                       "click 1 2 left left", "wait", "wait -1", "wait 5 left"};
   for (const char* line : bad) EXPECT_FALSE(input::LoadScriptText(line)) << line;
   input::WaitForInput();
   EXPECT_EQ(Keys(), std::vector<uint8_t>{'P'});
@@ -204,6 +206,21 @@ TEST_F(Script, LinesOfOnlyOtherWhiteSpaceAreBlank) {
   Load("\f\n\v\n\r\r\n \t\f\v\r\nkey A\r\n");
   input::WaitForInput();
   EXPECT_EQ(Keys(), std::vector<uint8_t>{'A'});
+}
+
+int g_ticks = 0;
+
+TEST_F(Script, WaitLetsRealTimePassWithTheTickerRunningThenDeliversTheNextCommand) {
+  Load("wait 150\nkey B");
+  g_ticks = 0;
+  input::SetWaitTicker([] { ++g_ticks; }, 20);
+  const auto start = std::chrono::steady_clock::now();
+  input::WaitForInput();
+  const auto waited = std::chrono::steady_clock::now() - start;
+  input::SetWaitTicker(nullptr, 0);
+  EXPECT_GE(waited, std::chrono::milliseconds(150));
+  EXPECT_EQ(Keys(), std::vector<uint8_t>{'B'});
+  EXPECT_GE(g_ticks, 3) << "the ticker did not run while the script waited";
 }
 
 TEST_F(Script, RemainingScriptIsTheUndeliveredRest) {

@@ -1,0 +1,57 @@
+// What playing costs the editor: mixing one second of the demo song in the audio device's
+// 1024-frame pieces (the figure to hold against a core: 10 ms a second is 1 %), and following
+// one edit while playing: the module rebuilt in memory, loaded and brought to the next row.
+// Reaches inside the playback room for its player, since the device would pace it in real time.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "playback/engine.h"
+
+namespace {
+
+std::vector<uint8_t> DemoBytes() {
+  std::ifstream file(std::filesystem::path(TRAXEL_SOURCE_DIR) / "docs" / "demo" / "demo.mod",
+                     std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(file), {});
+}
+
+void OneSecondOfAudio(benchmark::State& state) {
+  const std::vector<uint8_t> bytes = DemoBytes();
+  std::string error;
+  openmpt_module* module = engine::Load(bytes, engine::Ending::kLoopForever, error);
+  if (module == nullptr) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  std::vector<int16_t> buffer(2 * 1024);
+  for (auto _ : state) {
+    for (int done = 0; done < 48000; done += 1024) {
+      openmpt_module_read_interleaved_stereo(module, 48000, 1024, buffer.data());
+    }
+    benchmark::DoNotOptimize(buffer.data());
+  }
+  openmpt_module_destroy(module);
+  state.SetLabel("per second of audio");
+}
+BENCHMARK(OneSecondOfAudio)->Unit(benchmark::kMillisecond);
+
+// Loading the rebuilt module and seeking it, with its samples, to a row in the middle of the
+// song: what the editor's wait does after an edit before it hands the module over.
+void RebuildForAnEdit(benchmark::State& state) {
+  const std::vector<uint8_t> bytes = DemoBytes();
+  for (auto _ : state) {
+    std::string error;
+    openmpt_module* module = engine::Load(bytes, engine::Ending::kSongEnd, error);
+    openmpt_module_set_position_order_row(module, 3, 32);
+    benchmark::DoNotOptimize(module);
+    openmpt_module_destroy(module);
+  }
+}
+BENCHMARK(RebuildForAnEdit)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,30 @@
+// Between the playback room's own files: the module buffers that are played.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The song in memory as a save writes it; false when it cannot be (with report, the message
+// is shown).
+bool BuildSongModule(std::vector<uint8_t>& bytes, bool report);
+// The song's module with an order list of one entry, the pattern.
+void LoopOnePattern(std::vector<uint8_t>& bytes, int pattern);
+// A module that plays the sample data once at the period: one note on the first row, slow
+// enough for the longest sample; a looped sample sounds for about two and a half seconds.
+std::vector<uint8_t> SampleModule(const std::vector<uint8_t>& data, uint8_t volume,
+                                  int8_t finetune, uint16_t loop_start_words,
+                                  uint16_t loop_length_words, uint16_t period);
+// The bytes of a slot's sample file as a save reads them; false when it cannot be read.
+bool ReadSlotSample(int slot, std::vector<uint8_t>& data);
+// A file not yet installed, as installing would take it: a sound file converted, with its
+// loop, at the period that plays it at its own pitch; other files as raw bytes at middle C.
+struct FileSample {
+  std::vector<uint8_t> data;  // whole words, at most a sample's largest length
+  uint16_t loop_start_words = 0;
+  uint16_t loop_length_words = 1;
+  uint16_t period = 428;
+};
+bool ReadSampleFile(const std::string& path, FileSample& sample);
+// What the song looks like to a player, without the sample data: a change means a rebuild.
+std::string SongFingerprint();

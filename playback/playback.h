@@ -1,0 +1,42 @@
+// Hearing the song inside the editor: the song is written into memory as the module a save
+// would write, libopenmpt plays it, and the platform's audio device outputs it. While it plays
+// the position is shown in the title bar and edits are heard from the next row on. Also the
+// render of the whole song to a WAV file. Every command reports its own errors.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "ui/widgets.h"
+
+// The play keys' scan codes (extended keys), the same on every screen.
+constexpr uint8_t kKeyPlaySong = 63;     // F5
+constexpr uint8_t kKeyPlayPattern = 64;  // F6
+constexpr uint8_t kKeyPlaySample = 65;   // F7
+constexpr uint8_t kKeyStop = 66;         // F8
+constexpr uint8_t kKeyRenderWav = 17;    // Alt+W, on the main screen
+
+// Adds F5 to F8 to a screen's zones, as keys without an area.
+void AddPlayKeyZones(HotZoneList& zones);
+
+// F5: the song from an order position (the start: 0) to its end.
+void PlaySong(int order_position);
+// F6: one pattern over and over.
+void PlayPattern(int pattern);
+// F7: a slot's sample once, at a period (0: the middle C, period 428).
+void PlaySample(int slot, uint16_t period);
+// F7 on a file not yet installed, as installing would take it: a sound file converted and at
+// its own pitch, any other file's bytes at the middle C.
+void PlaySampleFile(const std::string& path);
+// F8; also what every screen change, load, new song and quit does first. Quiet when nothing
+// plays, except that F8 tells of a missing audio device as the other keys do.
+void StopPlayback();
+void StopKey();
+bool Playing();
+
+// Alt+W: the song from the start to its end as a 16-bit stereo 48,000 Hz WAV file, asking
+// before it replaces one, with a progress bar and a closing message.
+void RenderSongToWav(const std::string& path);
+
+// The play position as the title bar shows it, "" when no song or pattern plays.
+std::string PlayPositionText();
