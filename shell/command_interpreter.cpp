@@ -34,15 +34,37 @@ void AddNote(BatchState& state, const std::string& text) {
   state.notes += "note=" + line + "\n";
 }
 
-std::vector<std::string> Words(const std::string& line) {
-  std::vector<std::string> words;
-  std::size_t start = line.find_first_not_of(" \t");
-  while (start != std::string::npos) {
-    const std::size_t end = line.find_first_of(" \t", start);
-    words.push_back(line.substr(start, end == std::string::npos ? std::string::npos : end - start));
-    start = end == std::string::npos ? end : line.find_first_not_of(" \t", end);
+// A word of a batch line. Double quotes make one word of what they enclose, blanks and all;
+// they are taken away, and a quoted word is passed as written unless it holds a DOS path.
+struct Word {
+  std::string text;
+  bool quoted = false;
+};
+
+std::vector<Word> SplitWords(const std::string& line) {
+  std::vector<Word> words;
+  std::size_t i = line.find_first_not_of(" \t");
+  while (i != std::string::npos && i < line.size()) {
+    Word word;
+    bool inside = false;
+    for (; i < line.size() && (inside || (line[i] != ' ' && line[i] != '\t')); ++i) {
+      if (line[i] == '"') {
+        inside = !inside;
+        word.quoted = true;
+      } else {
+        word.text += line[i];
+      }
+    }
+    words.push_back(word);
+    i = line.find_first_not_of(" \t", i);
   }
   return words;
+}
+
+std::vector<std::string> Texts(const std::vector<Word>& words) {
+  std::vector<std::string> texts;
+  for (const Word& word : words) texts.push_back(word.text);
+  return texts;
 }
 
 std::string RestOfLine(const std::string& line, const std::string& first_word) {
@@ -68,10 +90,13 @@ bool HoldsDosPath(const std::string& word) { return word.find_first_of(":\\") !=
 
 // An argument that names a DOS file or directory, or looks like a DOS path, becomes the host
 // path; anything else (options, patterns) passes as written.
-std::string HostArgument(const std::string& word) {
-  if (!HoldsDosPath(word) && !dos::FileExists(word) && !dos::DirectoryExists(word)) return word;
+std::string HostArgument(const Word& word) {
+  if (!HoldsDosPath(word.text) &&
+      (word.quoted || (!dos::FileExists(word.text) && !dos::DirectoryExists(word.text)))) {
+    return word.text;
+  }
   std::string host;
-  return dos::HostPath(word, host) ? host : word;
+  return dos::HostPath(word.text, host) ? host : word.text;
 }
 
 // A DOS path through the drive map, a host path as it stands (what a Linux user writes in
@@ -123,10 +148,11 @@ int RunProgram(const std::string& program, const std::vector<std::string>& argum
   return status < 0 ? kWindowDidNotRun : status;
 }
 
-void RunExternal(const std::vector<std::string>& words, BatchState& state) {
+void RunExternal(const std::vector<Word>& split, BatchState& state) {
+  const std::vector<std::string> words = Texts(split);
   const std::string program = FindProgram(words[0]);
   std::vector<std::string> arguments;
-  for (std::size_t i = 1; i < words.size(); ++i) arguments.push_back(HostArgument(words[i]));
+  for (std::size_t i = 1; i < split.size(); ++i) arguments.push_back(HostArgument(split[i]));
   std::string directory;
   dos::HostPath(CurrentDirectory(), directory);
   const int status = program.empty() ? -1 : RunProgram(program, arguments, directory);
@@ -208,8 +234,9 @@ bool RunLine(std::string line, BatchState& state, BatchOutcome& outcome) {
     echo_line = false;
     line.erase(0, 1);
   }
-  const std::vector<std::string> words = Words(line);
-  if (words.empty()) return false;
+  const std::vector<Word> split = SplitWords(line);
+  if (split.empty()) return false;
+  const std::vector<std::string> words = Texts(split);
   if (echo_line) Say(CurrentDirectory() + ">" + line);
   const std::string command = UpperCase(words[0]);
   if (command == "TRAXEL" || command == "TRAXEL.EXE") {
@@ -220,7 +247,7 @@ bool RunLine(std::string line, BatchState& state, BatchOutcome& outcome) {
   else if (command == "REM") {
   } else if (command == "CD" || command == "CHDIR") ChangeDirectoryCommand(RestOfLine(line, words[0]));
   else if (IsDriveLine(words[0]) && words.size() == 1) ChangeDrive(words[0][0]);
-  else RunExternal(words, state);
+  else RunExternal(split, state);
   return false;
 }
 

@@ -4,6 +4,8 @@
 // is the command interpreter's job, not ours.
 #include "song/handoff.h"
 
+#include <algorithm>
+
 #include "platform/dos_fs.h"
 #include "platform/graphics.h"
 #include "platform/hand_off_lock.h"
@@ -71,6 +73,29 @@ std::string Substitute(const std::string& command, const std::string& compressed
     }
   }
   return result;
+}
+
+std::string Quoted(const std::string& word) { return '"' + word + '"'; }
+
+std::string Unquoted(const std::string& word) {
+  if (word.size() >= 2 && word.front() == '"' && word.back() == '"') return word.substr(1, word.size() - 2);
+  return word;
+}
+
+// The member an archive holds: its host base name with ".mod" (".MOD" when the archive's
+// extension is upper case). The 8.3 base stands in for a host name that a batch word cannot
+// hold or that would name another directory.
+std::string UnpackedMemberName(const std::string& archive_dos_path, const std::string& short_base) {
+  std::string host;
+  if (!dos::HostPath(archive_dos_path, host)) return short_base + ".MOD";
+  const std::string name = host.substr(host.find_last_of('/') + 1);
+  const std::size_t dot = name.find_last_of('.');
+  const std::string base = name.substr(0, dot);
+  const std::string extension = dot == std::string::npos ? "" : name.substr(dot + 1);
+  const bool lower = !extension.empty() && extension != UpperCase(extension);
+  const bool unfit = base.empty() || base.find_first_of("\\\":/") != std::string::npos ||
+                     std::any_of(base.begin(), base.end(), [](unsigned char c) { return c < ' '; });
+  return (unfit ? short_base : base) + (lower ? ".mod" : ".MOD");
 }
 
 bool WriteContinuationBatch(const std::vector<std::string>& lines, dos::FileHandle file,
@@ -259,9 +284,11 @@ std::vector<std::string> CompressionBatchLines(const std::string& module_path, C
   const Compressor& system = g_settings.compressors[g_settings.current_compressor - 1];
 
   // A packed module keeps its own extension: the archiver and the restart must name the file
-  // that was saved. An unpacked archive is expected to hold NAME.MOD.
+  // that was saved. An unpacked archive is expected to hold its own name with ".mod", as the
+  // user's files have it ("My Song (v2).zip" holds "My Song (v2).mod").
   const std::string module_name =
-      parts.base + ((extract || parts.extension.empty()) ? ".MOD" : parts.extension);
+      extract ? UnpackedMemberName(module_path, parts.base)
+              : parts.base + (parts.extension.empty() ? ".MOD" : parts.extension);
   const std::string archive = extract        ? module_path
                               : into_archive ? UpperCase(archive_path)
                                              : parts.directory + parts.base + "." + system.extension.str();
@@ -276,15 +303,17 @@ std::vector<std::string> CompressionBatchLines(const std::string& module_path, C
   std::vector<std::string> lines = {EchoOffLine()};
   if (const std::string drive = DriveLine(parts.directory); !drive.empty()) lines.push_back(drive);
   lines.push_back("CD " + directory);
+  // The member is quoted: one word, blanks and all, that the interpreter passes as written
+  // (never turned into the path of a file of that name beside the archive).
   lines.push_back(Substitute(extract ? system.extract_command : system.add_command, archive,
-                             module_name));
+                             extract ? Quoted(module_name) : module_name));
   if (const std::string drive = DriveLine(program); !drive.empty()) lines.push_back(drive);
   lines.push_back("CD " + program);
   // The unpacked module is a temporary copy, unless a file of that name was there before: that
   // one is the user's, and the editor must not delete it at the end.
   const std::string restart_module = directory + separator + module_name;
   const bool temporary = !extract || !dos::FileExists(restart_module);
-  lines.push_back(RestartCommand(temporary) + "/L:" + restart_module);
+  lines.push_back(RestartCommand(temporary) + "/L:" + (extract ? Quoted(restart_module) : restart_module));
   for (std::string& line : lines) line = Cut(line, kCompressionLineCut);
   return lines;
 }
@@ -371,7 +400,7 @@ void HandOffCompression(const std::string& module_path, CompressionStep step,
   }
   if (step == CompressionStep::kExtract) {
     const std::string& restart = lines.back();
-    written_continuation.unpacked_module = restart.substr(restart.find("/L:") + 3);
+    written_continuation.unpacked_module = Unquoted(restart.substr(restart.find("/L:") + 3));
   }
   DeleteExtractFiles(g_settings.delete_all_temps);
   // The module just saved is the song now; older temporary copies go.

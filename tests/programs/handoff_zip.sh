@@ -3,7 +3,8 @@
 # loads it (deleted afterwards as a temporary copy, the archive stays); saving a module packs
 # it into SONG.ZIP and the restarted editor has it loaded. A fake player proves each time that
 # a song is in memory. An archive name full of shell characters reaches the archiver as one
-# argument and never a shell.
+# argument and never a shell. A long-named archive and one beside the user's own SONG.MOD are
+# asked for the member by its name in the archive, and that song is what loads.
 traxel="$1"
 [ -x "$traxel" ] || { echo "traxel not built"; exit 77; }
 command -v zip > /dev/null && command -v unzip > /dev/null || { echo "zip/unzip not installed"; exit 77; }
@@ -19,6 +20,7 @@ cd "$work" || exit 1
 cat > bin/player <<'PLAYER'
 #!/bin/sh
 echo "$*" >> "$PLAYER_LOG"
+head -c 8 "$1" > "$PLAYER_LOG.title"
 PLAYER
 cat > bin/record <<'RECORD'
 #!/bin/sh
@@ -82,6 +84,29 @@ TRAXEL_INPUT=script.txt "$traxel" "$work/mods/song.zip" < /dev/null > out.txt ||
 [ -s player.log ] && fail "the module that was there before was loaded: $(cat player.log)"
 cmp -s mods/song.mod original.mod || fail "the user's SONG.MOD was changed"
 
+# An archive with a long name holds the module under that name: it is asked for, unpacked,
+# loaded (the player gets that song) and deleted at the end.
+rm -f player.log mods/song.zip mods/song.mod mods/swapfile.mod
+cp "$TRAXEL_FIXTURES/mods/3ddance.mod" "mods/My Song (v2).mod"
+chmod u+w "mods/My Song (v2).mod"  # unzip gives the unpacked copy these rights
+(cd mods && zip -q -j "My Song (v2).zip" "My Song (v2).mod" && rm "My Song (v2).mod")
+printf 'key 4\nkey Q\n' > script.txt
+TRAXEL_INPUT=script.txt "$traxel" "$work/mods/My Song (v2).zip" < /dev/null > out.txt || fail "long name run exits $?: $(cat out.txt)"
+[ "$(cat player.log)" = "$work/mods/swapfile.mod" ] || fail "no song from the long-named archive: $(cat player.log) $(cat out.txt)"
+[ "$(cat player.log.title)" = "3d dance" ] || fail "another song than the archive's was loaded"
+[ -e "mods/My Song (v2).mod" ] && fail "the unpacked long-named module was kept"
+[ -f "mods/My Song (v2).zip" ] || fail "the long-named archive is gone"
+
+# An archive beside the user's own SONG.MOD: the archiver is asked for the member by its name
+# in the archive (not the path of the file beside it), so the archive's song is what loads.
+rm -f player.log player.log.title mods/swapfile.mod
+cp original.mod mods/song.mod
+(cd mods && cp "$TRAXEL_FIXTURES/mods/3ddance.mod" song.mod && chmod u+w song.mod && zip -q -j song.zip song.mod && cp ../original.mod song.mod)
+ini 'unzip -o -q -C (C) (U)' > home/TRAXEL.INI
+TRAXEL_INPUT=script.txt "$traxel" "$work/mods/song.zip" < /dev/null > out.txt || fail "beside run exits $?: $(cat out.txt)"
+[ "$(cat player.log.title)" = "3d dance" ] || fail "the archive's song was not loaded: $(cat player.log) $(cat out.txt)"
+[ -f mods/song.mod ] || fail "the module that was there before was deleted"
+
 # Shell characters in an archive name: one argument, no shell.
 rm -f player.log
 name="a\$(touch PWNED);b&c'd.zip"
@@ -90,6 +115,7 @@ ini 'record (C) (U)' > home/TRAXEL.INI
 printf 'key x\nkey Q\n' > script.txt
 TRAXEL_INPUT=script.txt "$traxel" "$work/mods/$name" < /dev/null > out.txt || fail "odd name run exits $?"
 [ "$(head -n 1 player.log.args)" = "$work/mods/$name" ] || fail "archive argument: $(cat player.log.args)"
+[ "$(sed -n 2p player.log.args)" = "a\$(touch PWNED);b&c'd.mod" ] || fail "member argument: $(cat player.log.args)"
 [ "$(wc -l < player.log.args)" = 2 ] || fail "not two arguments: $(cat player.log.args)"
 [ -e PWNED ] || [ -e mods/PWNED ] || [ -e home/PWNED ] && fail "a shell ran the command"
 [ -f "mods/$name" ] || fail "the archive with the odd name is gone"

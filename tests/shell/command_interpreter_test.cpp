@@ -77,6 +77,23 @@ TEST_F(Interpreter, ProgramByDosPathGetsHostPathsWithoutAShell) {
   EXPECT_NE(drive_.ReadHostFile("bin/rec.out").find("\nx\n"), std::string::npos);
 }
 
+// Double quotes make one word, blanks and all, which is passed as written: a member name is
+// not turned into the path of a file of that name. A quoted DOS path is still translated.
+TEST_F(Interpreter, QuotedWordsAreOneArgumentPassedAsWritten) {
+  ASSERT_TRUE(drive_.WriteHostFile("mods/song.mod", "x"));
+  ASSERT_TRUE(drive_.WriteHostFile("mods/My Song (v2).mod", "x"));
+  dos::ChangeDirectory("T:\\MODS");
+  dos::SetCurrentDrive('T' - 'A');
+  const std::string long_name = drive_.HostPath("mods/My Song (v2).mod");
+  EXPECT_EQ(Run("@Echo Off\r\nT:\\BIN\\REC \"My Song (v2).mod\" \"SONG.MOD\" \"T:\\MODS\\My Song (v2).mod\" a\"b  c\"d \"\"\r\n"), "");
+  EXPECT_EQ(drive_.ReadHostFile("bin/rec.out"),
+            drive_.HostPath("mods") + "\nMy Song (v2).mod\nSONG.MOD\n" + long_name + "\nab  cd\n\n");
+
+  BatchOutcome outcome;
+  Run("@Echo Off\r\nTRAXEL /D /L:\"T:\\MODS\\My Song (v2).mod\"\r\n", &outcome);
+  EXPECT_EQ(outcome.arguments, (std::vector<std::string>{"/D", "/L:" + long_name}));
+}
+
 TEST_F(Interpreter, TraxelLineIsHandedBackWithHostPaths) {
   ASSERT_TRUE(drive_.WriteHostFile("mods/song.mod", "x"));
   BatchOutcome outcome;

@@ -50,7 +50,7 @@ TEST_F(HandOffLines, ExtractExample) {
   AddZip("UNPACK (C)", "");
   EXPECT_EQ(CompressionBatchLines("C:\\MODS\\SONG.ZIP", CompressionStep::kExtract),
             (Lines{"@Echo Off", "C:", "CD C:\\MODS", "UNPACK C:\\MODS\\SONG.ZIP", "C:",
-                   "CD C:\\EDIT", "TRAXEL /D /L:C:\\MODS\\SONG.MOD"}));
+                   "CD C:\\EDIT", "TRAXEL /D /L:\"C:\\MODS\\SONG.MOD\""}));
 }
 
 TEST_F(HandOffLines, ConveyEdgeCases) {
@@ -95,7 +95,7 @@ TEST_F(HandOffLines, CompressionEdgeCases) {
             "zip -j C:\\MODS\\SONG.ZIP");
   g_settings.compressors[0].extract_command = "x (U)";
   g_settings.compressors[0].add_command = "a (u) (c) (C)";
-  EXPECT_EQ(CompressionBatchLines("C:\\MODS\\SONG.ZIP", CompressionStep::kExtract)[3], "x SONG.MOD");
+  EXPECT_EQ(CompressionBatchLines("C:\\MODS\\SONG.ZIP", CompressionStep::kExtract)[3], "x \"SONG.MOD\"");
   EXPECT_EQ(CompressionBatchLines("C:\\MODS\\SONG.MOD", CompressionStep::kAdd)[3],
             "a SONG.MOD C:\\MODS\\SONG.ZIP (C)");
 
@@ -287,14 +287,38 @@ TEST_F(HandOffRun, ExtractWritesTheBatchFileAndTellsTheUser) {
       testing::ExitedWithCode(0), "Decompressing File\n\n *Please Wait");
   EXPECT_EQ(drive_.ReadHostFile("traxcont.bat"),
             "@Echo Off\r\nT:\r\nCD T:\\MODS\r\nunzip -o T:\\MODS\\SONG.ZIP\r\nT:\r\nCD T:\\\r\n"
-            "TRAXEL /D /L:T:\\MODS\\SONG.MOD\r\n");
+            "TRAXEL /D /L:\"T:\\MODS\\song.mod\"\r\n");
 }
 
 TEST_F(HandOffRun, ExtractNextToAModuleOfThatNameKeepsIt) {
   AddZip("unzip (C) (U)", "");
   drive_.WriteHostFile("mods/song.mod", "mine");
   EXPECT_EQ(CompressionBatchLines("T:\\MODS\\SONG.ZIP", CompressionStep::kExtract).back(),
-            "TRAXEL /L:T:\\MODS\\SONG.MOD");
+            "TRAXEL /L:\"T:\\MODS\\song.mod\"");
+}
+
+// The archiver is asked for the member under the archive's own host name, quoted as one word;
+// a name that a batch word cannot hold falls back to the 8.3 base.
+TEST_F(HandOffRun, ExtractAsksForTheMemberByTheArchiveName) {
+  AddZip("unzip (C) (U)", "");
+  const struct {
+    std::string archive;
+    std::string member;
+  } cases[] = {
+      {"My Song (v2).zip", "My Song (v2).mod"},
+      {"LOUD.ZIP", "LOUD.MOD"},
+      {"say \"hi\".zip", "SAY_HI~1.mod"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.archive);
+    ASSERT_TRUE(drive_.WriteHostFile("mods/" + c.archive, "PK"));
+    std::string archive;
+    ASSERT_TRUE(dos::DosPathOfHost(drive_.HostPath("mods/" + c.archive), archive));
+    const Lines lines = CompressionBatchLines(archive, CompressionStep::kExtract);
+    ASSERT_EQ(lines.size(), 7u);
+    EXPECT_EQ(lines[3], "unzip " + archive + " \"" + c.member + "\"");
+    EXPECT_EQ(lines[6], "TRAXEL /D /L:\"T:\\MODS\\" + c.member + "\"");
+  }
 }
 
 TEST_F(HandOffRun, PackingABareNameUsesItsFullPath) {
