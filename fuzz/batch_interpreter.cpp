@@ -1,7 +1,7 @@
 // Fuzzes the interpreter of continuation batch files with the programs it would start replaced
 // by a recorder: any lines run without harm, every program handed on is an executable file,
-// and every argument is either a word of the batch as written or a host path inside the one
-// drive there is.
+// and every argument is either a word of the batch as written (without its quotes) or a host
+// path inside the one drive there is.
 #include <sys/stat.h>
 
 #include <cstddef>
@@ -27,6 +27,12 @@ bool Inside(const std::string& path, const std::string& root) {
   return path.find("/../") == std::string::npos && path.find("/./") == std::string::npos;
 }
 
+// The batch without its double quotes: a quoted word reaches its program without them.
+std::string Unquoted(std::string text) {
+  std::erase(text, '"');
+  return text;
+}
+
 const std::string& Root() {
   static const std::string root = [] {
     const fs::path folder = fs::temp_directory_path() / "traxel-fuzz-batch";
@@ -47,7 +53,10 @@ const std::string& Root() {
       if (!process::IsExecutableFile(program)) std::abort();
       if (!directory.empty() && !Inside(directory, root)) std::abort();
       for (const std::string& argument : arguments) {
-        if (g_batch.find(argument) == std::string::npos && !Inside(argument, root)) std::abort();
+        if (g_batch.find(argument) == std::string::npos &&
+            Unquoted(g_batch).find(argument) == std::string::npos && !Inside(argument, root)) {
+          std::abort();
+        }
       }
       return 0;
     });
