@@ -1,12 +1,13 @@
-// Loading and saving a 31-sample module with 128 KB samples in an ordinary nested folder, with
-// an empty samples folder and with 2,000 files in it (argument), against its floor measured in
-// the same run: the same bytes moved with plain open/read/write (the module read, the samples
-// written out, read back, the module written). The "ratio" counter is load+save over the floor.
+// Loading and saving modules in an ordinary nested folder, with an empty samples folder and with
+// 2,000 files in it (argument), each against its floor measured in the same run: the same file
+// work done with plain open/read/write. A 31-sample module with 128 KB samples, and every
+// fixture module in turn. The "ratio" counter is load+save over the floor.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -76,56 +77,104 @@ fs::path Folder(int sample_files) {
   return mods;
 }
 
-bool PlainCopy(const std::string& from, const std::string& to, std::size_t offset,
-               std::size_t count) {
-  const int in = open(from.c_str(), O_RDONLY);
-  const int out = open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  bool ok = in >= 0 && out >= 0 && lseek(in, static_cast<off_t>(offset), SEEK_SET) >= 0;
-  std::vector<char> buffer(count);
-  ok = ok && read(in, buffer.data(), count) == static_cast<ssize_t>(count) &&
-       write(out, buffer.data(), count) == static_cast<ssize_t>(count);
-  if (in >= 0) close(in);
-  if (out >= 0) close(out);
+// What one load and save of a module does with files, to be redone in plain system calls: the
+// bytes before the samples, each sample's length, the sample files the editor wrote.
+struct FileWork {
+  std::string module, saved;
+  std::size_t head = 0;
+  std::vector<std::size_t> samples;
+};
+
+// Taken from the song just loaded and saved, before its sample files are deleted.
+FileWork WorkOfSong(const std::string& module_host, const std::string& saved_dos) {
+  FileWork work;
+  work.module = module_host;
+  dos::HostPath(saved_dos, work.saved);
+  std::size_t sample_bytes = 0;
+  for (int r = 1; r <= g_song.sample_count; ++r) {
+    const auto length = static_cast<std::size_t>(g_song.samples[r].length);
+    if (length == 0) continue;
+    work.samples.push_back(length);
+    sample_bytes += length;
+  }
+  const std::size_t saved_size = fs::file_size(work.saved);
+  work.head = saved_size > sample_bytes ? saved_size - sample_bytes : 0;
+  return work;
+}
+
+bool ReadAll(int file, std::vector<char>& buffer, std::size_t count) {
+  buffer.resize(count);
+  return read(file, buffer.data(), count) >= 0;  // a module cut short reads less
+}
+
+bool WriteAll(int file, const std::vector<char>& buffer) {
+  return write(file, buffer.data(), buffer.size()) == static_cast<ssize_t>(buffer.size());
+}
+
+// The floor: the same file work in plain open/read/write. The module is read once, each sample
+// written to a file of its own in the samples folder; then the module is written, each sample
+// read back from its file into it.
+double FloorSeconds(const FileWork& work, const fs::path& samples) {
+  const auto start = std::chrono::steady_clock::now();
+  std::vector<char> head, buffer;
+  std::vector<std::string> files;
+  const int module = open(work.module.c_str(), O_RDONLY);
+  bool ok = module >= 0 && ReadAll(module, head, work.head);
+  for (std::size_t i = 0; ok && i < work.samples.size(); ++i) {
+    files.push_back((samples / ("floor" + std::to_string(i) + ".bin")).string());
+    const int out = open(files.back().c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    ok = out >= 0 && ReadAll(module, buffer, work.samples[i]) && WriteAll(out, buffer);
+    if (out >= 0) ok = close(out) == 0 && ok;
+  }
+  if (module >= 0) close(module);
+  const std::string saved = work.saved + ".floor";
+  const int out = open(saved.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  ok = ok && out >= 0 && WriteAll(out, head);
+  for (std::size_t i = 0; ok && i < files.size(); ++i) {
+    const int in = open(files[i].c_str(), O_RDONLY);
+    ok = in >= 0 && ReadAll(in, buffer, work.samples[i]) && WriteAll(out, buffer);
+    if (in >= 0) close(in);
+  }
+  if (out >= 0) ok = close(out) == 0 && ok;
+  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+  for (const std::string& file : files) fs::remove(file);
+  fs::remove(saved);
+  return ok ? took.count() : 0;
+}
+
+// One load and save by the editor, timed; fills the file work it did. False when it failed.
+bool EditorLoadAndSave(const std::string& module_dos, const std::string& module_host,
+                       const std::string& saved_dos, double& seconds, FileWork& work) {
+  const auto start = std::chrono::steady_clock::now();
+  g_song.loaded = LoadModule(module_dos);
+  if (g_song.loaded) SaveModule(saved_dos);
+  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+  seconds = took.count();
+  const bool ok = g_song.loaded && g_song.saved;
+  if (ok) work = WorkOfSong(module_host, saved_dos);
   return ok;
 }
 
-// The floor: the module read whole, each sample written to a file of its own and read back,
-// and the module written whole, in plain system calls.
-double FloorSeconds(const fs::path& mods) {
-  const auto start = std::chrono::steady_clock::now();
-  const std::string module = (mods / "big.mod").string();
-  const std::size_t size = BigModule().size();
-  bool ok = PlainCopy(module, (mods / "samples" / "whole.bin").string(), 0, size);
-  const std::size_t first_sample = size - 31 * static_cast<std::size_t>(kSampleBytes);
-  for (int r = 0; r < 31 && ok; ++r) {
-    const std::string sample = (mods / "samples" / ("s" + std::to_string(r) + ".bin")).string();
-    ok = PlainCopy(module, sample, first_sample + r * static_cast<std::size_t>(kSampleBytes),
-                   kSampleBytes) &&
-         PlainCopy(sample, (mods / "samples" / "back.bin").string(), 0, kSampleBytes);
-  }
-  ok = ok && PlainCopy(module, (mods / "saved.mod").string(), 0, size);
-  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-  for (const auto& entry : fs::directory_iterator(mods / "samples"))
-    if (entry.path().extension() == ".bin") fs::remove(entry.path());
-  fs::remove(mods / "saved.mod");
-  return ok ? took.count() : 0;
+void DeleteEditorFiles(const std::string& saved_dos) {
+  DeleteExtractFiles(true);
+  dos::DeleteFile(saved_dos);
 }
 
 void LoadAndSave(benchmark::State& state) {
   const fs::path mods = Folder(static_cast<int>(state.range(0)));
   double editor = 0, floor = 0;
   for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    g_song.loaded = LoadModule("B:\\HOME\\ME\\MUSIC\\MODS\\BIG.MOD");
-    if (!g_song.loaded) state.SkipWithError("the module did not load");
-    SaveModule("B:\\HOME\\ME\\MUSIC\\MODS\\SAVED.MOD");
-    if (!g_song.saved) state.SkipWithError("the module was not saved");
-    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    editor += took.count();
+    double seconds = 0;
+    FileWork work;
+    if (!EditorLoadAndSave("B:\\HOME\\ME\\MUSIC\\MODS\\BIG.MOD", (mods / "big.mod").string(),
+                           "B:\\HOME\\ME\\MUSIC\\MODS\\SAVED.MOD", seconds, work)) {
+      state.SkipWithError("the module did not load and save");
+      break;
+    }
     state.PauseTiming();
-    DeleteExtractFiles(true);
-    dos::DeleteFile("B:\\HOME\\ME\\MUSIC\\MODS\\SAVED.MOD");
-    floor += FloorSeconds(mods);
+    DeleteEditorFiles("B:\\HOME\\ME\\MUSIC\\MODS\\SAVED.MOD");
+    editor += seconds;
+    floor += FloorSeconds(work, mods / "samples");
     state.ResumeTiming();
   }
   state.counters["ratio"] = floor > 0 ? editor / floor : 0;
@@ -133,5 +182,64 @@ void LoadAndSave(benchmark::State& state) {
 }
 
 BENCHMARK(LoadAndSave)->Arg(0)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+struct Fixture {
+  std::string dos, host;
+};
+
+// Every fixture module copied into the nested folder, with its name as the editor sees it.
+std::vector<Fixture> Fixtures(const fs::path& mods) {
+  std::vector<Fixture> fixtures;
+  for (const auto& entry : fs::directory_iterator(fs::path(TRAXEL_FIXTURES) / "mods")) {
+    if (entry.path().extension() != ".mod") continue;
+    const fs::path copy = mods / entry.path().filename();
+    fs::copy_file(entry.path(), copy, fs::copy_options::overwrite_existing);
+    Fixture fixture{"", copy.string()};
+    if (dos::DosPathOfHost(fixture.host, fixture.dos)) fixtures.push_back(fixture);
+  }
+  return fixtures;
+}
+
+// Every fixture module loaded and saved in turn; "ratio" is the editor's time over the floor's
+// for all of them, "worst" the largest ratio of one module, "modules" how many loaded.
+void FixturesLoadAndSave(benchmark::State& state) {
+  const fs::path mods = Folder(static_cast<int>(state.range(0)));
+  const std::vector<Fixture> fixtures = Fixtures(mods);
+  const std::string saved = "B:\\HOME\\ME\\MUSIC\\MODS\\SAVED.MOD";
+  std::vector<double> editor(fixtures.size()), floor(fixtures.size());
+  int loaded = 0;
+  std::string failed;
+  for (auto _ : state) {
+    loaded = 0;
+    failed.clear();
+    for (std::size_t i = 0; i < fixtures.size(); ++i) {
+      double seconds = 0;
+      FileWork work;
+      const bool ok = EditorLoadAndSave(fixtures[i].dos, fixtures[i].host, saved, seconds, work);
+      state.PauseTiming();
+      DeleteEditorFiles(saved);
+      if (ok) {
+        ++loaded;
+        editor[i] += seconds;
+        floor[i] += FloorSeconds(work, mods / "samples");
+      } else {
+        failed += " " + fs::path(fixtures[i].host).filename().string();
+      }
+      state.ResumeTiming();
+    }
+  }
+  double editor_total = 0, floor_total = 0, worst = 0;
+  for (std::size_t i = 0; i < fixtures.size(); ++i) {
+    editor_total += editor[i];
+    floor_total += floor[i];
+    if (floor[i] > 0) worst = std::max(worst, editor[i] / floor[i]);
+  }
+  state.counters["ratio"] = floor_total > 0 ? editor_total / floor_total : 0;
+  state.counters["worst"] = worst;
+  state.counters["modules"] = loaded;
+  if (!failed.empty()) state.SetLabel("not loaded:" + failed);
+}
+
+BENCHMARK(FixturesLoadAndSave)->Arg(0)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
