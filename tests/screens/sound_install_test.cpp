@@ -64,7 +64,7 @@ class SoundInstall : public EditorOnDrives {
 
 struct SoundCase {
   const char* file;
-  SoundSpec spec;
+  SoundSpec recipe;
   bool resampled;
   int loop_start_words, loop_end_words;  // loop_end: start + length
   const char* name;
@@ -75,7 +75,7 @@ class SoundFiles : public SoundInstall, public testing::WithParamInterface<Sound
 
 TEST_P(SoundFiles, ConvertToEightBitMonoAtTheSampleRateAndSaveWithTheirLoop) {
   const SoundCase& c = GetParam();
-  ASSERT_TRUE(sound_maker::Write(Host("e/") + c.file, c.spec));
+  ASSERT_TRUE(sound_maker::Write(Host("e/") + c.file, c.recipe));
   if (std::string(c.file).ends_with(".svx")) {
     ASSERT_TRUE(sound_maker::SetSvxRepeat(Host("e/") + c.file, 600, 400));
   }
@@ -89,8 +89,8 @@ TEST_P(SoundFiles, ConvertToEightBitMonoAtTheSampleRateAndSaveWithTheirLoop) {
   EXPECT_EQ(slot.loop_start, c.loop_start_words);
   EXPECT_EQ(slot.loop_end, c.loop_end_words);
 
-  const std::vector<int> expected = c.resampled ? sound_maker::ExpectedResampled(c.spec)
-                                                : sound_maker::ExpectedKept(c.spec);
+  const std::vector<int> expected = c.resampled ? sound_maker::ExpectedResampled(c.recipe)
+                                                : sound_maker::ExpectedKept(c.recipe);
   EXPECT_LE(std::abs(slot.length - static_cast<int>(expected.size())), 1);
   const XmpSample saved = Saved(4);
   EXPECT_EQ(saved.length, slot.length / 2 * 2);
@@ -130,11 +130,11 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST_F(SoundInstall, OggVorbisIsDecodedAndResampled) {
-  const SoundSpec spec{SF_FORMAT_OGG | SF_FORMAT_VORBIS, 22050, 1, 11025};
-  ASSERT_TRUE(sound_maker::Write(Host("e/tone.ogg"), spec));
+  const SoundSpec recipe{SF_FORMAT_OGG | SF_FORMAT_VORBIS, 22050, 1, 11025};
+  ASSERT_TRUE(sound_maker::Write(Host("e/tone.ogg"), recipe));
   InstallWithoutName(1, "E:\\TONE.OGG");
   ASSERT_TRUE(g_song.samples[1].allocated);
-  const std::vector<int> expected = sound_maker::ExpectedResampled(spec);
+  const std::vector<int> expected = sound_maker::ExpectedResampled(recipe);
   EXPECT_LE(std::abs(g_song.samples[1].length - static_cast<int>(expected.size())), 1);
   const XmpSample saved = Saved(1);
   // A lossy codec: close to the tone, not exact; away from the ends, where it fades in and out.
@@ -198,8 +198,8 @@ TEST_F(SoundInstall, DamagedSoundFileIsRefusedAndTheSlotStaysAsItWas) {
 }
 
 TEST_F(SoundInstall, TooLongAfterConversionIsCutOnYesAndLeftOnNo) {
-  const SoundSpec spec{SF_FORMAT_WAV | SF_FORMAT_PCM_U8, 16574, 1, 150000, 100000, 149000};
-  ASSERT_TRUE(sound_maker::Write(Host("e/long.wav"), spec));
+  const SoundSpec recipe{SF_FORMAT_WAV | SF_FORMAT_PCM_U8, 16574, 1, 150000, 100000, 149000};
+  ASSERT_TRUE(sound_maker::Write(Host("e/long.wav"), recipe));
   Answer("key x\nkey n\n");  // any other key is asked again
   InstallSample(7, "E:\\LONG.WAV");
   EXPECT_FALSE(g_song.samples[7].allocated);
@@ -215,8 +215,8 @@ TEST_F(SoundInstall, TooLongAfterConversionIsCutOnYesAndLeftOnNo) {
 }
 
 TEST_F(SoundInstall, WavOutWritesTheSlotBesideTheModulesAndAsksBeforeReplacing) {
-  const SoundSpec spec{SF_FORMAT_WAV | SF_FORMAT_PCM_U8, 8000, 1, 3000, 1000, 2000};
-  ASSERT_TRUE(sound_maker::Write(Host("e/loop.wav"), spec));
+  const SoundSpec recipe{SF_FORMAT_WAV | SF_FORMAT_PCM_U8, 8000, 1, 3000, 1000, 2000};
+  ASSERT_TRUE(sound_maker::Write(Host("e/loop.wav"), recipe));
   Answer("key x\ntext Soft Bass!\nkey Enter\n");
   InstallSample(9, "E:\\LOOP.WAV");
   Answer("key x\n");  // the message that says where it went
@@ -232,7 +232,7 @@ TEST_F(SoundInstall, WavOutWritesTheSlotBesideTheModulesAndAsksBeforeReplacing) 
   SF_INSTRUMENT instrument{};
   ASSERT_EQ(sf_command(file, SFC_GET_INSTRUMENT, &instrument, sizeof instrument), SF_TRUE);
   sf_close(file);
-  const std::vector<int> expected = sound_maker::ExpectedKept(spec);
+  const std::vector<int> expected = sound_maker::ExpectedKept(recipe);
   for (size_t i = 0; i < frames.size(); ++i) ASSERT_EQ(frames[i] / 256, expected[i]) << i;
   EXPECT_EQ(instrument.loop_count, 1);
   EXPECT_EQ(instrument.loops[0].start, 1000u);

@@ -21,9 +21,9 @@ TEST(SoundFiles, LongFileKeepsTheLimitAndKnowsItsWholeLength) {
   TempDrive drive;
   ASSERT_TRUE(drive.Ready());
   // 400,000 frames at 44.1 kHz are 150,331 at 16,574 Hz; the loop lies past the limit.
-  const sound_maker::SoundSpec spec{SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 1, 400000,
+  const sound_maker::SoundSpec recipe{SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 1, 400000,
                                     360000, 390000};
-  ASSERT_TRUE(sound_maker::Write(drive.HostPath("long.wav"), spec));
+  ASSERT_TRUE(sound_maker::Write(drive.HostPath("long.wav"), recipe));
   sound::SoundSample sound;
   std::string reason;
   ASSERT_EQ(Read(drive, "LONG.WAV", 131070, sound, reason), sound::SoundKind::kSound);

@@ -36,59 +36,59 @@ inline int BitsOf(int format) {
 }
 
 // Frame values left-justified in 32 bits, quantised to the file's depth.
-inline std::vector<int> Frames(const SoundSpec& spec) {
-  const int bits = BitsOf(spec.format);
+inline std::vector<int> Frames(const SoundSpec& recipe) {
+  const int bits = BitsOf(recipe.format);
   const double full = std::ldexp(1.0, bits - 1) - 1;
   std::vector<int> values;
-  for (int i = 0; i < spec.frames; ++i) {
-    const double t = static_cast<double>(i) / spec.rate;
-    for (int c = 0; c < spec.channels; ++c) {
-      const double value = spec.channels == 1 ? Tone(t) : (c == 0 ? Tone(t) + Beat(t) : Tone(t) - Beat(t));
+  for (int i = 0; i < recipe.frames; ++i) {
+    const double t = static_cast<double>(i) / recipe.rate;
+    for (int c = 0; c < recipe.channels; ++c) {
+      const double value = recipe.channels == 1 ? Tone(t) : (c == 0 ? Tone(t) + Beat(t) : Tone(t) - Beat(t));
       values.push_back(static_cast<int>(std::lround(value * full)) * (1 << (32 - bits)));
     }
   }
   return values;
 }
 
-inline bool Write(const std::string& host_path, const SoundSpec& spec) {
+inline bool Write(const std::string& host_path, const SoundSpec& recipe) {
   SF_INFO info{};
-  info.samplerate = spec.rate;
-  info.channels = spec.channels;
-  info.format = spec.format;
+  info.samplerate = recipe.rate;
+  info.channels = recipe.channels;
+  info.format = recipe.format;
   SNDFILE* file = sf_open(host_path.c_str(), SFM_WRITE, &info);
   if (file == nullptr) return false;
-  if (!spec.title.empty()) sf_set_string(file, SF_STR_TITLE, spec.title.c_str());
-  if (spec.loop_end > spec.loop_start) {
+  if (!recipe.title.empty()) sf_set_string(file, SF_STR_TITLE, recipe.title.c_str());
+  if (recipe.loop_end > recipe.loop_start) {
     SF_INSTRUMENT instrument{};
     instrument.basenote = 60;
     instrument.key_hi = instrument.velocity_hi = 127;
     instrument.loop_count = 1;
     instrument.loops[0].mode = SF_LOOP_FORWARD;
-    instrument.loops[0].start = static_cast<unsigned>(spec.loop_start);
-    instrument.loops[0].end = static_cast<unsigned>(spec.loop_end);
+    instrument.loops[0].start = static_cast<unsigned>(recipe.loop_start);
+    instrument.loops[0].end = static_cast<unsigned>(recipe.loop_end);
     sf_command(file, SFC_SET_INSTRUMENT, &instrument, sizeof instrument);
   }
-  const std::vector<int> values = Frames(spec);
-  const bool written = sf_writef_int(file, values.data(), spec.frames) == spec.frames;
+  const std::vector<int> values = Frames(recipe);
+  const bool written = sf_writef_int(file, values.data(), recipe.frames) == recipe.frames;
   return sf_close(file) == 0 && written;
 }
 
 // What the conversion must give when the rate is kept: the mono mix rounded to 8 bits.
-inline std::vector<int> ExpectedKept(const SoundSpec& spec) {
-  const std::vector<int> values = Frames(spec);
+inline std::vector<int> ExpectedKept(const SoundSpec& recipe) {
+  const std::vector<int> values = Frames(recipe);
   std::vector<int> expected;
-  for (int i = 0; i < spec.frames; ++i) {
+  for (int i = 0; i < recipe.frames; ++i) {
     double sum = 0;
-    for (int c = 0; c < spec.channels; ++c) sum += values[static_cast<size_t>(i * spec.channels + c)];
-    expected.push_back(static_cast<int>(std::nearbyint(sum / spec.channels / (1 << 24))));
+    for (int c = 0; c < recipe.channels; ++c) sum += values[static_cast<size_t>(i * recipe.channels + c)];
+    expected.push_back(static_cast<int>(std::nearbyint(sum / recipe.channels / (1 << 24))));
   }
   return expected;
 }
 
 // What it must give at 16,574 Hz: the tone itself (the beats cancel), rounded.
-inline std::vector<int> ExpectedResampled(const SoundSpec& spec) {
+inline std::vector<int> ExpectedResampled(const SoundSpec& recipe) {
   std::vector<int> expected;
-  const auto length = std::lround(static_cast<double>(spec.frames) * 16574 / spec.rate);
+  const auto length = std::lround(static_cast<double>(recipe.frames) * 16574 / recipe.rate);
   for (long i = 0; i < length; ++i) {
     expected.push_back(static_cast<int>(std::nearbyint(Tone(i / 16574.0) * 128)));
   }
