@@ -51,8 +51,6 @@ void Close() {
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-bool IsOpen() { return device != 0; }
-
 bool DriverWorks(std::string& reason) {
   if (device != 0) return true;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {

@@ -18,7 +18,6 @@ using FillFrames = void (*)(int16_t* frames, int count);
 // SDL_AUDIODRIVER names none that works).
 bool Open(FillFrames fill, std::string& reason);
 void Close();  // waits for the fill in progress; no fill runs afterwards
-bool IsOpen();
 // Whether SDL's audio driver starts at all; false with its reason.
 bool DriverWorks(std::string& reason);
 

@@ -161,8 +161,6 @@ void StopKey() {
   if (!device_failure.empty()) ReportNoDevice();
 }
 
-bool Playing() { return engine::Running(); }
-
 void AddPlayKeyZones(HotZoneList& zones) {
   for (uint8_t key : {kKeyPlaySong, kKeyPlayPattern, kKeyPlaySample, kKeyStop}) {
     AddHotZone(zones, kOffScreen, kOffScreen, kOffScreen, kOffScreen, 1, key);

@@ -32,7 +32,6 @@ void PlaySampleFile(const std::string& path);
 // plays, except that F8 tells of a missing audio device as the other keys do.
 void StopPlayback();
 void StopKey();
-bool Playing();
 
 // Alt+W: the song from the start to its end as a 16-bit stereo 48,000 Hz WAV file, asking
 // before it replaces one, with a progress bar and a closing message.
