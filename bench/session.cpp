@@ -5,7 +5,7 @@
 // - start: start, the module loaded, the main screen shown, quit (so at most that long to the
 //   first present); beside starting /bin/true;
 // - keys: a key in the pattern editor (track 1 scrolled a row down or up) to its present, one
-//   key's share of 200;
+//   key's share of 200; the same for a click on track 1's scroll buttons;
 // - pattern editor: one entry (the editor drawn) and exit (the main screen drawn again), one
 //   visit's share of 20.
 #include <benchmark/benchmark.h>
@@ -131,6 +131,14 @@ void BM_KeyInPatternEditor(benchmark::State& state) {
              kKeys);
 }
 BENCHMARK(BM_KeyInPatternEditor)->Unit(benchmark::kMillisecond)->MinTime(2)->UseRealTime();
+
+// Track 1's ">" and "<" in turn: a second press on another zone is a click of its own.
+void BM_ClickInPatternEditor(benchmark::State& state) {
+  const std::string quit = "key Q\nkey Q\nkey y\n";
+  Difference(state, "key 2\n" + quit,
+             "key 2\n" + Repeat("click 117 121\nclick 117 95\n", kKeys / 2) + quit, kKeys);
+}
+BENCHMARK(BM_ClickInPatternEditor)->Unit(benchmark::kMillisecond)->MinTime(2)->UseRealTime();
 
 constexpr int kVisits = 20;
 void BM_PatternEditorEntryAndExit(benchmark::State& state) {
