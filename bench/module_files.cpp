@@ -50,18 +50,27 @@ std::string BigModule() {
   return bytes;
 }
 
+fs::path BenchFolder() { return fs::temp_directory_path() / "traxel-bench-module-files"; }
+fs::path FloorFolder() { return BenchFolder() / "floor"; }
+
 // A temporary folder as drive B: holding home/me/music/mods with the module and a samples
 // folder, set up once per number of files in the samples folder.
 fs::path Folder(int sample_files) {
-  const fs::path path = fs::temp_directory_path() / "traxel-bench-module-files";
+  const fs::path path = BenchFolder();
   const fs::path mods = path / "home" / "me" / "music" / "mods";
   static int prepared = -1;
   if (prepared != sample_files) {
     fs::remove_all(path);
     fs::create_directories(mods / "samples");
     std::ofstream(mods / "big.mod", std::ios::binary) << BigModule();
-    for (int i = 0; i < sample_files; ++i)
-      std::ofstream(mods / "samples" / ("Old sample number " + std::to_string(i) + ".sam")) << "x";
+    // The floor works in a twin folder, so that the editor's folders change only by the editor
+    // between its runs, as a user's do.
+    fs::create_directories(FloorFolder() / "samples");
+    for (int i = 0; i < sample_files; ++i) {
+      const std::string name = "Old sample number " + std::to_string(i) + ".sam";
+      std::ofstream(mods / "samples" / name) << "x";
+      std::ofstream(FloorFolder() / "samples" / name) << "x";
+    }
     // Folders nobody changed lately, as a user's are.
     for (fs::path folder = mods / "samples"; folder != path.parent_path(); folder = folder.parent_path())
       fs::last_write_time(folder, fs::file_time_type::clock::now() - std::chrono::hours(1));
@@ -111,10 +120,11 @@ bool WriteAll(int file, const std::vector<char>& buffer) {
   return write(file, buffer.data(), buffer.size()) == static_cast<ssize_t>(buffer.size());
 }
 
-// The floor: the same file work in plain open/read/write. The module is read once, each sample
-// written to a file of its own in the samples folder; then the module is written, each sample
-// read back from its file into it.
-double FloorSeconds(const FileWork& work, const fs::path& samples) {
+// The floor: the same file work in plain open/read/write, in the twin folder. The module is
+// read once, each sample written to a file of its own in the samples folder; then the module is
+// written, each sample read back from its file into it.
+double FloorSeconds(const FileWork& work) {
+  const fs::path samples = FloorFolder() / "samples";
   const auto start = std::chrono::steady_clock::now();
   std::vector<char> head, buffer;
   std::vector<std::string> files;
@@ -127,7 +137,7 @@ double FloorSeconds(const FileWork& work, const fs::path& samples) {
     if (out >= 0) ok = close(out) == 0 && ok;
   }
   if (module >= 0) close(module);
-  const std::string saved = work.saved + ".floor";
+  const std::string saved = (FloorFolder() / "saved.mod").string();
   const int out = open(saved.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   ok = ok && out >= 0 && WriteAll(out, head);
   for (std::size_t i = 0; ok && i < files.size(); ++i) {
@@ -174,7 +184,7 @@ void LoadAndSave(benchmark::State& state) {
     state.PauseTiming();
     DeleteEditorFiles("B:\\HOME\\ME\\MUSIC\\MODS\\SAVED.MOD");
     editor += seconds;
-    floor += FloorSeconds(work, mods / "samples");
+    floor += FloorSeconds(work);
     state.ResumeTiming();
   }
   state.counters["ratio"] = floor > 0 ? editor / floor : 0;
@@ -197,6 +207,7 @@ std::vector<Fixture> Fixtures(const fs::path& mods) {
     Fixture fixture{"", copy.string()};
     if (dos::DosPathOfHost(fixture.host, fixture.dos)) fixtures.push_back(fixture);
   }
+  fs::last_write_time(mods, fs::file_time_type::clock::now() - std::chrono::hours(1));
   return fixtures;
 }
 
@@ -221,7 +232,7 @@ void FixturesLoadAndSave(benchmark::State& state) {
       if (ok) {
         ++loaded;
         editor[i] += seconds;
-        floor[i] += FloorSeconds(work, mods / "samples");
+        floor[i] += FloorSeconds(work);
       } else {
         failed += " " + fs::path(fixtures[i].host).filename().string();
       }
@@ -229,15 +240,19 @@ void FixturesLoadAndSave(benchmark::State& state) {
     }
   }
   double editor_total = 0, floor_total = 0, worst = 0;
+  std::string worst_module;
   for (std::size_t i = 0; i < fixtures.size(); ++i) {
     editor_total += editor[i];
     floor_total += floor[i];
-    if (floor[i] > 0) worst = std::max(worst, editor[i] / floor[i]);
+    if (floor[i] > 0 && editor[i] / floor[i] > worst) {
+      worst = editor[i] / floor[i];
+      worst_module = fs::path(fixtures[i].host).filename().string();
+    }
   }
   state.counters["ratio"] = floor_total > 0 ? editor_total / floor_total : 0;
   state.counters["worst"] = worst;
   state.counters["modules"] = loaded;
-  if (!failed.empty()) state.SetLabel("not loaded:" + failed);
+  state.SetLabel("worst " + worst_module + (failed.empty() ? "" : "; not loaded:" + failed));
 }
 
 BENCHMARK(FixturesLoadAndSave)->Arg(0)->Arg(2000)->Unit(benchmark::kMillisecond);

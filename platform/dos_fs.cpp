@@ -20,6 +20,7 @@
 #include <ctime>
 #include <map>
 #include <set>
+#include <unordered_map>
 
 namespace dos {
 namespace {
@@ -161,14 +162,32 @@ bool ListHostDirectory(const std::string& host_dir, std::vector<std::string>& na
 struct Listing {
   std::vector<std::string> names;
   std::vector<std::string> shorts;
+  // Lookups by 8.3 form, and by the name in capitals (the first in name order), to host names.
+  std::unordered_map<std::string, std::string> by_short, by_capitals;
   timespec modified{};
   dev_t device = 0;
   ino_t inode = 0;
   bool trusted = false;
-  bool stale = false;  // the editor removed or renamed an entry: list again, and trust that
+  bool stale = false;  // the editor lost track of its own change: list again, and trust that
+  unsigned looked_at = 0;  // the operation in which the folder was last checked
 };
 
+// While an operation is under way, each folder is checked against the disk once.
+int g_operation_depth = 0;
+unsigned g_operation = 0;
+
 std::map<std::string, Listing> g_listings;  // by host folder
+
+// Works out the 8.3 forms and the lookups from the names.
+void Index(Listing& listing) {
+  listing.shorts = ShortNames(listing.names);
+  listing.by_short.clear();
+  listing.by_capitals.clear();
+  for (std::size_t i = 0; i < listing.names.size(); ++i) {
+    listing.by_short.emplace(listing.shorts[i], listing.names[i]);
+    listing.by_capitals.emplace(UpperText(listing.names[i]), listing.names[i]);
+  }
+}
 
 constexpr int64_t kSettledNanoseconds = 100000000;
 
@@ -185,7 +204,7 @@ bool Settled(const timespec& modified) {
 }
 
 // The folder's listing, from the cache while it holds; null when the folder cannot be listed.
-const Listing* FolderListing(const std::string& host_dir) {
+Listing* CheckedListing(const std::string& host_dir) {
   struct stat info;
   if (stat(host_dir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || (info.st_mode & 0444) == 0) {
     g_listings.erase(host_dir);
@@ -199,7 +218,7 @@ const Listing* FolderListing(const std::string& host_dir) {
   const bool own_change = cached != g_listings.end() && cached->second.stale;
   Listing fresh;
   if (!ListHostDirectory(host_dir, fresh.names)) return nullptr;
-  fresh.shorts = ShortNames(fresh.names);
+  Index(fresh);
   fresh.modified = info.st_mtim;
   fresh.device = info.st_dev;
   fresh.inode = info.st_ino;
@@ -209,41 +228,97 @@ const Listing* FolderListing(const std::string& host_dir) {
   return &kept;
 }
 
+// The same, checked against the disk once per operation.
+const Listing* FolderListing(const std::string& host_dir) {
+  if (g_operation_depth > 0) {
+    const auto checked = g_listings.find(host_dir);
+    if (checked != g_listings.end() && checked->second.looked_at == g_operation &&
+        !checked->second.stale)
+      return &checked->second;
+  }
+  Listing* listing = CheckedListing(host_dir);
+  if (listing != nullptr && g_operation_depth > 0) listing->looked_at = g_operation;
+  return listing;
+}
+
 std::string ParentOf(const std::string& host_path) {
   const std::size_t slash = host_path.rfind('/');
   return slash == 0 || slash == std::string::npos ? "/" : host_path.substr(0, slash);
 }
 
-// The editor added an entry: a plain 8.3 name that no entry shows yet changes no other alias,
-// so it goes into the kept listing, which then holds the folder as the editor left it;
-// anything else lists the folder again.
-void NoteAdded(const std::string& host_path) {
-  const std::string folder = ParentOf(host_path);
-  const auto cached = g_listings.find(folder);
-  if (cached == g_listings.end()) return;
-  Listing& listing = cached->second;
-  const std::string name = host_path.substr(host_path.rfind('/') + 1);
-  const std::string short_name = UpperText(name);
+// After the editor's own change the kept listing is put in step by hand rather than listed
+// again (a full samples folder would be read once per sample file): the folder's time is taken
+// as the change left it. False when the folder cannot be looked at; it is then listed again.
+bool KeepInStep(Listing& listing, const std::string& folder) {
   struct stat info;
-  if (listing.stale || !IsValidShortName(name) || stat(folder.c_str(), &info) != 0 ||
-      std::find(listing.shorts.begin(), listing.shorts.end(), short_name) != listing.shorts.end()) {
-    listing.stale = true;
-    return;
-  }
-  const auto at = std::lower_bound(listing.names.begin(), listing.names.end(), name);
-  if (at != listing.names.end() && *at == name) return;
-  const auto index = at - listing.names.begin();
-  listing.names.insert(at, name);
-  listing.shorts.insert(listing.shorts.begin() + index, short_name);
+  if (stat(folder.c_str(), &info) != 0) return listing.stale = true, false;
   listing.modified = info.st_mtim;
   listing.trusted = true;
+  return true;
 }
 
-// The editor removed or renamed an entry of the folder: aliases may move, so the next lookup
-// lists it again, and may trust that listing although the folder changed just now.
-void NoteRemoved(const std::string& host_path) {
+Listing* KeptListing(const std::string& host_path) {
   const auto cached = g_listings.find(ParentOf(host_path));
-  if (cached != g_listings.end()) cached->second.stale = true;
+  return cached == g_listings.end() || cached->second.stale ? nullptr : &cached->second;
+}
+
+std::string NameOf(const std::string& host_path) {
+  return host_path.substr(host_path.rfind('/') + 1);
+}
+
+bool SameLetters(const std::string& a, const std::string& b) {
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Upper(x) == Upper(y); });
+}
+
+// The editor added an entry. A plain 8.3 name that no entry shows yet changes no other form;
+// any other name may move aliases, which are worked out again from the kept names.
+void NoteAdded(const std::string& host_path) {
+  Listing* listing = KeptListing(host_path);
+  if (listing == nullptr) return;
+  const std::string name = NameOf(host_path);
+  const auto at = std::lower_bound(listing->names.begin(), listing->names.end(), name);
+  if (at != listing->names.end() && *at == name) return;
+  const auto index = at - listing->names.begin();
+  listing->names.insert(at, name);
+  const std::string short_name = UpperText(name);
+  if (IsValidShortName(name) && listing->by_short.count(short_name) == 0) {
+    // No name of the same letters is there either: it would be 8.3 too, and show this form.
+    listing->shorts.insert(listing->shorts.begin() + index, short_name);
+    listing->by_short.emplace(short_name, name);
+    listing->by_capitals.emplace(short_name, name);
+  } else {
+    Index(*listing);
+  }
+  KeepInStep(*listing, ParentOf(host_path));
+}
+
+// The editor removed an entry. A plain 8.3 entry without "~" that no other name shares in any
+// case held no alias back, so the others keep their forms; otherwise they are worked out again.
+void NoteRemoved(const std::string& host_path) {
+  Listing* listing = KeptListing(host_path);
+  if (listing == nullptr) return;
+  const std::string name = NameOf(host_path);
+  const auto at = std::lower_bound(listing->names.begin(), listing->names.end(), name);
+  if (at == listing->names.end() || *at != name) {
+    listing->stale = true;  // not as the editor knew it: list it again
+    return;
+  }
+  const auto index = at - listing->names.begin();
+  const std::string short_name = listing->shorts[index];
+  listing->names.erase(at);
+  listing->shorts.erase(listing->shorts.begin() + index);
+  const bool held_nothing_back =
+      short_name == UpperText(name) && short_name.find('~') == std::string::npos &&
+      std::none_of(listing->names.begin(), listing->names.end(),
+                   [&](const std::string& other) { return SameLetters(other, name); });
+  if (held_nothing_back) {
+    listing->by_short.erase(short_name);
+    listing->by_capitals.erase(short_name);
+  } else {
+    Index(*listing);
+  }
+  KeepInStep(*listing, ParentOf(host_path));
 }
 
 bool IsHostDirectory(const std::string& host_path) {
@@ -299,15 +374,12 @@ bool SplitDosPath(const std::string& dos_path, int& drive, bool& absolute,
 
 // Finds the host entry a DOS component names: by its 8.3 form first, then by the host name
 // itself in any case (the first in sorted order when several differ only in case).
-bool LookUp(const std::string& host_dir, const std::string& component, std::string& host_name) {
-  const Listing* listing = FolderListing(host_dir);
+bool LookUp(const Listing* listing, const std::string& component, std::string& host_name) {
   if (listing == nullptr) return false;
-  const std::vector<std::string>& names = listing->names;
-  const std::vector<std::string>& shorts = listing->shorts;
-  for (std::size_t i = 0; i < names.size(); ++i)
-    if (shorts[i] == component) return host_name = names[i], true;
-  for (const std::string& name : names)
-    if (UpperText(name) == component) return host_name = name, true;
+  for (const auto* lookup : {&listing->by_short, &listing->by_capitals}) {
+    const auto found = lookup->find(component);
+    if (found != lookup->end()) return host_name = found->second, true;
+  }
   return false;
 }
 
@@ -355,18 +427,19 @@ int Resolve(const std::string& dos_path, Last last, Resolved& out) {
     }
     if (HasWildcard(component) || IsDeviceName(component)) return missing;
     const std::string host_dir = HostOf(drive, out.parts);
-    if (!final_part && !IsHostDirectory(host_dir)) return kPathNotFound;
+    const Listing* listing = FolderListing(host_dir);
+    if (listing == nullptr && !final_part) return kPathNotFound;
     std::string host_name;
-    if (LookUp(host_dir, component, host_name)) {
+    if (LookUp(listing, component, host_name)) {
       out.parts.push_back(host_name);
       continue;
     }
     if (!final_part || last == Last::kMustExist) return missing;
-    if (!IsHostDirectory(host_dir)) return kPathNotFound;
+    if (listing == nullptr && !IsHostDirectory(host_dir)) return kPathNotFound;
     if (!NewHostName(component, host_name)) return kAccessDenied;
     // A name cut to 8.3 may now name an existing entry.
     std::string existing;
-    out.exists = LookUp(host_dir, UpperText(host_name), existing);
+    out.exists = LookUp(listing, UpperText(host_name), existing);
     out.parts.push_back(out.exists ? existing : host_name);
   }
   out.host_path = HostOf(drive, out.parts);
@@ -475,6 +548,14 @@ std::string PaddedName(const std::string& name, bool pattern) {
 }
 
 }  // namespace
+
+// --- operations ---
+
+Operation::Operation() {
+  if (g_operation_depth++ == 0) ++g_operation;
+}
+
+Operation::~Operation() { --g_operation_depth; }
 
 // --- names ---
 
@@ -790,7 +871,8 @@ int FinishReplacement(FileHandle handle, bool keep) {
   const std::string target = g_open[handle - kFirstHandle].replaces;
   int result = CloseFile(handle);
   struct stat info;
-  if (result == kOk && keep && stat(target.c_str(), &info) == 0) {
+  const bool target_existed = stat(target.c_str(), &info) == 0;
+  if (result == kOk && keep && target_existed) {
     if (!S_ISREG(info.st_mode) || IsHostReadOnly(target, info)) result = kAccessDenied;
     else chmod(temporary.c_str(), info.st_mode & 07777);
   }
@@ -798,7 +880,7 @@ int FinishReplacement(FileHandle handle, bool keep) {
     result = ErrnoResult(kWriteFault);
   if (result != kOk || !keep) unlink(temporary.c_str());
   NoteRemoved(temporary);
-  NoteRemoved(target);
+  if (result == kOk && keep && !target_existed) NoteAdded(target);
   leftovers::Release(temporary);
   return keep ? result : kOk;
 }
@@ -909,16 +991,18 @@ int RenameFile(const std::string& from_dos_path, const std::string& to_dos_path)
   if (from.host_path == to.host_path) return kOk;
   std::string target = to.host_path;
   struct stat info;
-  if (stat(target.c_str(), &info) == 0) {
+  const bool target_existed = stat(target.c_str(), &info) == 0;
+  if (target_existed) {
     if (!S_ISREG(info.st_mode) || IsHostReadOnly(target, info)) return kAccessDenied;
     // A file put in place of another keeps its permissions, and a link keeps pointing at it.
     char resolved[PATH_MAX];
     if (realpath(target.c_str(), resolved)) target = resolved;
     chmod(from.host_path.c_str(), info.st_mode & 07777);
   }
+  if (rename(from.host_path.c_str(), target.c_str()) != 0) return ErrnoResult(kAccessDenied);
   NoteRemoved(from.host_path);
-  NoteRemoved(target);
-  return rename(from.host_path.c_str(), target.c_str()) == 0 ? kOk : ErrnoResult(kAccessDenied);
+  if (!target_existed) NoteAdded(target);
+  return kOk;
 }
 
 int MakeDirectory(const std::string& dos_path) {

@@ -63,6 +63,18 @@ struct DriveMapping {
 // first of them is described in error.
 std::vector<DriveMapping> ParseDriveMap(const std::string& text, std::string& error);
 
+// One operation of the editor (a load, a save, the drop of a song's files): while one is
+// under way, each folder is checked against the disk once, so that a path resolved again and
+// again costs no more than the first time. A change from outside made meanwhile is seen from
+// the next operation on; the editor's own changes are seen at once. Operations nest.
+class Operation {
+ public:
+  Operation();
+  ~Operation();
+  Operation(const Operation&) = delete;
+  Operation& operator=(const Operation&) = delete;
+};
+
 // What an open asks for. A file that is only read is opened for reading, so read-only files
 // (an installed demo song, a locked sample library) load; writing needs write permission.
 enum class Access { kRead, kReadWrite };

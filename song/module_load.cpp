@@ -221,6 +221,7 @@ bool ReadSampleData(ModuleRead& read, int sample_count) {
 // True when the module was read; on failure everything is already cleaned up. missing_bytes
 // tells how much sample data the file lacked.
 bool ReadModule(const std::string& path, int sample_count, int32_t& missing_bytes) {
+  dos::Operation operation;  // the file work of one load or save
   FreeAllPatterns();
   ModuleRead read;
   dos::GetCurrentDirectory(-1, read.remembered_directory);
@@ -283,6 +284,7 @@ void ReportLoadFailure(const std::string& path) {
 }  // namespace
 
 int ProbeModule(const std::string& path) {
+  dos::Operation operation;  // the file work of one load or save
   if (IsDirectory(path)) {
     ChangeDirectoryQuiet(path);
     return 0;
@@ -323,6 +325,7 @@ bool LoadModule(const std::string& path) {
   DeleteExtractFiles(g_settings.delete_all_temps);
   // A successful hand-off ends the program; when it returns, the path is loaded as given.
   if (IsCompressedName(path)) HandOffCompression(path, CompressionStep::kExtract);
+  dos::Operation operation;  // the file work of the load, once the hand-off is done
   const int sample_count = ProbeModule(path);
   g_song.sample_count = static_cast<uint8_t>(sample_count);
   bool loaded = false;

@@ -210,6 +210,7 @@ SaveFault WriteModule(const ByteSink& module, std::string& failed_source) {
 // to), then puts it in the target's place. False (and a message) on any fault; the old target
 // is untouched then.
 bool WriteModuleFile(const std::string& target) {
+  dos::Operation operation;  // the file work of one load or save
   dos::FileHandle module = dos::kNoFile;
   if (TargetRefused(target) || dos::CreateReplacement(target, module) != dos::kOk) {
     MessageKey(100, 50, std::string("Disk Error * ") + kAborted);
@@ -256,6 +257,7 @@ std::string SaveModule(const std::string& given_path) {
     MouseShow();
     return "";
   }
+  dos::Operation operation;  // the file work of the save, once the user has answered
   const std::string target = dos::FullDosPath(path);
   std::string remembered;
   dos::GetCurrentDirectory(-1, remembered);

@@ -2,11 +2,13 @@
 // attributes, read/write round trips, drives and directories on temporary drives.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -190,6 +192,93 @@ TEST_F(DosDrive, KeptListingsFollowTheFolder) {
   EXPECT_TRUE(dos::FileExists("OUTSIDE.MOD"));
   fs::remove(drive_.HostPath("outside.mod"));
   EXPECT_FALSE(dos::FileExists("OUTSIDE.MOD"));
+}
+
+// The 8.3 forms a fresh look at the host folder gives, in name order.
+std::vector<std::string> FreshForms(const std::string& host_dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(host_dir)) names.push_back(entry.path().filename());
+  std::vector<std::string> forms = dos::ShortNames(names);
+  std::sort(forms.begin(), forms.end());
+  return forms;
+}
+
+std::vector<std::string> KeptForms() {
+  std::vector<std::string> forms = Search("*.*", 0x37);
+  std::sort(forms.begin(), forms.end());
+  return forms;
+}
+
+struct OwnChangeCase {
+  const char* what;
+  std::vector<const char*> host_files;
+  std::function<void()> change;
+};
+
+// The editor's own changes are put into the kept listing by hand; whatever they do to the other
+// entries' aliases, the listing must then read as a fresh look at the folder would.
+TEST_F(DosDrive, OwnChangesLeaveTheAliasesAFreshListingGives) {
+  const auto create = [](const char* name) {
+    dos::FileHandle handle = dos::kNoFile;
+    ASSERT_EQ(dos::CreateNewFile(name, handle), dos::kOk) << name;
+    dos::CloseFile(handle);
+  };
+  const auto save_over = [](const char* name) {
+    dos::FileHandle handle = dos::kNoFile;
+    ASSERT_EQ(dos::CreateReplacement(name, handle), dos::kOk) << name;
+    ASSERT_EQ(dos::FinishReplacement(handle, true), dos::kOk) << name;
+  };
+  const std::vector<OwnChangeCase> cases = {
+      {"delete a plain name a twin in other case shares", {"a.sam", "A.SAM"},
+       [] { ASSERT_EQ(dos::DeleteFile("A.SAM"), dos::kOk); }},
+      {"delete a plain name with ~ that held an alias back", {"foobar~1.sam", "foo bar.sam"},
+       [] { ASSERT_EQ(dos::DeleteFile("FOOBAR~1.SAM"), dos::kOk); }},
+      {"delete a long name by its alias", {"long name one.mod", "long name two.mod", "x.mod"},
+       [] { ASSERT_EQ(dos::DeleteFile("LONGNA~1.MOD"), dos::kOk); }},
+      {"delete a plain name among long ones", {"long name one.mod", "long name two.mod", "x.mod"},
+       [] { ASSERT_EQ(dos::DeleteFile("X.MOD"), dos::kOk); }},
+      {"create a plain name after the aliases", {"long name one.mod", "long name two.mod"},
+       [&] { create("LONGNA~3.MOD"); }},
+      {"create a plain name", {"long name one.mod"}, [&] { create("NEW.MOD"); }},
+      {"rename a long name to a plain one", {"long name one.mod", "long name two.mod"},
+       [] { ASSERT_EQ(dos::RenameFile("LONGNA~1.MOD", "ONE.MOD"), dos::kOk); }},
+      {"rename over an existing file", {"one.mod", "two.mod", "long name.mod"},
+       [] { ASSERT_EQ(dos::RenameFile("ONE.MOD", "TWO.MOD"), dos::kOk); }},
+      {"save over a file beside long names", {"song.mod", "traxel save.mod"},
+       [&] { save_over("SONG.MOD"); }},
+      {"save a new file beside long names", {"traxel save.mod"}, [&] { save_over("NEWSONG.MOD"); }},
+  };
+  for (const OwnChangeCase& test : cases) {
+    SCOPED_TRACE(test.what);
+    TempDrive drive('U');
+    ASSERT_TRUE(drive.Ready());
+    for (const char* name : test.host_files) ASSERT_TRUE(drive.WriteHostFile(name, "x"));
+    AgeFolder(drive.Host());
+    ASSERT_EQ(KeptForms(), FreshForms(drive.Host()));
+    {
+      dos::Operation operation;
+      test.change();
+      EXPECT_EQ(KeptForms(), FreshForms(drive.Host()));
+    }
+    EXPECT_EQ(KeptForms(), FreshForms(drive.Host()));
+  }
+}
+
+// Within one operation each folder is checked once: a change from outside meanwhile is seen by
+// the next operation, not half-way through this one.
+TEST_F(DosDrive, AnOperationSeesTheFolderAsItFirstLookedAtIt) {
+  ASSERT_TRUE(drive_.WriteHostFile("kept.mod", "a"));
+  AgeFolder(drive_.Host());
+  {
+    dos::Operation operation;
+    EXPECT_TRUE(dos::FileExists("KEPT.MOD"));
+    ASSERT_TRUE(drive_.WriteHostFile("outside.mod", "b"));
+    EXPECT_FALSE(dos::FileExists("OUTSIDE.MOD"));
+    dos::FileHandle handle = dos::kNoFile;
+    EXPECT_EQ(dos::CreateNewFile("OUTSIDE.MOD", handle), dos::kAccessDenied);  // never clobbered
+    EXPECT_EQ(drive_.ReadHostFile("outside.mod"), "b");
+  }
+  EXPECT_TRUE(dos::FileExists("OUTSIDE.MOD"));
 }
 
 TEST_F(DosDrive, SearchOrderAndAttributes) {
