@@ -144,18 +144,7 @@ std::string DisplayForm(const std::string& name) {
 }
 
 bool IsDirectory(const std::string& name) {
-  if (name.empty()) return false;
-  const int current_drive = dos::CurrentDrive();
-  std::string saved;
-  if (dos::GetCurrentDirectory(-1, saved) != dos::kOk) return false;
-  const int other_drive = DriveOfName(name);
-  if (other_drive >= 0 && dos::GetCurrentDirectory(other_drive, saved) != dos::kOk) {
-    return false;  // no such drive: nothing could be changed to
-  }
-  const bool result = dos::ChangeDirectory(name) == dos::kOk;
-  dos::ChangeDirectory(saved);
-  dos::SetCurrentDrive(current_drive);
-  return result;
+  return !name.empty() && dos::DirectoryExists(name);
 }
 
 void ChangeDirectoryQuiet(const std::string& path) {
