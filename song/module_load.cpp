@@ -74,10 +74,10 @@ bool FailRead(ModuleRead& read) {
 }
 
 bool ReadSampleHeaders(ModuleRead& read, int sample_count) {
+  std::vector<uint8_t> bytes(static_cast<std::size_t>(sample_count) * kSampleHeaderBytes);
+  if (!ReadExactly(read.module, bytes.data(), static_cast<uint32_t>(bytes.size()))) return false;
   for (int r = 1; r <= sample_count; ++r) {
-    uint8_t bytes[kSampleHeaderBytes];
-    if (!ReadExactly(read.module, bytes, kSampleHeaderBytes)) return false;
-    const SampleHeader header = DecodeSampleHeader(bytes);
+    const SampleHeader header = DecodeSampleHeader(&bytes[(r - 1) * kSampleHeaderBytes]);
     SampleSlot& slot = g_song.samples[r];
     slot.allocated = true;
     slot.name = TrimName(header.name);
