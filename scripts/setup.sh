@@ -1,7 +1,7 @@
 #!/bin/sh
 # Installs the Debian packages the build and the tests need; quick when all are there.
 set -e
-packages="build-essential cmake ninja-build pkg-config libsdl2-dev libsdl2-gfx-dev libpng-dev
+packages="build-essential cmake ninja-build pkg-config libsdl2-dev libx11-dev libsdl2-gfx-dev libpng-dev
   libgtest-dev libbenchmark-dev libxmp-dev imagemagick clang libclang-rt-14-dev xvfb xdotool
   desktop-file-utils groff-base zip unzip tmux libopenmpt-dev libsndfile1-dev
   libsamplerate0-dev lintian appstream openmpt123"
