@@ -1,19 +1,21 @@
 // The real editor started as a user starts it, on the demo song, under an X server of its own
 // (Xvfb, started here on a free display), beside the least X program that shows a window
-// (bench_floor_map_a_window), each started afresh per iteration and ended afterwards:
+// (bench_floor_map_a_window), each started afresh per iteration and ended afterwards, as an
+// ordinary user (nobody, when the benchmark runs as root) with a home of its own:
 // - ms: from the start of the program to its window mapped, as the X server reports it (a
 //   MapNotify on the root window, heard by a client selecting SubstructureNotify there);
 // - picture_ms: to the first picture in the window (its top row no longer all black, polled
 //   every quarter millisecond after the map);
 // - floor_ms, floor_picture_ms: the same for the floor; ratio: ms over floor_ms.
-// Figures are medians of the iterations, as the machine is shared with other work.
+// Each start waits a tenth of a second after the previous program has gone. Figures are medians
+// of the iterations, as the machine is shared with other work.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
+#include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,8 +25,6 @@
 #include <filesystem>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -41,22 +41,28 @@ double Median(std::vector<double> values) {
   return values[values.size() / 2];
 }
 
-pid_t Spawn(const std::vector<std::string>& words, const fs::path& directory) {
+// Started in the folder with no terminal; as the ordinary user kUser when the benchmark runs as
+// root, since Xlib keeps some of its work between the starts of a user only.
+constexpr uid_t kUser = 65534;
+
+pid_t Spawn(const std::vector<std::string>& words, const fs::path& directory, bool as_user) {
   std::vector<char*> argv;
   for (const std::string& word : words) argv.push_back(const_cast<char*>(word.c_str()));
   argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  const fs::path previous = fs::current_path();
-  fs::current_path(directory);
-  pid_t pid = 0;
-  if (posix_spawn(&pid, words[0].c_str(), &actions, nullptr, argv.data(), environ) != 0) pid = 0;
-  fs::current_path(previous);
-  posix_spawn_file_actions_destroy(&actions);
-  return pid;
+  const pid_t pid = fork();
+  if (pid != 0) return pid < 0 ? 0 : pid;
+  const int null_in = open("/dev/null", O_RDONLY);
+  const int null_out = open("/dev/null", O_WRONLY);
+  dup2(null_in, 0);
+  dup2(null_out, 1);
+  dup2(null_out, 2);
+  if (chdir(directory.c_str()) != 0) _exit(127);
+  if (as_user && geteuid() == 0 &&
+      (setgroups(0, nullptr) != 0 || setgid(kUser) != 0 || setuid(kUser) != 0)) {
+    _exit(127);
+  }
+  execv(argv[0], argv.data());
+  _exit(127);
 }
 
 // SIGTERM, as a desktop session ends a program; SIGKILL when it has not ended in two seconds.
@@ -94,7 +100,7 @@ struct Server {
     if (pipe(pipe_fds) != 0) return;
     pid = Spawn({"/usr/bin/Xvfb", "-displayfd", std::to_string(pipe_fds[1]), "-screen", "0",
                  "1920x1080x24", "-nolisten", "tcp"},
-                folder);
+                folder, false);
     close(pipe_fds[1]);
     std::string number;
     char c = 0;
@@ -104,6 +110,15 @@ struct Server {
     const std::string name = ":" + number;
     setenv("DISPLAY", name.c_str(), 1);
     setenv("TRAXEL_HOME", (folder / "home").c_str(), 1);
+    setenv("HOME", (folder / "user").c_str(), 1);
+    unsetenv("XDG_CACHE_HOME");
+    fs::create_directories(folder / "user");
+    if (geteuid() == 0) {
+      for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        if (chown(entry.path().c_str(), kUser, kUser) != 0) return;
+      }
+      if (chown(folder.c_str(), kUser, kUser) != 0) return;
+    }
     for (const char* variable : {"TRAXEL_VIDEO", "TRAXEL_INPUT", "TRAXEL_DRIVES", "TRAXEL_SCALE",
                                  "SDL_VIDEODRIVER"}) {
       unsetenv(variable);
@@ -147,10 +162,13 @@ struct Server {
   }
 
   Times Start(const std::vector<std::string>& words) {
+    // The X server is still busy for some 20 ms after a client has gone, which would hold up
+    // the next one's connection; a user does not start the editor in that moment.
+    usleep(100000);
     XSync(display, True);  // what earlier runs left
     Times times;
     const auto start = Clock::now();
-    const pid_t child = Spawn(words, folder);
+    const pid_t child = Spawn(words, folder, true);
     if (child == 0) return times;
     const auto deadline = start + std::chrono::seconds(5);
     const Window window = WaitForMap(deadline, child);
@@ -194,6 +212,6 @@ void BM_StartToWindowMapped(benchmark::State& state) {
   state.counters["floor_picture_ms"] = Median(floor_picture);
   state.counters["ratio"] = Median(mapped) / Median(floor_mapped);
 }
-BENCHMARK(BM_StartToWindowMapped)->Unit(benchmark::kMillisecond)->MinTime(3)->UseRealTime();
+BENCHMARK(BM_StartToWindowMapped)->Unit(benchmark::kMillisecond)->MinTime(5)->UseRealTime();
 
 }  // namespace

@@ -3,6 +3,7 @@
 // PC key bytes. The framebuffer, the driver and the keyboard buffer belong to others.
 #include <SDL2/SDL.h>
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -57,6 +58,34 @@ void CatchDisplayLoss() {
   using SetHandler = Handler (*)(Handler);
   if (auto set = reinterpret_cast<SetHandler>(dlsym(xlib, "XSetIOErrorHandler"))) set(OnDisplayLost);
   dlclose(xlib);  // SDL keeps it loaded
+}
+
+// Opening the input method makes Xlib read the locale's compose table (half a megabyte of text
+// in a UTF-8 locale): a third of the time to the window. Xlib keeps the table it read in the
+// folder XCOMPOSECACHE names, and reads it from there on the next start; the editor names one
+// of its own, $XDG_CACHE_HOME/traxel/compose (else ~/.cache/traxel/compose), for SDL's start.
+// Left alone: a cache folder the user names, compose tables of the user's own (Xlib would miss
+// changes to the files they include), and root, for whom Xlib keeps no cache.
+bool LendComposeCache() {
+  const char* driver = std::getenv("SDL_VIDEODRIVER");
+  if (std::getenv("DISPLAY") == nullptr || (driver != nullptr && std::strcmp(driver, "x11") != 0) ||
+      geteuid() == 0 || std::getenv("XCOMPOSECACHE") != nullptr ||
+      std::getenv("XCOMPOSEFILE") != nullptr) {
+    return false;
+  }
+  const char* home = std::getenv("HOME");
+  if (home == nullptr || *home != '/') return false;
+  namespace fs = std::filesystem;
+  std::error_code error;
+  if (fs::exists(fs::path(home) / ".XCompose", error)) return false;
+  const char* cache = std::getenv("XDG_CACHE_HOME");
+  const fs::path base = cache != nullptr && *cache == '/' ? fs::path(cache) : fs::path(home) / ".cache";
+  const fs::path folder = base / "traxel" / "compose";
+  fs::create_directories(folder, error);
+  if (!fs::is_directory(folder, error)) return false;
+  // Xlib takes only a folder that nobody but its owner may write to.
+  fs::permissions(folder, fs::perms::owner_all, error);
+  return setenv("XCOMPOSECACHE", folder.c_str(), 1) == 0;
 }
 
 // Room above and around the window for the window manager's frame and title bar.
@@ -344,7 +373,10 @@ bool StartVideo() {
   // The window surface would otherwise be a texture of an OpenGL renderer, whose software
   // stack costs tens of megabytes and a good part of a core for a 16-colour picture.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  const bool lent = LendComposeCache();
+  const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  if (lent) unsetenv("XCOMPOSECACHE");  // players and archivers get the user's environment
+  if (!started) return false;
   // Without a display SDL falls back to drivers that show nothing; a window nobody can see
   // would wait for input forever. Only a driver asked for by name is taken as it is.
   const char* driver = SDL_GetCurrentVideoDriver();
