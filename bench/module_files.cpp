@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/dos_fs.h"
+#include "platform/leftovers.h"
 #include "platform/machine.h"
 #include "song/module_files.h"
 #include "song/sample_files.h"
@@ -74,6 +75,9 @@ fs::path Folder(int sample_files) {
     // Folders nobody changed lately, as a user's are.
     for (fs::path folder = mods / "samples"; folder != path.parent_path(); folder = folder.parent_path())
       fs::last_write_time(folder, fs::file_time_type::clock::now() - std::chrono::hours(1));
+    // The editor keeps a record of the files it owns in its program folder, as it does in use.
+    fs::create_directories(path / "program");
+    leftovers::Start((path / "program").string());
     dos::InitDrives("");
     dos::MountDrive('B', path.string());
     dos::SetCurrentDrive('B' - 'A');

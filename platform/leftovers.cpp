@@ -1,9 +1,12 @@
-// One record file per running editor, ".traxel-owned-PID", rewritten whole (through a fresh
-// file and a rename) whenever what the run owns changes; one line per file: size, modification
-// time in nanoseconds, host path.
+// One record file per running editor, ".traxel-owned-PID". A change of what the run owns is
+// one line appended: "SIZE NANOSECONDS PATH" (the file as the run left it; a later line for the
+// same path replaces it) or "- PATH" (no longer owned). Writing a whole record for every sample
+// file of a load would cost more than the load. When the lines pile up the record is written
+// afresh through a new file and a rename; when the run owns nothing more it is deleted.
 #include "platform/leftovers.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -42,21 +45,42 @@ bool StampOf(const std::string& host_path, Stamp& stamp) {
 
 std::string RecordPath(long pid) { return g_folder + "/" + kRecordPrefix + std::to_string(pid); }
 
-void WriteRecord() {
-  if (g_folder.empty()) return;
+int g_record = -1;          // this run's record, open for appending
+std::size_t g_lines = 0;    // lines in it
+
+void CloseRecord() {
+  if (g_record >= 0) close(g_record);
+  g_record = -1;
+  g_lines = 0;
+}
+
+std::string LineOf(const std::string& path, const Stamp& stamp) {
+  return std::to_string(stamp.size) + ' ' + std::to_string(stamp.nanoseconds) + ' ' + path + '\n';
+}
+
+// The record written afresh with only what the run owns now.
+void RewriteRecord() {
+  CloseRecord();
   const std::string record = RecordPath(getpid());
-  if (g_owned.empty()) {
-    unlink(record.c_str());
-    return;
-  }
   const std::string fresh = record + ".new";
   {
     std::ofstream out(fresh, std::ios::trunc);
-    for (const auto& [path, stamp] : g_owned)
-      out << stamp.size << ' ' << stamp.nanoseconds << ' ' << path << '\n';
+    for (const auto& [path, stamp] : g_owned) out << LineOf(path, stamp);
     if (!out.flush()) return;
   }
-  rename(fresh.c_str(), record.c_str());
+  if (rename(fresh.c_str(), record.c_str()) == 0) g_lines = g_owned.size();
+}
+
+void Append(const std::string& line) {
+  if (g_folder.empty()) return;
+  if (g_lines > 4 * g_owned.size() + 64) RewriteRecord();
+  if (g_record < 0) {
+    g_record = open(RecordPath(getpid()).c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+    if (g_record < 0) return;
+  }
+  // One write per line, so that a run killed meanwhile leaves whole lines (a cut last line
+  // names no file exactly and is passed over).
+  if (write(g_record, line.data(), line.size()) == static_cast<ssize_t>(line.size())) ++g_lines;
 }
 
 // A record whose process is still running belongs to another editor at work.
@@ -66,19 +90,26 @@ bool ProcessGone(long pid) {
 }
 
 int CleanRecord(const std::string& record) {
-  int removed = 0;
+  std::map<std::string, Stamp> owned;
   std::ifstream in(record);
   std::string line;
   while (std::getline(in, line)) {
+    if (line.compare(0, 2, "- ") == 0) {
+      owned.erase(line.substr(2));
+      continue;
+    }
     std::istringstream fields(line);
     Stamp written;
     std::string path;
     if (!(fields >> written.size >> written.nanoseconds)) continue;
     fields.get();
     std::getline(fields, path);
+    if (!path.empty() && path[0] == '/') owned[path] = written;
+  }
+  int removed = 0;
+  for (const auto& [path, written] : owned) {
     Stamp now;
-    if (path.empty() || path[0] != '/' || !StampOf(path, now) || !(now == written)) continue;
-    if (unlink(path.c_str()) == 0) ++removed;
+    if (StampOf(path, now) && now == written && unlink(path.c_str()) == 0) ++removed;
   }
   return removed;
 }
@@ -86,6 +117,7 @@ int CleanRecord(const std::string& record) {
 }  // namespace
 
 int Start(const std::string& record_folder_host) {
+  CloseRecord();
   g_folder.clear();
   g_owned.clear();
   int removed = 0;
@@ -116,12 +148,20 @@ void Own(const std::string& host_path) {
   if (host_path.find('\n') != std::string::npos) return;  // a line per file
   Stamp stamp;
   if (!StampOf(host_path, stamp)) return;
+  const auto known = g_owned.find(host_path);
+  if (known != g_owned.end() && known->second == stamp) return;
   g_owned[host_path] = stamp;
-  WriteRecord();
+  Append(LineOf(host_path, stamp));
 }
 
 void Release(const std::string& host_path) {
-  if (g_owned.erase(host_path) > 0) WriteRecord();
+  if (g_owned.erase(host_path) == 0) return;
+  if (!g_owned.empty()) {
+    Append("- " + host_path + "\n");
+  } else if (!g_folder.empty()) {
+    CloseRecord();
+    unlink(RecordPath(getpid()).c_str());
+  }
 }
 
 }  // namespace leftovers

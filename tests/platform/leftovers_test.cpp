@@ -51,10 +51,16 @@ TEST_F(Leftovers, AKilledRunsUnchangedFilesGoAndNothingElse) {
   const std::string touched = drive_.HostPath("drum.sam");
   const std::string linked = drive_.HostPath("link.sam");
   const std::string unlisted = drive_.HostPath("mine.sam");
-  for (const std::string& path : {unchanged, grown, touched, unlisted}) Write(path, "data");
+  // Later lines of the record replace earlier ones: a file written after its creation, and one
+  // the run gave to the user.
+  const std::string rewritten = drive_.HostPath("$$ghijkl.$$$");
+  const std::string given = drive_.HostPath("given.sam");
+  for (const std::string& path : {unchanged, grown, touched, unlisted, rewritten, given})
+    Write(path, "data");
   fs::create_symlink(unlisted, linked);
   std::string lines = Line(unchanged) + Line(grown) + Line(touched) + Line(linked) +
-                      "4 0 " + drive_.HostPath("gone.sam") + "\nnot a line\n";
+                      "4 0 " + drive_.HostPath("gone.sam") + "\nnot a line\n" + "0 0 " +
+                      rewritten + "\n" + Line(given) + Line(rewritten) + "- " + given + "\n";
   Write(grown, "more data");
   fs::last_write_time(touched, fs::last_write_time(touched) - std::chrono::hours(1));
   const long gone = GonePid();
@@ -63,9 +69,11 @@ TEST_F(Leftovers, AKilledRunsUnchangedFilesGoAndNothingElse) {
   Write(drive_.HostPath("running.sam"), "data");
   Write(Record(getppid()), Line(drive_.HostPath("running.sam")));
 
-  EXPECT_EQ(leftovers::Start(drive_.Host()), 1);
+  EXPECT_EQ(leftovers::Start(drive_.Host()), 2);
   EXPECT_FALSE(fs::exists(unchanged));
-  for (const std::string& path : {grown, touched, linked, unlisted, drive_.HostPath("running.sam")})
+  EXPECT_FALSE(fs::exists(rewritten));
+  for (const std::string& path :
+       {grown, touched, linked, unlisted, given, drive_.HostPath("running.sam")})
     EXPECT_TRUE(fs::exists(path)) << path;
   EXPECT_FALSE(fs::exists(Record(gone)));
   EXPECT_TRUE(fs::exists(Record(getppid())));
@@ -79,9 +87,9 @@ TEST_F(Leftovers, TheFileLayerKeepsTheRecord) {
   dos::WriteFile(file, "abc", 3, done);
   dos::CloseFile(file);
   std::ifstream in(Record(getpid()));
-  std::string line;
-  std::getline(in, line);
-  EXPECT_EQ(line + "\n", Line(drive_.HostPath("new.sam"))) << "size and time as written";
+  std::string line, last;
+  while (std::getline(in, line)) last = line;
+  EXPECT_EQ(last + "\n", Line(drive_.HostPath("new.sam"))) << "size and time as written";
   ASSERT_EQ(dos::CreateNewFile("KEPT.SAM", file), dos::kOk);
   dos::CloseFile(file);
   dos::Disown("KEPT.SAM");
@@ -92,6 +100,30 @@ TEST_F(Leftovers, TheFileLayerKeepsTheRecord) {
   dos::DeleteUnfinishedFiles();
   EXPECT_EQ(std::distance(fs::directory_iterator(drive_.Host()), fs::directory_iterator()), 1)
       << "only the kept file is left";
+}
+
+// Every change is a line appended; many files made and deleted while one stays owned do not
+// make the record grow without end, and it still names just that one.
+TEST_F(Leftovers, ARecordOfManyChangesStaysSmallAndTrue) {
+  leftovers::Start(drive_.Host());
+  dos::FileHandle file = dos::kNoFile;
+  ASSERT_EQ(dos::CreateNewFile("OWNED.SAM", file), dos::kOk);
+  dos::CloseFile(file);
+  for (int i = 0; i < 300; ++i) {
+    ASSERT_EQ(dos::CreateNewFile("PASSING.SAM", file), dos::kOk);
+    dos::CloseFile(file);
+    ASSERT_EQ(dos::DeleteFile("PASSING.SAM"), dos::kOk);
+  }
+  std::ifstream in(Record(getpid()));
+  int lines = 0;
+  for (std::string line; std::getline(in, line);) ++lines;
+  EXPECT_LT(lines, 80);
+  // As a killed run would leave it: the next start removes only the owned file.
+  const long gone = GonePid();
+  fs::rename(Record(getpid()), Record(gone));
+  leftovers::Start("");
+  EXPECT_EQ(leftovers::Start(drive_.Host()), 1);
+  EXPECT_FALSE(drive_.HostFileExists("owned.sam"));
 }
 
 }  // namespace
