@@ -72,12 +72,12 @@ fs::path Folder(int sample_files) {
       std::ofstream(mods / "samples" / name) << "x";
       std::ofstream(FloorFolder() / "samples" / name) << "x";
     }
-    // Folders nobody changed lately, as a user's are.
-    for (fs::path folder = mods / "samples"; folder != path.parent_path(); folder = folder.parent_path())
-      fs::last_write_time(folder, fs::file_time_type::clock::now() - std::chrono::hours(1));
     // The editor keeps a record of the files it owns in its program folder, as it does in use.
     fs::create_directories(path / "program");
     leftovers::Start((path / "program").string());
+    // Folders nobody changed lately, as a user's are.
+    for (fs::path folder = mods / "samples"; folder != path.parent_path(); folder = folder.parent_path())
+      fs::last_write_time(folder, fs::file_time_type::clock::now() - std::chrono::hours(1));
     dos::InitDrives("");
     dos::MountDrive('B', path.string());
     dos::SetCurrentDrive('B' - 'A');
