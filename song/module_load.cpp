@@ -221,7 +221,6 @@ bool ReadSampleData(ModuleRead& read, int sample_count) {
 // True when the module was read; on failure everything is already cleaned up. missing_bytes
 // tells how much sample data the file lacked.
 bool ReadModule(const std::string& path, int sample_count, int32_t& missing_bytes) {
-  dos::Operation operation;  // the file work of one load or save
   FreeAllPatterns();
   ModuleRead read;
   dos::GetCurrentDirectory(-1, read.remembered_directory);
@@ -284,7 +283,6 @@ void ReportLoadFailure(const std::string& path) {
 }  // namespace
 
 int ProbeModule(const std::string& path) {
-  dos::Operation operation;  // the file work of one load or save
   if (IsDirectory(path)) {
     ChangeDirectoryQuiet(path);
     return 0;

@@ -210,7 +210,6 @@ SaveFault WriteModule(const ByteSink& module, std::string& failed_source) {
 // to), then puts it in the target's place. False (and a message) on any fault; the old target
 // is untouched then.
 bool WriteModuleFile(const std::string& target) {
-  dos::Operation operation;  // the file work of one load or save
   dos::FileHandle module = dos::kNoFile;
   if (TargetRefused(target) || dos::CreateReplacement(target, module) != dos::kOk) {
     MessageKey(100, 50, std::string("Disk Error * ") + kAborted);

@@ -108,7 +108,7 @@ bool IsDeletedWithTheSong(const std::string& extract_file, bool delete_all) {
 }
 
 void DeleteExtractFiles(bool delete_all) {
-  dos::Operation operation;
+  dos::Operation operation;  // every folder looked at once for all the song's files
   for (int slot = 1; slot <= kSlots; ++slot) {
     const std::string& file = g_song.extract_files[slot];
     if (file.empty() || file == "*") continue;
