@@ -5,11 +5,13 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/backend.h"
 #include "platform/graphics.h"
 #include "platform/input.h"
+#include "platform/key_combos.h"
 
 namespace input {
 namespace {
@@ -37,19 +39,44 @@ Script script;
 
 struct NamedKey {
   const char* name;
-  uint8_t first;
-  uint8_t second;  // 0: a one-byte key
+  keys::Named key;
 };
 
 constexpr NamedKey kNamedKeys[] = {
-    {"enter", 13, 0}, {"esc", 27, 0},   {"tab", 9, 0},     {"backspace", 8, 0},
-    {"space", 32, 0}, {"up", 0, 72},    {"down", 0, 80},   {"left", 0, 75},
-    {"right", 0, 77}, {"pgup", 0, 73},  {"pgdn", 0, 81},   {"ins", 0, 82},
-    {"del", 0, 83},   {"home", 0, 71},  {"end", 0, 79},    {"f1", 0, 59},
-    {"f2", 0, 60},    {"f3", 0, 61},    {"f4", 0, 62},     {"f5", 0, 63},
-    {"f6", 0, 64},    {"f7", 0, 65},    {"f8", 0, 66},     {"f9", 0, 67},
-    {"f10", 0, 68},   {"f11", 0, 133},  {"f12", 0, 134},
+    {"enter", keys::Named::kEnter}, {"esc", keys::Named::kEsc},
+    {"tab", keys::Named::kTab},     {"backspace", keys::Named::kBackspace},
+    {"up", keys::Named::kUp},       {"down", keys::Named::kDown},
+    {"left", keys::Named::kLeft},   {"right", keys::Named::kRight},
+    {"pgup", keys::Named::kPageUp}, {"pgdn", keys::Named::kPageDown},
+    {"ins", keys::Named::kInsert},  {"del", keys::Named::kDelete},
+    {"home", keys::Named::kHome},   {"end", keys::Named::kEnd},
+    {"f1", keys::Named::kF1},       {"f2", keys::Named::kF2},
+    {"f3", keys::Named::kF3},       {"f4", keys::Named::kF4},
+    {"f5", keys::Named::kF5},       {"f6", keys::Named::kF6},
+    {"f7", keys::Named::kF7},       {"f8", keys::Named::kF8},
+    {"f9", keys::Named::kF9},       {"f10", keys::Named::kF10},
+    {"f11", keys::Named::kF11},     {"f12", keys::Named::kF12},
 };
+
+// What Shift types on the character keys of a US keyboard, as the window gives it there.
+char Shifted(char c) {
+  static constexpr char kPlain[] = "`1234567890-=[]\\;',./";
+  static constexpr char kShifted[] = "~!@#$%^&*()_+{}|:\"<>?";
+  if (c >= 'a' && c <= 'z') return static_cast<char>(c - 'a' + 'A');
+  for (size_t i = 0; kPlain[i] != '\0'; ++i) {
+    if (kPlain[i] == c) return kShifted[i];
+  }
+  return c;
+}
+
+// The unshifted key a character is typed with ('A' and 'a' are the A key, '!' is the 1 key).
+char KeyOf(char c) {
+  if (c >= 'A' && c <= 'Z') return static_cast<char>(c - 'A' + 'a');
+  for (char key = ' '; key < 127; ++key) {
+    if (key != c && Shifted(key) == c) return key;
+  }
+  return c;
+}
 
 std::string Lower(std::string text) {
   for (char& c : text) {
@@ -76,27 +103,49 @@ bool Number(const std::string& word, int& value) {
   return true;
 }
 
-bool KeyBytes(const std::string& name, std::string& bytes) {
+// Strips the modifiers standing before a key name (any order, any case) into a mask.
+uint8_t TakeModifiers(std::string& name) {
+  static constexpr std::pair<const char*, keys::Modifier> kPrefixes[] = {
+      {"shift+", keys::kShift}, {"ctrl+", keys::kCtrl}, {"alt+", keys::kAlt}};
+  uint8_t modifiers = 0;
+  for (bool found = true; found;) {
+    found = false;
+    for (const auto& [prefix, modifier] : kPrefixes) {
+      const size_t length = std::char_traits<char>::length(prefix);
+      if (name.size() > length && Lower(name.substr(0, length)) == prefix) {
+        modifiers |= modifier;
+        name.erase(0, length);
+        found = true;
+      }
+    }
+  }
+  return modifiers;
+}
+
+// A key's bytes; a combination that gives nothing leaves them empty, as in the window.
+bool KeyBytes(std::string name, std::string& bytes) {
+  const uint8_t modifiers = TakeModifiers(name);
   const std::string typed = Cp437FromUtf8(name);
   if (typed.size() == 1 && (name.size() == 1 || static_cast<uint8_t>(name[0]) >= 0x80)) {
-    bytes = typed;
+    const char c = typed[0];
+    if (modifiers & (keys::kCtrl | keys::kAlt)) {
+      // A shifted sign is its key with Shift (Ctrl+! is Ctrl+Shift+1); a capital is just the letter.
+      const char key = KeyOf(c);
+      const bool sign = key != c && !(c >= 'A' && c <= 'Z');
+      bytes = keys::ChordBytes(key, sign ? modifiers | keys::kShift : modifiers);
+    } else {
+      bytes = std::string(1, modifiers & keys::kShift ? Shifted(c) : c);
+    }
     return true;
   }
   const std::string lower = Lower(name);
-  if (lower.size() == 5 && lower.compare(0, 4, "alt+") == 0 && LetterScanCode(lower[4]) != 0) {
-    bytes = std::string(1, '\0') + static_cast<char>(LetterScanCode(lower[4]));
-    return true;
-  }
-  // Ctrl+letter gives the letter's control code: Ctrl+A 1 ... Ctrl+Z 26.
-  if (lower.size() == 6 && lower.compare(0, 5, "ctrl+") == 0 && lower[5] >= 'a' &&
-      lower[5] <= 'z') {
-    bytes = std::string(1, static_cast<char>(lower[5] - 'a' + 1));
+  if (lower == "space") {
+    bytes = modifiers & (keys::kCtrl | keys::kAlt) ? "" : " ";
     return true;
   }
   for (const NamedKey& key : kNamedKeys) {
     if (lower == key.name) {
-      bytes = std::string(1, static_cast<char>(key.first));
-      if (key.first == 0) bytes += static_cast<char>(key.second);
+      bytes = keys::NamedKeyBytes(key.key, modifiers);
       return true;
     }
   }
@@ -289,7 +338,7 @@ bool ScriptDeliverNext() {
     ++script.next;
     switch (c.kind) {
       case Kind::kKey:
-        PushKey(reinterpret_cast<const uint8_t*>(c.bytes.data()), c.bytes.size());
+        if (!c.bytes.empty()) PushKey(reinterpret_cast<const uint8_t*>(c.bytes.data()), c.bytes.size());
         return true;
       case Kind::kClick:
       case Kind::kDoubleClick:

@@ -16,6 +16,7 @@
 #include "platform/clock.h"
 #include "platform/graphics.h"
 #include "platform/input.h"
+#include "platform/key_combos.h"
 #include "platform/machine.h"
 
 namespace backend {
@@ -247,60 +248,90 @@ void Screenshot() {
   }
 }
 
-// Scan codes of the keys without a character; the keypad's when Num Lock is off.
-struct ExtendedKey {
+bool PushBytes(const std::string& bytes) {
+  const bool pushed = !bytes.empty() && input::PushKey(reinterpret_cast<const uint8_t*>(bytes.data()),
+                                                       bytes.size());
+  w.typed |= pushed;
+  return pushed;
+}
+
+// The keys without a character, and the keypad's keys that are them when Num Lock is off.
+struct WindowKey {
   SDL_Keycode key;
   SDL_Scancode keypad;
-  uint8_t scan_code;
+  keys::Named named;
 };
-constexpr ExtendedKey kExtendedKeys[] = {
-    {SDLK_UP, SDL_SCANCODE_KP_8, 72},       {SDLK_DOWN, SDL_SCANCODE_KP_2, 80},
-    {SDLK_LEFT, SDL_SCANCODE_KP_4, 75},     {SDLK_RIGHT, SDL_SCANCODE_KP_6, 77},
-    {SDLK_PAGEUP, SDL_SCANCODE_KP_9, 73},   {SDLK_PAGEDOWN, SDL_SCANCODE_KP_3, 81},
-    {SDLK_INSERT, SDL_SCANCODE_KP_0, 82},   {SDLK_DELETE, SDL_SCANCODE_KP_PERIOD, 83},
-    {SDLK_HOME, SDL_SCANCODE_KP_7, 71},     {SDLK_END, SDL_SCANCODE_KP_1, 79},
-    {SDLK_F1, SDL_SCANCODE_UNKNOWN, 59},    {SDLK_F2, SDL_SCANCODE_UNKNOWN, 60},
-    {SDLK_F3, SDL_SCANCODE_UNKNOWN, 61},    {SDLK_F4, SDL_SCANCODE_UNKNOWN, 62},
-    {SDLK_F5, SDL_SCANCODE_UNKNOWN, 63},    {SDLK_F6, SDL_SCANCODE_UNKNOWN, 64},
-    {SDLK_F7, SDL_SCANCODE_UNKNOWN, 65},    {SDLK_F8, SDL_SCANCODE_UNKNOWN, 66},
-    {SDLK_F9, SDL_SCANCODE_UNKNOWN, 67},    {SDLK_F10, SDL_SCANCODE_UNKNOWN, 68},
-    {SDLK_F11, SDL_SCANCODE_UNKNOWN, 133},
+constexpr WindowKey kWindowKeys[] = {
+    {SDLK_RETURN, SDL_SCANCODE_KP_ENTER, keys::Named::kEnter},
+    {SDLK_ESCAPE, SDL_SCANCODE_UNKNOWN, keys::Named::kEsc},
+    {SDLK_TAB, SDL_SCANCODE_UNKNOWN, keys::Named::kTab},
+    {SDLK_BACKSPACE, SDL_SCANCODE_UNKNOWN, keys::Named::kBackspace},
+    {SDLK_UP, SDL_SCANCODE_KP_8, keys::Named::kUp},
+    {SDLK_DOWN, SDL_SCANCODE_KP_2, keys::Named::kDown},
+    {SDLK_LEFT, SDL_SCANCODE_KP_4, keys::Named::kLeft},
+    {SDLK_RIGHT, SDL_SCANCODE_KP_6, keys::Named::kRight},
+    {SDLK_PAGEUP, SDL_SCANCODE_KP_9, keys::Named::kPageUp},
+    {SDLK_PAGEDOWN, SDL_SCANCODE_KP_3, keys::Named::kPageDown},
+    {SDLK_INSERT, SDL_SCANCODE_KP_0, keys::Named::kInsert},
+    {SDLK_DELETE, SDL_SCANCODE_KP_PERIOD, keys::Named::kDelete},
+    {SDLK_HOME, SDL_SCANCODE_KP_7, keys::Named::kHome},
+    {SDLK_END, SDL_SCANCODE_KP_1, keys::Named::kEnd},
+    {SDLK_F1, SDL_SCANCODE_UNKNOWN, keys::Named::kF1},
+    {SDLK_F2, SDL_SCANCODE_UNKNOWN, keys::Named::kF2},
+    {SDLK_F3, SDL_SCANCODE_UNKNOWN, keys::Named::kF3},
+    {SDLK_F4, SDL_SCANCODE_UNKNOWN, keys::Named::kF4},
+    {SDLK_F5, SDL_SCANCODE_UNKNOWN, keys::Named::kF5},
+    {SDLK_F6, SDL_SCANCODE_UNKNOWN, keys::Named::kF6},
+    {SDLK_F7, SDL_SCANCODE_UNKNOWN, keys::Named::kF7},
+    {SDLK_F8, SDL_SCANCODE_UNKNOWN, keys::Named::kF8},
+    {SDLK_F9, SDL_SCANCODE_UNKNOWN, keys::Named::kF9},
+    {SDLK_F10, SDL_SCANCODE_UNKNOWN, keys::Named::kF10},
+    {SDLK_F11, SDL_SCANCODE_UNKNOWN, keys::Named::kF11},
+    {SDLK_F12, SDL_SCANCODE_UNKNOWN, keys::Named::kF12},
 };
 
-// Keys that type a character arrive as text events; this handles the others.
+const WindowKey* FindWindowKey(const SDL_Keysym& key) {
+  const bool num_lock = (key.mod & KMOD_NUM) != 0;
+  for (const WindowKey& window_key : kWindowKeys) {
+    // Enter on the keypad is Enter whatever Num Lock says.
+    const bool keypad = window_key.keypad != SDL_SCANCODE_UNKNOWN && key.scancode == window_key.keypad &&
+                        (!num_lock || window_key.named == keys::Named::kEnter);
+    if (key.sym == window_key.key || keypad) return &window_key;
+  }
+  return nullptr;
+}
+
+uint8_t Modifiers(uint16_t mod, bool any_alt) {
+  uint8_t modifiers = 0;
+  if (mod & KMOD_SHIFT) modifiers |= keys::kShift;
+  if (mod & KMOD_CTRL) modifiers |= keys::kCtrl;
+  if (mod & (any_alt ? KMOD_ALT : KMOD_LALT)) modifiers |= keys::kAlt;
+  return modifiers;
+}
+
+// Keys that type a character arrive as text events, unless Ctrl or Alt is held: then the
+// combination's code goes in instead (or nothing), and the text is dropped.
 bool KeyDown(const SDL_Keysym& key) {
-  if (key.sym == SDLK_F12) {
+  if (key.sym == SDLK_F12 && !(key.mod & KMOD_SHIFT)) {
     Screenshot();
     return false;
   }
-  // Left Alt only: on many layouts the right one is AltGr, which types characters such as @.
-  if ((key.mod & KMOD_LALT) && key.sym < 128 &&
-      input::LetterScanCode(static_cast<char>(key.sym)) != 0) {
-    w.drop_text = true;
-    return Push(0, input::LetterScanCode(static_cast<char>(key.sym)));
+  if (const WindowKey* named = FindWindowKey(key)) {
+    return PushBytes(keys::NamedKeyBytes(named->named, Modifiers(key.mod, true)));
   }
-  // Ctrl+letter gives its control code (Ctrl+Z 26); Ctrl+C stays the ignored break key.
-  if ((key.mod & KMOD_CTRL) && !(key.mod & KMOD_ALT) && key.sym >= SDLK_a && key.sym <= SDLK_z &&
-      key.sym != SDLK_c) {
-    w.drop_text = true;
-    return Push(static_cast<uint8_t>(key.sym - SDLK_a + 1));
+  if (key.sym < ' ' || key.sym >= 127) return false;
+  // Left Alt only: on many layouts the right one is AltGr, which types characters such as @;
+  // Ctrl with AltGr stays typing too.
+  const bool chord = (key.mod & KMOD_LALT) || ((key.mod & KMOD_CTRL) && !(key.mod & KMOD_ALT));
+  if (!chord) return false;
+  w.drop_text = true;
+  // Digits by their place, so that Ctrl+1 is the key left of 2 on every layout.
+  char character = static_cast<char>(key.sym);
+  if (key.scancode >= SDL_SCANCODE_1 && key.scancode <= SDL_SCANCODE_0) {
+    character = key.scancode == SDL_SCANCODE_0 ? '0'
+                                               : static_cast<char>('1' + key.scancode - SDL_SCANCODE_1);
   }
-  switch (key.sym) {
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER: return Push(13);
-    case SDLK_ESCAPE: return Push(27);
-    case SDLK_BACKSPACE: return Push(8);
-    case SDLK_TAB: return (key.mod & KMOD_SHIFT) ? Push(0, 15) : Push(9);
-    default: break;
-  }
-  const bool num_lock = (key.mod & KMOD_NUM) != 0;
-  for (const ExtendedKey& extended : kExtendedKeys) {
-    if (key.sym == extended.key || (!num_lock && key.scancode == extended.keypad &&
-                                    extended.keypad != SDL_SCANCODE_UNKNOWN)) {
-      return Push(0, extended.scan_code);
-    }
-  }
-  return false;
+  return PushBytes(keys::ChordBytes(character, Modifiers(key.mod, false)));
 }
 
 uint8_t DriverButton(uint8_t sdl_button) {

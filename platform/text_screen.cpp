@@ -18,6 +18,7 @@
 
 #include "platform/backend.h"
 #include "platform/input.h"
+#include "platform/key_combos.h"
 #include "platform/machine.h"
 
 namespace textscreen {
@@ -191,41 +192,53 @@ void PutCharacter(uint8_t character) {
 
 // --- keys ---
 
-void PushScanCode(std::string& out, uint8_t code) {
-  out += '\0';
-  out += static_cast<char>(code);
-}
+using keys::Named;
 
-uint8_t TildeKey(int number) {
+// The named key of a CSI sequence ending in `~` (its number) or a letter; false for none.
+bool TildeKey(int number, Named& key) {
   switch (number) {
-    case 1: case 7: return 71;   // Home
-    case 2: return 82;           // Ins
-    case 3: return 83;           // Del
-    case 4: case 8: return 79;   // End
-    case 5: return 73;           // PgUp
-    case 6: return 81;           // PgDn
-    case 11: case 12: case 13: case 14: case 15: return static_cast<uint8_t>(59 + number - 11);
-    case 17: case 18: case 19: case 20: case 21: return static_cast<uint8_t>(64 + number - 17);
-    case 23: return 133;         // F11
-    case 24: return 134;         // F12
-    default: return 0;
+    case 1: case 7: key = Named::kHome; return true;
+    case 2: key = Named::kInsert; return true;
+    case 3: key = Named::kDelete; return true;
+    case 4: case 8: key = Named::kEnd; return true;
+    case 5: key = Named::kPageUp; return true;
+    case 6: key = Named::kPageDown; return true;
+    case 11: case 12: case 13: case 14: case 15:
+      key = static_cast<Named>(static_cast<int>(Named::kF1) + number - 11);
+      return true;
+    case 17: case 18: case 19: case 20: case 21:
+      key = static_cast<Named>(static_cast<int>(Named::kF6) + number - 17);
+      return true;
+    case 23: key = Named::kF11; return true;
+    case 24: key = Named::kF12; return true;
+    default: return false;
   }
 }
 
-uint8_t FinalKey(char final) {
+bool FinalKey(char final, Named& key) {
   switch (final) {
-    case 'A': return 72;
-    case 'B': return 80;
-    case 'C': return 77;
-    case 'D': return 75;
-    case 'H': return 71;
-    case 'F': return 79;
-    case 'P': return 59;
-    case 'Q': return 60;
-    case 'R': return 61;
-    case 'S': return 62;
-    default: return 0;
+    case 'A': key = Named::kUp; return true;
+    case 'B': key = Named::kDown; return true;
+    case 'C': key = Named::kRight; return true;
+    case 'D': key = Named::kLeft; return true;
+    case 'H': key = Named::kHome; return true;
+    case 'F': key = Named::kEnd; return true;
+    case 'P': key = Named::kF1; return true;
+    case 'Q': key = Named::kF2; return true;
+    case 'R': key = Named::kF3; return true;
+    case 'S': key = Named::kF4; return true;
+    default: return false;
   }
+}
+
+// The xterm modifier parameter (1 + Shift 1, Alt 2, Ctrl 4) as the keyboard's modifiers.
+uint8_t TerminalModifiers(int parameter) {
+  const int bits = parameter > 1 ? parameter - 1 : 0;
+  uint8_t modifiers = 0;
+  if (bits & 1) modifiers |= keys::kShift;
+  if (bits & 2) modifiers |= keys::kAlt;
+  if (bits & 4) modifiers |= keys::kCtrl;
+  return modifiers;
 }
 
 // One key that starts with Esc; returns the bytes it took, 0 when it needs more to tell.
@@ -238,28 +251,40 @@ std::size_t ParseEscape(const std::string& in, std::size_t at, bool final, std::
   };
   if (left < 2) return lone_escape();
   const char next = in[at + 1];
+  Named key{};
   if (next == 'O') {  // SS3: F1..F4, and arrows in application mode
     if (left < 3) return lone_escape();
-    if (const uint8_t code = FinalKey(in[at + 2])) PushScanCode(out, code);
+    if (FinalKey(in[at + 2], key)) out += keys::NamedKeyBytes(key, 0);
     return 3;
   }
   if (next == '[') {
     if (left >= 3 && in[at + 2] == '[') {  // the Linux console's F1..F5
       if (left < 4) return lone_escape();
-      const char key = in[at + 3];
-      if (key >= 'A' && key <= 'E') PushScanCode(out, static_cast<uint8_t>(59 + key - 'A'));
+      const char letter = in[at + 3];
+      if (letter >= 'A' && letter <= 'E') {
+        out += keys::NamedKeyBytes(static_cast<Named>(static_cast<int>(Named::kF1) + letter - 'A'), 0);
+      }
       return 4;
     }
     std::size_t i = at + 2;
     while (i < in.size() && in[i] >= 0x20 && in[i] <= 0x3F) ++i;
     if (i >= in.size()) return lone_escape();
-    const int number = std::atoi(in.substr(at + 2, i - at - 2).c_str());
-    const uint8_t code = in[i] == '~' ? TildeKey(number) : FinalKey(in[i]);
-    if (code) PushScanCode(out, code);  // modifiers are read as the plain key
+    // Parameters "number;modifiers", as xterm sends Ctrl+Right (ESC [ 1 ; 5 C).
+    const std::string parameters = in.substr(at + 2, i - at - 2);
+    const std::size_t semicolon = parameters.find(';');
+    const int number = std::atoi(parameters.c_str());
+    const uint8_t modifiers =
+        semicolon == std::string::npos ? 0 : TerminalModifiers(std::atoi(parameters.c_str() + semicolon + 1));
+    if (in[i] == 'Z') {
+      out += keys::NamedKeyBytes(Named::kTab, keys::kShift);  // back tab
+    } else if (in[i] == '~' ? TildeKey(number, key) : FinalKey(in[i], key)) {
+      out += keys::NamedKeyBytes(key, modifiers);
+    }
     return i - at + 1;
   }
-  if (const uint8_t code = input::LetterScanCode(next)) {  // Esc and a letter: Alt+letter
-    PushScanCode(out, code);
+  // Esc and a letter or a digit: the terminal's Alt.
+  if ((input::LetterScanCode(next) != 0) || (next >= '0' && next <= '9')) {
+    out += keys::ChordBytes(next, keys::kAlt);
     return 2;
   }
   out += '\x1b';
@@ -275,6 +300,7 @@ std::size_t ParseKey(const std::string& in, std::size_t at, bool final, std::str
     out += input::Cp437FromUtf8(in.substr(at, length));  // characters it lacks are dropped
     return length;
   }
+  if (lead == 3) return 1;  // Ctrl+C, the break key: ignored here (copy is the window's)
   out += lead == 127 ? '\b' : lead == '\n' ? '\r' : static_cast<char>(lead);
   return 1;
 }

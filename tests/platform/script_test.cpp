@@ -57,6 +57,35 @@ TEST_F(Script, KeysGiveTheirBytes) {
   }
 }
 
+// Modifiers in any order and case give the window's codes; a combination without a code of its
+// own gives the plain key, or nothing where the plain character would type.
+TEST_F(Script, ModifiedKeysGiveTheWindowsCodes) {
+  const KeyCase cases[] = {
+      {"key Shift+Tab", {0, 15}},       {"key shift+F6", {0, 89}},
+      {"key Ctrl+F1", {0, 94}},         {"key Alt+F10", {0, 113}},
+      {"key Shift+F11", {0, 135}},      {"key Shift+F12", {0, 136}},
+      {"key Ctrl+Right", {0, 116}},     {"key CTRL+PgUp", {0, 132}},
+      {"key Alt+PgUp", {0, 153}},       {"key Alt+Down", {0, 160}},
+      {"key Shift+Up", {0, 170}},       {"key Shift+End", {0, 177}},
+      {"key Alt+Enter", {0, 28}},       {"key Alt+1", {0, 120}},
+      {"key Alt+0", {0, 129}},          {"key Alt+Shift+q", {0, 16}},
+      {"key Ctrl+1", {0, 180}},         {"key Ctrl+4", {0, 183}},
+      {"key Ctrl+Shift+1", {0, 184}},   {"key Shift+Ctrl+4", {0, 187}},
+      {"key Ctrl+!", {0, 184}},         {"key Ctrl+Shift+Z", {0, 188}},
+      {"key Ctrl+Shift+a", {1}},        {"key Ctrl+C", {3}},
+      {"key Shift+a", {'A'}},           {"key Shift+1", {'!'}},
+      {"key Shift+Enter", {13}},        {"key Ctrl+Del", {0, 83}},
+      {"key Ctrl+Shift+Right", {0, 77}}, {"key Ctrl+F11", {0, 133}},
+      {"key Ctrl+5", {}},               {"key Alt+-", {}},
+      {"key Ctrl+Space", {}},           {"key Ctrl++", {}},
+  };
+  for (const KeyCase& c : cases) {
+    Load(c.line);
+    input::WaitForInput();
+    EXPECT_EQ(Keys(), c.bytes) << c.line;
+  }
+}
+
 TEST_F(Script, TextTypesOneCharacterEachWait) {
   Load("text a+ B\n# a comment\n\nkey Enter");
   std::vector<uint8_t> typed;
@@ -193,8 +222,8 @@ TEST_F(Script, MouseOffOnTheFirstLineOnly) {
 
 TEST_F(Script, BadScriptsAreRefusedAndKeepThePendingOne) {
   Load("key P");
-  const char* bad[] = {"jump 1 2",       "key",          "key Enterr",     "key Alt+1",
-                       "key Ctrl+1",     "key Ctrl+",    "click 1",        "click 1 2 up", "click x 2",      "hold 1 2",
+  const char* bad[] = {"jump 1 2",       "key",          "key Enterr",     "key Alt+Up+",
+                       "key Ctrl+Enterr", "key Ctrl+",    "click 1",        "click 1 2 up", "click x 2",      "hold 1 2",
                        "hold 1 2 -1",    "drag 1 2 3 4", "move 1 2 left",  "shot",
                        "click 1 2 left left", "wait", "wait -1", "wait 5 left"};
   for (const char* line : bad) EXPECT_FALSE(input::LoadScriptText(line)) << line;

@@ -44,7 +44,10 @@ TEST(TerminalKeys, EscapeSequencesBecomeScanCodes) {
       {"\x1b[3~", Key(83)},  {"\x1b[H", Key(71)},   {"\x1b[1~", Key(71)},  {"\x1b[F", Key(79)},
       {"\x1b[4~", Key(79)},  {"\x1bOP", Key(59)},   {"\x1bOS", Key(62)},   {"\x1b[15~", Key(63)},
       {"\x1b[21~", Key(68)}, {"\x1b[23~", Key(133)}, {"\x1b[24~", Key(134)}, {"\x1b[[A", Key(59)},
-      {"\x1b[1;5C", Key(77)},  // modifiers are read as the plain key
+      {"\x1b[1;5C", Key(116)},  {"\x1b[1;2A", Key(170)}, {"\x1b[5;3~", Key(153)},  // modifiers
+      {"\x1b[15;2~", Key(88)},  {"\x1b[1;2Q", Key(85)},  {"\x1b[Z", Key(15)},
+      {"\x1b[1;6C", Key(77)},   // a combination without a code of its own is the plain key
+      {"\x1b" "1", Key(120)},   {"\x03", ""},            // Alt+1; Ctrl+C stays ignored
       {"\x1bq", Key(16)},      {"\x1bM", Key(50)},   // Alt+letter
       {"\x1b", "\x1b"},        {"\x1b\x1b", "\x1b\x1b"},
       {"\r", "\r"},            {"\n", "\r"},         {"\x7f", "\b"},        {"\t", "\t"},
