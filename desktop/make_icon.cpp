@@ -1,8 +1,9 @@
 // Draws the editor's desktop icon with its own graphics layer, in its own 16 colours: a framed
 // panel titled MOD over the zoom panel's gauges. "make_icon SIZE FILE" writes it as a PNG of
-// SIZE x SIZE pixels (a multiple of 64, scaled without smoothing). Installing it is CMake's job.
+// SIZE x SIZE pixels. Installing it is CMake's job.
 #include <png.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -50,30 +51,36 @@ void DrawIcon() {
   gfx::Line(24, 58, 48, 58);
 }
 
+// Each icon pixel is the average of the drawing's pixels under it: larger sizes repeat them
+// (no smoothing), smaller ones keep the thin lines and the text as shades instead of losing them.
 bool WriteIcon(int size, const std::string& path) {
-  const int scale = size / kSide;
-  std::vector<uint8_t> pixels(static_cast<size_t>(size) * size);
+  std::vector<uint8_t> pixels(static_cast<size_t>(size) * size * 3);
   for (int y = 0; y < size; ++y) {
     for (int x = 0; x < size; ++x) {
-      pixels[static_cast<size_t>(y) * size + x] = gfx::GetPixel(x / scale, y / scale);
+      const int x1 = x * kSide / size, x2 = std::max(x1 + 1, (x + 1) * kSide / size);
+      const int y1 = y * kSide / size, y2 = std::max(y1 + 1, (y + 1) * kSide / size);
+      uint32_t sum[3] = {};
+      for (int sy = y1; sy < y2; ++sy) {
+        for (int sx = x1; sx < x2; ++sx) {
+          const uint32_t rgb = gfx::PaletteRgb(gfx::GetPixel(sx, sy));
+          sum[0] += rgb >> 16 & 0xff;
+          sum[1] += rgb >> 8 & 0xff;
+          sum[2] += rgb & 0xff;
+        }
+      }
+      const uint32_t count = static_cast<uint32_t>((x2 - x1) * (y2 - y1));
+      uint8_t* out = &pixels[(static_cast<size_t>(y) * size + x) * 3];
+      for (int c = 0; c < 3; ++c) out[c] = static_cast<uint8_t>((sum[c] + count / 2) / count);
     }
-  }
-  uint8_t colour_map[16 * 3];
-  for (int i = 0; i < 16; ++i) {
-    const uint32_t rgb = gfx::PaletteRgb(static_cast<uint8_t>(i));
-    colour_map[3 * i] = static_cast<uint8_t>(rgb >> 16);
-    colour_map[3 * i + 1] = static_cast<uint8_t>(rgb >> 8);
-    colour_map[3 * i + 2] = static_cast<uint8_t>(rgb);
   }
   png_image image;
   std::memset(&image, 0, sizeof image);
   image.version = PNG_IMAGE_VERSION;
   image.width = static_cast<png_uint_32>(size);
   image.height = static_cast<png_uint_32>(size);
-  image.format = PNG_FORMAT_RGB_COLORMAP;
-  image.colormap_entries = 16;
+  image.format = PNG_FORMAT_RGB;
   const bool written =
-      png_image_write_to_file(&image, path.c_str(), 0, pixels.data(), size, colour_map) != 0;
+      png_image_write_to_file(&image, path.c_str(), 0, pixels.data(), size * 3, nullptr) != 0;
   png_image_free(&image);
   if (!written) std::remove(path.c_str());
   return written;
@@ -83,8 +90,8 @@ bool WriteIcon(int size, const std::string& path) {
 
 int main(int argc, char** argv) {
   const int size = argc == 3 ? std::atoi(argv[1]) : 0;
-  if (size < kSide || size % kSide != 0) {
-    std::fprintf(stderr, "usage: make_icon SIZE FILE (SIZE a multiple of %d)\n", kSide);
+  if (size < 16 || size > 1024) {
+    std::fprintf(stderr, "usage: make_icon SIZE FILE (SIZE from 16 to 1024)\n");
     return 2;
   }
   // The framebuffer needs no window: run with TRAXEL_VIDEO=headless.

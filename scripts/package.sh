@@ -1,8 +1,8 @@
 #!/bin/sh
-# Builds the Debian package from build/ (built first when missing), checks it with lintian and
-# the AppStream metadata with appstreamcli, then installs it on this machine, runs what it
-# installed (traxel --version, cutconv on a real CUT picture, the editor on the installed demo
-# song as an ordinary user) and removes it again.
+# Builds the Debian package from build/ (built first when missing), checks it with lintian
+# (pedantic) and the AppStream metadata with appstreamcli (pedantic), then installs it on this
+# machine, runs what it installed (traxel --version, cutconv on a real CUT picture, the editor on
+# the installed demo song as an ordinary user) and removes it again.
 set -e
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -16,9 +16,10 @@ echo "package: $deb"
 fail() { echo "FAIL: $*"; exit 1; }
 SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO=sudo
 
-lintian --fail-on error "$deb" 2>/dev/null || fail "lintian reports errors"
-appstreamcli validate --no-net desktop/traxel.metainfo.xml >/dev/null \
-  || fail "the AppStream metadata is not valid: $(appstreamcli validate --no-net desktop/traxel.metainfo.xml)"
+lintian --pedantic --fail-on error,warning,pedantic "$deb" > build/lintian.txt 2>/dev/null \
+  || fail "lintian reports: $(grep -v '^I:' build/lintian.txt)"
+appstreamcli validate --pedantic --no-net desktop/traxel.metainfo.xml >/dev/null \
+  || fail "the AppStream metadata is not valid: $(appstreamcli validate --pedantic --no-net desktop/traxel.metainfo.xml)"
 
 # One install at a time on this machine, should two checkouts run their tests together.
 exec 9> /tmp/traxel-package.lock
@@ -50,7 +51,7 @@ fi
 # The demo song is installed read-only for an ordinary user; the editor must still open it.
 # The script quits at once: a song that did not load would leave a message box waiting, and the
 # run would end with the script's exit code 3.
-demo=/usr/share/doc/traxel/demo/demo.mod
+demo=/usr/share/doc/traxel/examples/demo.mod
 [ -f "$demo" ] || fail "the demo song is not installed"
 as_user=""
 if [ "$(id -u)" -eq 0 ]; then

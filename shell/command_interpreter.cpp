@@ -114,7 +114,7 @@ std::string FindProgram(const std::string& name) {
 // Without a terminal (the desktop started the editor) a program gets a terminal window of its
 // own, so that players that need one work and what they say can be read: TRAXEL_TERMINAL
 // names the window program ("none" for no window), else Debian's x-terminal-emulator when
-// there is a display. Without a window the output is kept in TRAXCONT.LOG.
+// there is a display. Without a window the output is kept in traxcont.log there.
 std::string TerminalLauncher() {
   if (const char* setting = std::getenv("TRAXEL_TERMINAL"); setting != nullptr) {
     const std::string name = setting;
@@ -134,12 +134,27 @@ std::string LogFile() {
 
 constexpr int kWindowDidNotRun = -2;
 
+// The log's path as the user would type it (the home folder as "~"); a path longer than the
+// box keeps its end, which names the file.
+std::string ShownPath(const std::string& host_path, std::size_t room) {
+  const char* home = std::getenv("HOME");
+  const std::string prefix = home != nullptr && *home == '/' ? std::string(home) + "/" : "";
+  std::string path = host_path;
+  if (!prefix.empty() && path.rfind(prefix, 0) == 0) path = "~/" + path.substr(prefix.size());
+  if (path.size() > room) path = "..." + path.substr(path.size() - (room - 3));
+  return path;
+}
+
+// `log` is set to the file that got the program's output, when one did.
 int RunProgram(const std::string& program, const std::vector<std::string>& arguments,
-               const std::string& directory) {
+               const std::string& directory, std::string& log) {
   if (process::HasTerminal()) return process::Run(program, arguments, directory);
   const std::string launcher = TerminalLauncher();
   const std::string status_file = launcher.empty() ? "" : process::NewStatusFile();
-  if (status_file.empty()) return process::Run(program, arguments, directory, LogFile());
+  if (status_file.empty()) {
+    log = LogFile();
+    return process::Run(program, arguments, directory, log);
+  }
   std::vector<std::string> window = {"-e", machine::ExecutablePath(), "--run-held", status_file,
                                      directory, program};
   window.insert(window.end(), arguments.begin(), arguments.end());
@@ -155,7 +170,8 @@ void RunExternal(const std::vector<Word>& split, BatchState& state) {
   for (std::size_t i = 1; i < split.size(); ++i) arguments.push_back(HostArgument(split[i]));
   std::string directory;
   dos::HostPath(CurrentDirectory(), directory);
-  const int status = program.empty() ? -1 : RunProgram(program, arguments, directory);
+  std::string log;
+  const int status = program.empty() ? -1 : RunProgram(program, arguments, directory, log);
   if (status == kWindowDidNotRun) {
     AddNote(state, "The terminal window did not run " + words[0] + ".");
   } else if (status < 0) {
@@ -164,6 +180,7 @@ void RunExternal(const std::vector<Word>& split, BatchState& state) {
   } else if (status != 0 && status != 128 + kInterrupt) {
     // Ctrl-C is how a player is stopped; any other failure is the user's to know.
     AddNote(state, words[0] + " ended with exit status " + std::to_string(status) + ".");
+    if (!log.empty()) AddNote(state, "What it said is in " + ShownPath(log, 45));
   }
   if (status != 0) state.command_failed = true;
 }

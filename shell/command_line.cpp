@@ -20,9 +20,14 @@ void TakeModule(CommandLine& command_line, const std::string& module) {
 
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   CommandLine command_line;
+  bool options_ended = false;  // after "--" every argument is a module, even "-x" or "/I"
   for (const std::string& argument : arguments) {
     const std::string upper = UpperCase(argument);
-    if (upper == "/O") {
+    if (options_ended) {
+      if (!argument.empty()) TakeModule(command_line, argument);
+    } else if (argument == "--") {
+      options_ended = true;
+    } else if (upper == "/O") {
       command_line.plain_start = true;
     } else if (upper == "/D") {
       command_line.temporary = true;
@@ -67,6 +72,7 @@ std::string UsageText() {
          "  /I                 print the configuration report of TRAXEL.INI and exit\n"
          "  --help             show this help and exit\n"
          "  --version          show the version and exit\n"
+         "  --                 what follows is a module, even when it starts with - or /\n"
          "\n"
          "Switches may be written in any case.\n"
          "\n"

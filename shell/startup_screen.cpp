@@ -11,6 +11,7 @@
 #include "platform/input.h"
 #include "platform/machine.h"
 #include "platform/text_screen.h"
+#include "song/handoff.h"
 #include "song/sample_files.h"
 #include "song/song.h"
 #include "ui/dialogs.h"
@@ -114,7 +115,9 @@ void ReportSettings() {
   textscreen::WriteLine("Brimwork Mod Editor / Creator.                          Current INI Setup");
   textscreen::WriteLine();
   for (const SettingLine& line : kSettingLines) {
-    textscreen::WriteLine(line.label + OnOff(g_settings.*line.field));
+    // What a save really does: it packs whenever a system has an add command.
+    const bool on = line.field == &Settings::compress_mods ? PacksAfterSave() : g_settings.*line.field;
+    textscreen::WriteLine(line.label + OnOff(on));
   }
   textscreen::WriteLine("             Default Sample Volume is " +
                         std::to_string(g_settings.default_sample_volume) + ".");

@@ -237,6 +237,21 @@ void SelectCompressor(int n) {
   g_settings.current_compressor = (n < 1 || n > count) ? count : n;
 }
 
+namespace {
+
+// Packing uses the first system that has an add command; 0 when none has.
+int PackingCompressor() {
+  const auto& list = g_settings.compressors;
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    if (!list[i].add_command.empty()) return static_cast<int>(i) + 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+bool PacksAfterSave() { return PackingCompressor() != 0; }
+
 bool IsCompressedName(const std::string& path) {
   std::string extension = SplitPath(UpperCase(path)).extension;
   if (extension.empty()) return false;
@@ -276,12 +291,15 @@ std::vector<std::string> CompressionBatchLines(const std::string& module_path, C
   if (into_archive) {
     const std::string archive_extension = SplitPath(UpperCase(archive_path)).extension;
     if (archive_extension.size() < 2 || FindCompressor(archive_extension.substr(1)) == 0) return {};
-  } else if (extract ? FindCompressor(extension) == 0 : g_settings.compressors.empty()) {
+  } else if (extract ? FindCompressor(extension) == 0 : !PacksAfterSave()) {
     return {};
   } else if (!extract) {
-    SelectCompressor(1);
+    SelectCompressor(PackingCompressor());
   }
   const Compressor& system = g_settings.compressors[g_settings.current_compressor - 1];
+  // A system without the command for this step would run nothing and restart on the module
+  // as a temporary copy, which the editor then deletes.
+  if ((extract ? system.extract_command : system.add_command).empty()) return {};
 
   // A packed module keeps its own extension: the archiver and the restart must name the file
   // that was saved. An unpacked archive is expected to hold its own name with ".mod", as the

@@ -6,9 +6,11 @@
 #include <vector>
 
 bool IsCompressedName(const std::string& path);
+// True when a save from the main screen packs the module: a system has an add command.
+bool PacksAfterSave();
 // Writes the batch file for packing (add) or unpacking (extract) a module and ends the editor.
-// Packing goes into archive_path when one is given, else into NAME and the first system's
-// extension.
+// Packing goes into archive_path when one is given, else into NAME and the extension of the
+// first system with an add command. A system without the step's command does nothing.
 enum class CompressionStep { kExtract, kAdd };
 void HandOffCompression(const std::string& module_path, CompressionStep step,
                         const std::string& archive_path = "");

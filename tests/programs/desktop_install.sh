@@ -1,7 +1,8 @@
 #!/bin/bash
 # cmake --install into a temporary prefix puts the programs, the desktop entry, the icons, the
-# manual pages and the documentation in their places, and desktop-file-validate accepts the
-# entry.
+# manual pages, the licence and the documentation in their places, desktop-file-validate accepts
+# the entry, the installed README links only files that are installed, and the desktop's cache
+# of file associations knows the editor at once.
 traxel="$1"
 [ -x "$traxel" ] || { echo "traxel not built"; exit 77; }
 build_dir=$(cd "$(dirname "$traxel")/.." && pwd)
@@ -15,11 +16,10 @@ cmake --install "$build_dir" --prefix "$work/usr" > "$work/out" 2>&1 \
   || fail "cmake --install failed: $(tail -5 "$work/out")"
 cd "$work/usr" || exit 1
 for file in bin/traxel bin/cutconv share/applications/traxel.desktop \
-            share/icons/hicolor/64x64/apps/traxel.png share/icons/hicolor/128x128/apps/traxel.png \
-            share/icons/hicolor/256x256/apps/traxel.png share/man/man1/traxel.1 \
+            share/man/man1/traxel.1 \
             share/man/man1/cutconv.1 share/doc/traxel/README.md share/doc/traxel/manual.md \
             share/doc/traxel/input-script.md share/doc/traxel/TRAXEL.INI.sample \
-            share/doc/traxel/demo/demo.mod \
+            share/doc/traxel/examples/demo.mod \
             share/doc/traxel/screenshots/main-screen.png share/metainfo/traxel.metainfo.xml \
             share/doc/traxel/copyright share/doc/traxel/changelog; do
   [ -s "$file" ] || fail "$file is not installed"
@@ -35,7 +35,7 @@ grep -qx 'MimeType=audio/x-mod;' "$entry" || fail "the entry does not claim audi
 grep -qx 'Icon=traxel' "$entry" || fail "the entry does not name the traxel icon"
 
 # The icon is a real PNG of its folder's size; the manual pages format without complaint.
-for size in 64 128 256; do
+for size in 16 32 48 64 128 256; do
   header=$(od -An -tx1 -N24 "share/icons/hicolor/${size}x${size}/apps/traxel.png" | tr -d ' \n')
   [ "${header:0:16}" = 89504e470d0a1a0a ] || fail "the ${size}px icon is not a PNG"
   [ $((16#${header:32:8})) = "$size" ] && [ $((16#${header:40:8})) = "$size" ] \
@@ -46,5 +46,18 @@ if command -v groff >/dev/null; then
     warnings=$(groff -man -Tutf8 -ww -z "share/man/man1/$page.1" 2>&1)
     [ -z "$warnings" ] || fail "$page.1: $warnings"
   done
+fi
+
+grep -q '^License: MIT' share/doc/traxel/copyright || fail "the copyright file names no MIT licence"
+grep -q '<project_license>MIT</project_license>' share/metainfo/traxel.metainfo.xml \
+  || fail "the metadata names no licence"
+links=$(grep -o '](\([^)#]*\))' share/doc/traxel/README.md | sed 's/^](\(.*\))$/\1/' | grep -v '^https\?:')
+[ -n "$links" ] || fail "the installed README links nothing"
+for link in $links; do
+  [ -e "share/doc/traxel/$link" ] || fail "the installed README links $link, which is not installed"
+done
+if command -v update-desktop-database >/dev/null; then
+  grep -q '^audio/x-mod=.*traxel.desktop' share/applications/mimeinfo.cache 2>/dev/null \
+    || fail "the install did not refresh the desktop's file associations"
 fi
 echo "installed and valid"

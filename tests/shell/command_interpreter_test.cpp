@@ -10,6 +10,7 @@
 
 #include "platform/dos_fs.h"
 #include "platform/machine.h"
+#include "platform/process.h"
 #include "shell/command_interpreter.h"
 #include "tests/support/temp_drive.h"
 
@@ -125,12 +126,24 @@ TEST_F(Interpreter, FailuresAreNotedForTheRestartedEditor) {
       {"T:\\BIN\\STOPPED", ""},  // Ctrl-C is how the user stops a player
       {"T:\\BIN\\REC", ""},
   };
+  setenv("TRAXEL_TERMINAL", "none", 1);
+  // Without a terminal the output went into the log, and the note says where.
+  const std::string log_note = process::HasTerminal() ? "" : "note= What it said is in ";
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
     BatchOutcome outcome;
     Run("@Echo Off\r\n" + c.line + "\r\nTRAXEL /L:T:\\SONG.MOD\r\n", &outcome);
-    EXPECT_EQ(outcome.notes, c.notes);
+    const bool failed = c.line.find("FAILS") != std::string::npos;
+    EXPECT_EQ(outcome.notes.substr(0, c.notes.size()), c.notes);
+    if (failed && !log_note.empty()) {
+      const std::string rest = outcome.notes.substr(c.notes.size());
+      EXPECT_EQ(rest.substr(0, log_note.size()), log_note);
+      EXPECT_NE(rest.find("traxcont.log \n"), std::string::npos) << rest;
+    } else {
+      EXPECT_EQ(outcome.notes, c.notes);
+    }
   }
+  unsetenv("TRAXEL_TERMINAL");
 }
 
 TEST_F(Interpreter, NoBatchWithoutAHandOff) {

@@ -48,6 +48,14 @@ TEST(CommandLine, InformationRequestsAndUnknownOptions) {
   EXPECT_EQ(ParseCommandLine({"--frobnicate"}).error, "unknown option '--frobnicate'");
   EXPECT_EQ(ParseCommandLine({"-x", "song.mod"}).error, "unknown option '-x'");
   EXPECT_NE(UsageText().find("/L:MODULE"), std::string::npos);
+
+  // "--" ends the options: a file named like one opens (the first of them, as ever).
+  const CommandLine ended = ParseCommandLine({"/O", "--", "-x.mod", "/I", "--help"});
+  EXPECT_TRUE(ended.error.empty());
+  EXPECT_TRUE(ended.plain_start);
+  EXPECT_FALSE(ended.info || ended.help);
+  EXPECT_TRUE(ended.load);
+  EXPECT_EQ(ended.module, "-x.mod");
   EXPECT_EQ(VersionText(), "traxel 1.25\n");
 }
 

@@ -121,6 +121,21 @@ TEST_F(HandOffLines, NoSystemForTheExtensionGivesNoLines) {
   EXPECT_TRUE(CompressionBatchLines("C:\\SONG.LHA", CompressionStep::kExtract).empty());
 }
 
+// Unpacking only: a save packs nothing (an empty add command would restart on the module as a
+// temporary copy and delete it); packing takes the first system that can pack.
+TEST_F(HandOffLines, OnlySystemsWithAnAddCommandPack) {
+  AddZip("unzip (C)", "");
+  EXPECT_FALSE(PacksAfterSave());
+  EXPECT_TRUE(CompressionBatchLines("C:\\SONG.MOD", CompressionStep::kAdd).empty());
+  EXPECT_TRUE(CompressionBatchLines("C:\\M\\SONG.MOD", CompressionStep::kAdd, "C:\\M\\OLD.ZIP").empty());
+  Compressor lha;
+  lha.extension = "LHA";
+  lha.add_command = "lha a (C) (U)";
+  g_settings.compressors.push_back(lha);
+  EXPECT_TRUE(PacksAfterSave());
+  EXPECT_EQ(CompressionBatchLines("C:\\SONG.MOD", CompressionStep::kAdd)[3], "lha a C:\\SONG.LHA SONG.MOD");
+}
+
 TEST_F(HandOffLines, CompressedNames) {
   AddZip("", "");
   g_settings.compressors.push_back(g_settings.compressors[0]);

@@ -180,4 +180,18 @@ TEST_F(StartupScreen, ReportOfEverySetting) {
   PictureCount = 0;
 }
 
+// The line says what a save does, whatever COMPRESSMODS says: it packs when a system can.
+TEST_F(StartupScreen, ReportSaysWhetherASavePacks) {
+  const std::string line = "          Compress Mods After Save is ";
+  Compressor zip;
+  zip.extension = "ZIP";
+  zip.extract_command = "unzip -o (C)";
+  g_settings.compress_mods = true;
+  g_settings.compressors.push_back(zip);
+  EXPECT_NE(Report().find(line + "Off.\n"), std::string::npos);
+  g_settings.compress_mods = false;
+  g_settings.compressors.back().add_command = "zip -j (C) (U)";
+  EXPECT_NE(Report().find(line + "On.\n"), std::string::npos);
+}
+
 }  // namespace
