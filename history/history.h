@@ -27,8 +27,8 @@ bool Redo();
 
 // A load or a new song: nothing before it can be undone, and the song as it is counts as saved.
 void ClearHistory();
-// After a save, or a hand-off that saves: what saving did to the song (names trimmed, lengths
-// made even) is no edit, and after a successful save the state reached is the saved one.
+// After a save, or a hand-off that saves: after a successful save the state reached is the
+// saved one. Saving changes nothing in the song (names are trimmed in the file only).
 void NoteSave(bool succeeded);
 // Installing and wiping samples change files on disk, which no undo brings back: the history
 // ends, with a message box when there was anything to undo or redo.

@@ -84,22 +84,25 @@ bool TargetRefused(const std::string& target) {
   return (attribute & (dos::kReadOnly | dos::kDirectory)) != 0;
 }
 
-// Header bytes; trims the song and sample names and evens the sample lengths as it goes. Names
-// the user left alone go back as the bytes they were loaded from.
+// The bytes of a slot's sample that the module holds: whole words.
+uint32_t StoredLength(const SampleSlot& slot) {
+  return slot.length > 0 ? 2 * static_cast<uint32_t>(slot.length / 2) : 0;
+}
+
+// Header bytes, with the names trimmed and the lengths made even in the bytes only: saving and
+// playing never change the song. Names the user left alone go back as the bytes they were
+// loaded from.
 std::vector<uint8_t> EncodeHeader() {
   const int count = g_song.sample_count;
   std::vector<uint8_t> bytes(static_cast<std::size_t>(HeaderBytes(count)), 0);
   const std::string name = NameBytes(g_song.name, g_song.stored_name, kSongNameBytes);
   std::copy(name.begin(), name.end(), bytes.begin());
-  g_song.name = TrimName(name);
   uint8_t* at = bytes.data() + kSongNameBytes;
   for (int r = 1; r <= count; ++r, at += kSampleHeaderBytes) {
-    SampleSlot& slot = g_song.samples[r];
+    const SampleSlot& slot = g_song.samples[r];
     SampleHeader header;
     header.name = NameBytes(slot.name, slot.stored_name, kSampleNameBytes);
-    slot.name = TrimName(header.name);
-    header.length_words = static_cast<uint16_t>(slot.length / 2);
-    slot.length = 2 * static_cast<int32_t>(header.length_words);
+    header.length_words = static_cast<uint16_t>(StoredLength(slot) / 2);
     header.finetune = FinetuneByte(slot.finetune);
     header.volume = slot.volume;
     header.loop_start_words = static_cast<uint16_t>(slot.loop_start);
@@ -152,10 +155,10 @@ SaveFault CopySample(const ByteSink& module, int r, const std::string& source) {
   SampleSlot& slot = g_song.samples[r];
   dos::FileHandle file = dos::kNoFile;
   if (source.empty() || dos::OpenFile(source, file) != dos::kOk) return SaveFault::kSample;
-  std::vector<uint8_t> buffer(std::min<uint32_t>(static_cast<uint32_t>(slot.length), kChunkBytes));
+  std::vector<uint8_t> buffer(std::min<uint32_t>(StoredLength(slot), kChunkBytes));
   slot.data = &buffer;
   SaveFault fault = SaveFault::kNone;
-  for (uint32_t left = static_cast<uint32_t>(slot.length); fault == SaveFault::kNone && left > 0;) {
+  for (uint32_t left = StoredLength(slot); fault == SaveFault::kNone && left > 0;) {
     const uint32_t chunk = std::min(left, kChunkBytes);
     uint32_t done = 0;
     if (dos::ReadFile(file, buffer.data(), chunk, done) != dos::kOk || done != chunk) {
@@ -174,7 +177,7 @@ SaveFault CopySample(const ByteSink& module, int r, const std::string& source) {
 SaveFault WriteSamples(const ByteSink& module, std::string& failed_source) {
   for (int r = 1; r <= g_song.sample_count; ++r) {
     const SampleSlot& slot = g_song.samples[r];
-    if (slot.length == 0) continue;
+    if (StoredLength(slot) == 0) continue;
     const std::string source =
         slot.file_name.empty() ? g_song.extract_files[r].str() : slot.file_name.str();
     ShowText(50, FilePart(source) + " -> " + slot.name.str() + "  (" +
@@ -264,11 +267,7 @@ std::string SaveModule(const std::string& given_path) {
   ChangeDirectoryQuiet(g_settings.paths[kSamplesDir]);
   const bool written = WriteModuleFile(target);
   MouseShow();
-  if (written) {
-    // The order list as the file now holds it (the last pattern may be named past the length).
-    g_song.order.entries = StoredOrderEntries(g_song.order, g_song.pattern_count());
-    g_song.saved = true;
-  }
+  if (written) g_song.saved = true;
   ChangeDirectoryQuiet(remembered);
   return written ? target : "";
 }

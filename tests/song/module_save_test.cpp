@@ -75,9 +75,10 @@ TEST_F(SaveTest, WritesHeaderPatternsAndSampleBytes) {
   m.restart = 127;
   LoadSong(m);
   EXPECT_EQ(g_song.name.size(), 20u);
+  const Text<20> loaded_name = g_song.name;
   SaveModule("T:\\OUT.MOD");
   EXPECT_TRUE(g_song.saved);
-  EXPECT_EQ(g_song.name, "abc");  // padding gone after a save
+  EXPECT_EQ(g_song.name, loaded_name);  // the padding is trimmed in the file only
   EXPECT_EQ(g_song.samples[1].name, "piano");
   EXPECT_EQ(g_song.current_pattern, -1);
   // Names and fine-tunes left alone come back as they were stored.
@@ -296,8 +297,10 @@ TEST_P(SavedPatternCounts, KeepTheSamplesInPlace) {
   g_song.order.entries[0] = static_cast<uint8_t>(c.highest);
   g_song.order.length = static_cast<uint8_t>(c.length);
   std::vector<Pattern> before(g_song.patterns.begin(), g_song.patterns.end());
+  const OrderList order = g_song.order;
   SaveModule("T:\\OUT.MOD");
   ASSERT_TRUE(g_song.saved);
+  EXPECT_TRUE(g_song.order == order) << "the entry that keeps unused patterns is in the file only";
 
   const XmpModule x = ReadWithXmp(drive_.HostPath("out.mod"));
   ASSERT_TRUE(x.loaded);
@@ -356,7 +359,7 @@ TEST_F(SaveTest, OddLengthIsWrittenAsWholeWords) {
   EXPECT_EQ(static_cast<uint8_t>(bytes[20 + 23]), 300 & 0xFF);
   EXPECT_EQ(bytes.substr(1624, 600), SampleData(601).substr(0, 600));
   EXPECT_EQ(bytes.substr(2224), SampleData(4));
-  EXPECT_EQ(g_song.samples[1].length, 600);
+  EXPECT_EQ(g_song.samples[1].length, 601);  // evened in the file only
 }
 
 TEST_F(SaveTest, SwapFileIsOverwrittenWithoutAQuestion) {
