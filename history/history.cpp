@@ -76,6 +76,7 @@ struct Step {
   uint32_t cell_count = 0;
   uint32_t first_change = 0;
   uint32_t change_count = 0;
+  std::string name;  // what the action that made it called it; empty: named by its changes
 };
 
 struct History {
@@ -88,6 +89,7 @@ struct History {
   long saved_at = 0;        // `done` when the song was loaded or saved; -1 out of reach
   bool continues = false;   // the action in progress continues a held press
   bool press_open = false;  // the last step was made by the press in progress
+  std::string action_name;  // of the action in progress
   std::string line;
   bool line_dirty = false;
   HistoryPlace place;
@@ -296,6 +298,7 @@ void Record(std::vector<CellChange>& cells, std::vector<Change>& changes) {
   step.cell_count = static_cast<uint32_t>(cells.size());
   step.first_change = static_cast<uint32_t>(h.changes.size());
   step.change_count = static_cast<uint32_t>(changes.size());
+  step.name = h.action_name;
   h.cells.insert(h.cells.end(), cells.begin(), cells.end());
   for (Change& change : changes) h.changes.push_back(std::move(change));
   h.steps.push_back(step);
@@ -435,6 +438,7 @@ std::string ChangeLabel(const Change& change) {
 }
 
 std::string StepLabel(const Step& step) {
+  if (!step.name.empty()) return step.name;
   if (step.change_count > 0) return ChangeLabel(h.changes[step.first_change]);
   const CellChange& first = h.cells[step.first_cell];
   if (step.cell_count == 1) return CellLabel(first);
@@ -467,8 +471,11 @@ void BeginAction(bool continues_press) {
   // What changed between actions (the editor names notes as it shows them) is not an edit.
   if (!h.image_valid || !SameAsImage()) TakeImage();
   h.continues = continues_press;
+  h.action_name.clear();
   if (!continues_press) h.press_open = false;
 }
+
+void NameAction(const std::string& name) { h.action_name = name; }
 
 void EndAction() {
   if (!h.image_valid) {
@@ -564,6 +571,8 @@ size_t HistoryBytes() {
 int UndoableSteps() { return static_cast<int>(h.done); }
 int RedoableSteps() { return static_cast<int>(h.steps.size() - h.done); }
 const std::string& HistoryLine() { return h.line; }
+
+void ShowNote(const std::string& text) { SetLine(text); }
 
 HistoryPlace LastHistoryPlace() { return h.place; }
 

@@ -19,6 +19,9 @@ constexpr uint8_t kRedoKey = 25;
 // that the press began.
 void BeginAction(bool continues_press);
 void EndAction();
+// Names the step that the action in progress makes, for the undo line ("paste 16 rows x 2
+// tracks in pattern 3"); without a name the line says what changed.
+void NameAction(const std::string& name);
 
 // Both return false, and say so in the history line, when there is nothing to take back or to
 // do again. The song's saved flag follows the step reached.
@@ -38,6 +41,9 @@ int UndoableSteps();
 int RedoableSteps();
 // What the recorded steps take of memory, in bytes (the one image of the song not counted).
 size_t HistoryBytes();
+// A short note in the history line (a copy made, a command refused), drawn when the action in
+// progress ends; the next edit clears it.
+void ShowNote(const std::string& text);
 // What the last Undo or Redo did ("Undo: note C-2 in track 3, row 12"), empty after a new edit.
 const std::string& HistoryLine();
 // Where the last Undo or Redo changed the song: the first cell it changed (track 1..4), or

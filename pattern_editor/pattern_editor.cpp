@@ -7,7 +7,9 @@
 
 #include "history/history.h"
 #include "pattern_editor/editor_state.h"
+#include "pattern_sheet/blocks.h"
 #include "platform/graphics.h"
+#include "platform/keys.h"
 #include "playback/playback.h"
 #include "song/periods.h"
 #include "ui/dialogs.h"
@@ -70,6 +72,8 @@ constexpr ZoneRow kZones[] = {
     {kOffScreen, kOffScreen, kOffScreen, kOffScreen, 0, '}'},
     {kOffScreen, kOffScreen, kOffScreen, kOffScreen, 0, '('},
     {kOffScreen, kOffScreen, kOffScreen, kOffScreen, 0, ')'},
+    {kOffScreen, kOffScreen, kOffScreen, kOffScreen, 0, keys::CtrlLetter('C')},
+    {kOffScreen, kOffScreen, kOffScreen, kOffScreen, 0, keys::CtrlLetter('V')},
 };
 
 const char* const kSampleLabels[] = {"Loaded", "F Name", "P Name", "  Name",
@@ -266,6 +270,21 @@ bool HandlePlayKey(uint8_t key) {
   }
 }
 
+// Ctrl+C and Ctrl+V: the whole shown pattern to and from the clipboard the pattern sheet uses.
+bool HandleClipboardKey(uint8_t key) {
+  BlockResult result;
+  if (key == keys::CtrlLetter('C')) {
+    result = CopyBlock(g_editor.pattern_number, PatternBlock());
+  } else if (key == keys::CtrlLetter('V')) {
+    result = PasteClipboard(g_editor.pattern_number, 0, 1);
+    SetAllRedraws();
+  } else {
+    return false;
+  }
+  if (!result.message.empty()) ShowNote(result.message);
+  return true;
+}
+
 void HandleEvent(uint8_t key) {
   PatternEditorState& s = g_editor;
   const EventInfo& event = s.event;
@@ -283,7 +302,7 @@ void HandleEvent(uint8_t key) {
   if (event.extended && key == kKeyLoopLength && event.button == 1) key = kKeyLoopEnd;
   if (event.extended) {
     HandleCommandKey(key);
-  } else {
+  } else if (!HandleClipboardKey(key)) {
     HandleNavigationKey(key);
   }
 }

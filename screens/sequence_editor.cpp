@@ -7,6 +7,7 @@
 #include "history/history.h"
 #include "pictures/pictures.h"
 #include "platform/graphics.h"
+#include "platform/keys.h"
 #include "playback/playback.h"
 #include "screens/screens.h"
 #include "song/song.h"
@@ -202,6 +203,24 @@ void HandleLength(const EventInfo& info) {
   }
 }
 
+void HandleInsert(const SequenceEditorState& state) {
+  const int pattern = EntryAt(state.cursor);
+  if (!InsertPosition(state.cursor)) {
+    MessageKey(100, 100, "The Song has 128 Positions, the Most it Can Hold.");
+    return;
+  }
+  NameAction("insert position " + std::to_string(state.cursor) + " (pattern " +
+             std::to_string(pattern) + ")");
+}
+
+void HandleDelete(const SequenceEditorState& state) {
+  const int pattern = EntryAt(state.cursor);
+  if (DeletePosition(state.cursor)) {
+    NameAction("delete position " + std::to_string(state.cursor) + " (pattern " +
+               std::to_string(pattern) + ")");
+  }
+}
+
 void HandlePlayKey(const SequenceEditorState& state, uint8_t key) {
   switch (key) {
     case kKeyPlaySong: PlaySong(state.cursor); break;
@@ -214,6 +233,8 @@ void HandlePlayKey(const SequenceEditorState& state, uint8_t key) {
 void HandleEvent(SequenceEditorState& state, uint8_t key, const EventInfo& info) {
   if (info.extended && !info.held) HandlePlayKey(state, key);
   if (!info.extended) HandleStepKey(state, key);
+  if (info.extended && key == keys::kInsert) HandleInsert(state);
+  if (info.extended && key == keys::kDelete) HandleDelete(state);
   if (info.extended || info.held) return;
   switch (key) {
     case 'Q':
@@ -240,6 +261,8 @@ void RegisterZones(SequenceEditorState& state) {
   for (const ZoneSpec& zone : kZones) {
     AddHotZone(state.zones, zone.x1, zone.y1, zone.x2, zone.y2, 0, zone.key);
   }
+  AddHotZone(state.zones, kOffScreen, kOffScreen, kOffScreen, kOffScreen, 1, keys::kInsert);
+  AddHotZone(state.zones, kOffScreen, kOffScreen, kOffScreen, kOffScreen, 1, keys::kDelete);
   AddHistoryZones(state.zones);
   AddPlayKeyZones(state.zones);
 }

@@ -45,13 +45,17 @@ int OctaveOfEntry(int n) { return (n - 1) / 12; }
 
 char CodeOfEntry(int n) { return kNoteCodes[(n - 1) % 12]; }
 
-void NoteOfPeriod(uint16_t period, char& code, uint8_t& octave) {
-  int entry = 0;
-  for (int k = 2; k <= kPeriodEntries - 1 && entry == 0; ++k) {
-    if (Midpoint(k - 1) >= period && Midpoint(k) < period) entry = k;
+int NearestEntry(uint16_t period) {
+  if (period == 0) return 0;
+  for (int k = 2; k <= kPeriodEntries - 1; ++k) {
+    if (Midpoint(k - 1) >= period && Midpoint(k) < period) return k;
   }
-  if (entry == 0 && period > Midpoint(1) && period < 1744) entry = 1;
-  if (entry == 0 && period <= 1) entry = kPeriodEntries;
+  return period > Midpoint(1) ? 1 : kPeriodEntries;
+}
+
+// Period 0 reads as the last entry, and periods far below C-0 as no note, as they always have.
+void NoteOfPeriod(uint16_t period, char& code, uint8_t& octave) {
+  const int entry = period == 0 ? kPeriodEntries : period >= 1744 ? 0 : NearestEntry(period);
   if (entry == 0) {
     code = '?';
     octave = 0;

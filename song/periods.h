@@ -10,5 +10,7 @@ extern const char kNoteCodes[12];
 uint16_t PeriodOfEntry(int n);  // n 1..120
 int OctaveOfEntry(int n);
 char CodeOfEntry(int n);
+// The entry nearest to a period (1 for periods below the table's lowest note), 0 for period 0.
+int NearestEntry(uint16_t period);
 void NoteOfPeriod(uint16_t period, char& code, uint8_t& octave);
 uint16_t PeriodOfNote(char code, uint8_t octave);

@@ -3,6 +3,7 @@
 // and saving live in module_load.cpp and module_save.cpp.
 #include "song/song.h"
 
+#include <algorithm>
 #include <iterator>
 
 #include "platform/machine.h"
@@ -48,6 +49,25 @@ void InitialiseSong() {
 void ClearOrderList() {
   g_song.order.entries.fill(0);
   g_song.order.length = 0;
+}
+
+bool InsertPosition(int position) {
+  OrderList& order = g_song.order;
+  if (order.length >= kOrderPositions || position < 0 || position > order.length) return false;
+  auto at = order.entries.begin() + position;
+  std::copy_backward(at, order.entries.end() - 1, order.entries.end());
+  ++order.length;
+  return true;
+}
+
+bool DeletePosition(int position) {
+  OrderList& order = g_song.order;
+  if (order.length <= 1 || position < 0 || position >= order.length) return false;
+  std::copy(order.entries.begin() + position + 1, order.entries.end(),
+            order.entries.begin() + position);
+  order.entries.back() = 0;
+  --order.length;
+  return true;
 }
 
 void ResetSampleTable() {

@@ -88,6 +88,13 @@ void InitialiseSongState();
 // Everything of the song as at start-up: extract files, signatures, state, order, samples.
 void InitialiseSong();
 void ClearOrderList();
+// A new song position at `position` (at most one past the song's end) holding the same pattern
+// number as the entry there; the entries after it, those past the song length too, move one
+// on and the last one is lost. False when the song has 128 positions.
+bool InsertPosition(int position);
+// Takes the position out; the entries after it move one back and the last becomes 0. False
+// when the song has one position, or `position` is past its end.
+bool DeletePosition(int position);
 void ResetSampleTable();
 void ClearExtractFileTable();
 void InitialiseSignatureTable();

@@ -1,9 +1,11 @@
 // The sequence editor driven by scripted input over a song built in the test.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "history/history.h"
 #include "pictures/pictures.h"
 #include "platform/graphics.h"
 #include "platform/input.h"
@@ -85,6 +87,63 @@ TEST(SequenceEditor, LengthLimits) {
   EXPECT_EQ(g_song.order.length, 1);
   RunEditor("key T\ntext 128\nkey Enter");
   EXPECT_EQ(g_song.order.length, 128);
+}
+
+struct PositionCase {
+  const char* name;
+  int length;
+  std::string script;
+  int expected_length;
+  std::vector<uint8_t> expected_start;  // entries 0.. afterwards; the rest as they were, moved
+  int moved;                            // 1 after an insert, -1 after a delete, 0 when refused
+};
+
+// Entries 10, 11, 12, ... everywhere, past the song length too.
+void NumberTheEntries() {
+  for (int i = 0; i < kOrderPositions; ++i) g_song.order.entries[i] = static_cast<uint8_t>(10 + i % 50);
+}
+
+TEST(SequenceEditor, InsAndDelMoveTheWholeListAtTheCursor) {
+  const PositionCase cases[] = {
+      {"Ins repeats the cursor's pattern", 5, "key .\nkey .\nkey Ins", 6, {10, 11, 12, 12, 13, 14}, 1},
+      {"Ins one past the end", 2, "key .\nkey .\nkey Ins", 3, {10, 11, 12, 12, 13}, 1},
+      {"Ins at 128 is refused", 128, "key Ins\nkey Space", 128, {10, 11}, 0},
+      {"Del takes the cursor's position out", 5, "key .\nkey Del", 4, {10, 12, 13, 14, 15}, -1},
+      {"Del at the last position", 3, "key .\nkey .\nkey Del", 2, {10, 11, 13}, -1},
+      {"Del at one position does nothing", 1, "key Del", 1, {10, 11}, 0},
+      {"Del past the end does nothing", 2, "key .\nkey .\nkey Del", 2, {10, 11, 12}, 0},
+      {"Ins undone and redone", 5, "key .\nkey Ins\nkey Ctrl+Z\nkey Ctrl+Y", 6, {10, 11, 11, 12}, 1},
+      {"Del undone", 5, "key Del\nkey Ctrl+Z", 5, {10, 11, 12}, 0},
+  };
+  for (const PositionCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    MakeSong(60, c.length);
+    NumberTheEntries();
+    const OrderList before = g_song.order;
+    ClearHistory();
+    RunEditor(c.script);
+    EXPECT_EQ(input::RemainingScript(), "");
+    const OrderList& now = g_song.order;
+    EXPECT_EQ(now.length, c.expected_length);
+    for (size_t i = 0; i < c.expected_start.size(); ++i) EXPECT_EQ(now.entries[i], c.expected_start[i]) << i;
+    // Further on, every entry sits where the insert or the delete moved it.
+    for (int i = 20; i < kOrderPositions - 1; ++i) {
+      ASSERT_EQ(now.entries[i], before.entries[i - c.moved]) << i;
+    }
+    if (c.moved < 0) {
+      EXPECT_EQ(now.entries[kOrderPositions - 1], 0);
+    }
+  }
+}
+
+TEST(SequenceEditor, InsAt128PositionsSaysWhy) {
+  MakeSong(2, 128);
+  const std::string shot = testing::TempDir() + "sequence_full.png";
+  RunEditor("key Ins\nshot " + shot + "\nkey Space");
+  EXPECT_TRUE(testing_screen::ShotShowsText(shot, 103, 106,
+                                            "The Song has 128 Positions, the Most it Can Hold.",
+                                            gfx::kWhite));
+  std::remove(shot.c_str());
 }
 
 TEST(SequenceEditor, CursorStopsAtLastPositionAndAtZero) {

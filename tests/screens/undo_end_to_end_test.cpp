@@ -104,6 +104,7 @@ TEST_F(UndoOnScreens, PatternEditorEdits) {
       {"octave stepped by a held right button", "2",
        "key Alt+O\ntext 1\nkey Enter\nhold 500 227 6 right\n", 2, ""},
       {"zoom panel drag on the period", "2", "drag 611 400 611 360 8\n", 1, ""},
+      {"whole pattern copied over the next", "2", "key Ctrl+C\nkey ;\nkey Ctrl+V\n", 1, ""},
   });
 }
 
@@ -112,6 +113,8 @@ TEST_F(UndoOnScreens, SequenceEditorEdits) {
       {"entry and length", "3", "key B\ntext 2\nkey Enter\nkey .\nkey T\ntext 30\nkey Enter\n",
        2, ""},
       {"entry stepped by a held button", "3", "key .\nhold 120 80 5\n", 1, ""},
+      {"position inserted and another deleted", "3", "key .\nkey Ins\nkey .\nkey .\nkey Del\n", 2,
+       ""},
   });
 }
 
