@@ -1,6 +1,7 @@
-// The SDL2 window: presents the framebuffer scaled by TRAXEL_SCALE through the window surface
-// with the pointer drawn on top in software, and turns SDL events into mouse-driver input and
-// PC key bytes. The framebuffer, the driver and the keyboard buffer belong to others.
+// The SDL2 window: presents the framebuffer at the largest whole scale that fits the window (or
+// TRAXEL_SCALE's), centred on black, through the window surface with the pointer drawn on top
+// in software; F11 and Alt+Enter switch full screen. Turns SDL events into mouse-driver input
+// and PC key bytes. The framebuffer, the driver and the keyboard buffer belong to others.
 #include <SDL2/SDL.h>
 #include <dlfcn.h>
 #include <unistd.h>
@@ -18,18 +19,19 @@
 #include "platform/input.h"
 #include "platform/key_combos.h"
 #include "platform/machine.h"
+#include "platform/window_layout.h"
 
 namespace backend {
 namespace {
 
 constexpr uint32_t kFrameMilliseconds = 17;  // at most 60 presents a second
-constexpr int kDefaultScale = 2;
 constexpr int kMaxScale = 8;
 
 struct Window {
   bool video = false;
   SDL_Window* window = nullptr;
-  int scale = kDefaultScale;
+  int fixed_scale = 0;  // TRAXEL_SCALE, as far as the window has room for it; 0: what fits
+  layout::Layout placed;
   uint64_t presented_frame = 0;
   uint64_t presented_pointer = 0;
   bool presented_once = false;
@@ -92,30 +94,27 @@ bool LendComposeCache() {
 // Room above and around the window for the window manager's frame and title bar.
 constexpr int kFrameRoom = 48;
 
-bool Fits(int scale, const SDL_Rect& usable) {
-  return gfx::kWidth * scale <= usable.w && gfx::kHeight * scale + kFrameRoom <= usable.h;
-}
-
-// TRAXEL_SCALE when it is a whole number from 1 to 8, else the default; then as large as that
-// but no larger than the screen has room for, title bar included. A scale not taken as asked
-// is said on standard error.
+// The scale the window opens at: the largest that the usable desktop area has room for, title
+// bar included, or TRAXEL_SCALE when it is a whole number from 1 to 8 (then kept on resizes),
+// as large as that but no larger than the room. A scale not taken as asked is said on
+// standard error.
 int Scale() {
+  SDL_Rect usable{0, 0, gfx::kWidth, gfx::kHeight + kFrameRoom};
+  SDL_GetDisplayUsableBounds(0, &usable);
+  const int room = layout::FittingScale(usable.w, usable.h - kFrameRoom);
   const char* text = std::getenv("TRAXEL_SCALE");
-  int scale = kDefaultScale;
   bool asked = false;
   bool unusable = false;
+  int wanted = 0;
   if (text != nullptr && *text != '\0') {
     char* end = nullptr;
     const long value = std::strtol(text, &end, 10);
     asked = *end == '\0' && value >= 1 && value <= kMaxScale;
     unusable = !asked;
-    if (asked) scale = static_cast<int>(value);
+    if (asked) wanted = static_cast<int>(value);
   }
-  const int wanted = scale;
-  SDL_Rect usable{};
-  if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
-    while (scale > 1 && !Fits(scale, usable)) --scale;
-  }
+  const int scale = asked ? std::min(wanted, room) : room;
+  if (asked) w.fixed_scale = wanted;  // a larger window (full screen) may have room for it
   if (unusable) {
     std::fprintf(stderr, "traxel: TRAXEL_SCALE=%s is not a whole number from 1 to %d; the window "
                  "is scaled by %d\n", text, kMaxScale, scale);
@@ -149,33 +148,34 @@ void MapPalette(const SDL_Surface* surface) {
 
 template <typename Pixel>
 void ScaleSpan(const uint8_t* row, int x1, int x2, uint8_t* out) {
-  Pixel* pixel = reinterpret_cast<Pixel*>(out) + x1 * w.scale;
+  Pixel* pixel = reinterpret_cast<Pixel*>(out) + x1 * w.placed.scale;
   for (int x = x1; x <= x2; ++x) {
     const Pixel value = static_cast<Pixel>(shown.mapped[row[x]]);
-    for (int s = 0; s < w.scale; ++s) *pixel++ = value;
+    for (int s = 0; s < w.placed.scale; ++s) *pixel++ = value;
   }
 }
 
 void ScaleSpan24(const uint8_t* row, int x1, int x2, uint8_t* out) {
-  uint8_t* pixel = out + x1 * w.scale * 3;
+  uint8_t* pixel = out + x1 * w.placed.scale * 3;
   for (int x = x1; x <= x2; ++x) {
-    for (int s = 0; s < w.scale; ++s, pixel += 3) SDL_memcpy(pixel, &shown.mapped[row[x]], 3);
+    for (int s = 0; s < w.placed.scale; ++s, pixel += 3) SDL_memcpy(pixel, &shown.mapped[row[x]], 3);
   }
 }
 
 // Columns x1..x2 of one picture row onto the surface, scaled.
 void DrawSpan(SDL_Surface* surface, int y, const uint8_t* row, int x1, int x2) {
-  uint8_t* first = static_cast<uint8_t*>(surface->pixels) + y * w.scale * surface->pitch;
   const int bpp = surface->format->BytesPerPixel;
+  uint8_t* first = static_cast<uint8_t*>(surface->pixels) +
+                   (w.placed.top + y * w.placed.scale) * surface->pitch + w.placed.left * bpp;
   switch (bpp) {
     case 4: ScaleSpan<uint32_t>(row, x1, x2, first); break;
     case 2: ScaleSpan<uint16_t>(row, x1, x2, first); break;
     case 1: ScaleSpan<uint8_t>(row, x1, x2, first); break;
     default: ScaleSpan24(row, x1, x2, first); break;  // little-endian 24-bit surfaces
   }
-  const size_t offset = static_cast<size_t>(x1 * w.scale * bpp);
-  const size_t bytes = static_cast<size_t>((x2 - x1 + 1) * w.scale * bpp);
-  for (int s = 1; s < w.scale; ++s) {
+  const size_t offset = static_cast<size_t>(x1 * w.placed.scale * bpp);
+  const size_t bytes = static_cast<size_t>((x2 - x1 + 1) * w.placed.scale * bpp);
+  for (int s = 1; s < w.placed.scale; ++s) {
     SDL_memcpy(first + s * surface->pitch + offset, first + offset, bytes);
   }
 }
@@ -190,10 +190,13 @@ void Draw(bool all) {
     all = true;
     shown.surface = surface;
   }
-  if (all) MapPalette(surface);
+  if (all) {
+    MapPalette(surface);
+    SDL_FillRect(surface, nullptr, shown.mapped[gfx::kBlack]);  // the border around the picture
+  }
   const input::PointerPicture pointer = input::CurrentPointer();
-  const int rows = std::min(gfx::kHeight, surface->h / w.scale);
-  const int columns = std::min(gfx::kWidth, surface->w / w.scale);
+  const int rows = std::min(gfx::kHeight, (surface->h - w.placed.top) / w.placed.scale);
+  const int columns = std::min(gfx::kWidth, (surface->w - w.placed.left) / w.placed.scale);
   SDL_Rect rects[gfx::kHeight / kBandRows + 1];
   int rect_count = 0;
   for (int band = 0; band < rows; band += kBandRows) {
@@ -217,8 +220,9 @@ void Draw(bool all) {
       right = std::max(right, x2);
     }
     if (right < 0) continue;
-    rects[rect_count++] = SDL_Rect{left * w.scale, band * w.scale, (right - left + 1) * w.scale,
-                                   (band_end - band) * w.scale};
+    const int scale = w.placed.scale;
+    rects[rect_count++] = SDL_Rect{w.placed.left + left * scale, w.placed.top + band * scale,
+                                   (right - left + 1) * scale, (band_end - band) * scale};
   }
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
   if (all) {
@@ -231,7 +235,9 @@ void Draw(bool all) {
 // Only while the pointer is over the window: a pointer elsewhere on the desktop is the user's.
 void WarpPointer(int x, int y) {
   if (w.window == nullptr || SDL_GetMouseFocus() != w.window) return;
-  SDL_WarpMouseInWindow(w.window, x * w.scale + w.scale / 2, y * w.scale + w.scale / 2);
+  int window_x = 0, window_y = 0;
+  layout::ToWindow(w.placed, x, y, window_x, window_y);
+  SDL_WarpMouseInWindow(w.window, window_x, window_y);
 }
 
 bool Push(uint8_t first, uint8_t second = 0) {
@@ -309,9 +315,37 @@ uint8_t Modifiers(uint16_t mod, bool any_alt) {
   return modifiers;
 }
 
+// The picture's scale and place for the window's size as it is now.
+void PlacePicture() {
+  int width = 0, height = 0;
+  SDL_GetWindowSize(w.window, &width, &height);
+  w.placed = layout::Place(width, height, w.fixed_scale);
+}
+
+// F11 and Alt+Enter are the window's own: full screen on the desktop's resolution, and back.
+bool FullScreenKey(const SDL_Keysym& key) {
+  const bool modifiers = (key.mod & (KMOD_SHIFT | KMOD_CTRL | KMOD_ALT | KMOD_GUI)) != 0;
+  if (key.sym == SDLK_F11) return !modifiers;
+  const bool enter = key.sym == SDLK_RETURN || key.scancode == SDL_SCANCODE_KP_ENTER;
+  return enter && (key.mod & KMOD_ALT) && !(key.mod & (KMOD_SHIFT | KMOD_CTRL | KMOD_GUI));
+}
+
+void ToggleFullScreen() {
+  const bool full = (SDL_GetWindowFlags(w.window) & SDL_WINDOW_FULLSCREEN) != 0;
+  if (SDL_SetWindowFullscreen(w.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+    std::fprintf(stderr, "traxel: cannot switch full screen: %s\n", SDL_GetError());
+  }
+  PlacePicture();
+  Present(PresentMode::kAll);
+}
+
 // Keys that type a character arrive as text events, unless Ctrl or Alt is held: then the
 // combination's code goes in instead (or nothing), and the text is dropped.
 bool KeyDown(const SDL_Keysym& key) {
+  if (FullScreenKey(key)) {
+    ToggleFullScreen();
+    return false;
+  }
   if (key.sym == SDLK_F12 && !(key.mod & KMOD_SHIFT)) {
     Screenshot();
     return false;
@@ -359,11 +393,15 @@ bool Translate(const SDL_Event& event) {
         input::ReleaseAllButtons();  // the release may happen in another window
         return true;
       }
-      if (event.window.event == SDL_WINDOWEVENT_EXPOSED) Present(PresentMode::kAll);
+      if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) PlacePicture();
+      if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+          event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        Present(PresentMode::kAll);
+      }
       return false;
     case SDL_MOUSEMOTION: {
-      const int x = event.motion.x / w.scale;
-      const int y = event.motion.y / w.scale;
+      int x = 0, y = 0;
+      layout::ToPicture(w.placed, event.motion.x, event.motion.y, x, y);
       input::FeedMotion(x, y);
       // The drawn pointer stopped at a limit: the real one stops there with it.
       const input::PointerPicture pointer = input::CurrentPointer();
@@ -371,11 +409,13 @@ bool Translate(const SDL_Event& event) {
       return true;
     }
     case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP:
-      input::FeedButton(DriverButton(event.button.button), event.type == SDL_MOUSEBUTTONDOWN,
-                        event.button.x / w.scale, event.button.y / w.scale,
+    case SDL_MOUSEBUTTONUP: {
+      int x = 0, y = 0;
+      layout::ToPicture(w.placed, event.button.x, event.button.y, x, y);
+      input::FeedButton(DriverButton(event.button.button), event.type == SDL_MOUSEBUTTONDOWN, x, y,
                         PressTime(event.button.timestamp));
       return true;
+    }
     case SDL_TEXTINPUT: {
       if (w.drop_text) {
         w.drop_text = false;
@@ -432,13 +472,15 @@ bool StartVideo() {
 bool OpenWindow() {
   if (w.window != nullptr) return true;
   if (!StartVideo()) return false;
-  w.scale = Scale();
+  const int scale = Scale();
   w.window = SDL_CreateWindow("TRAXEL", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                              gfx::kWidth * w.scale, gfx::kHeight * w.scale, 0);
+                              gfx::kWidth * scale, gfx::kHeight * scale, SDL_WINDOW_RESIZABLE);
   if (w.window == nullptr) {
     std::fprintf(stderr, "traxel: cannot open a window: %s\n", SDL_GetError());
     return false;
   }
+  SDL_SetWindowMinimumSize(w.window, gfx::kWidth, gfx::kHeight);
+  PlacePicture();
   SDL_ShowCursor(SDL_DISABLE);  // the pointer is the driver's, drawn with the picture
   SDL_StartTextInput();
   w.presented_once = false;

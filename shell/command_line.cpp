@@ -78,7 +78,8 @@ std::string UsageText() {
          "\n"
          "On every screen F5 plays the song (in the sequence editor from the cursor),\n"
          "F6 loops the current pattern, F7 plays the selected sample and F8 stops.\n"
-         "Alt+W on the main screen writes the song as NAME.WAV beside the selected module.\n";
+         "Alt+W on the main screen writes the song as NAME.WAV beside the selected module.\n"
+         "F11 or Alt+Enter switches the window to full screen and back.\n";
 }
 
 std::string VersionText() { return std::string("traxel ") + kVersionText + "\n"; }

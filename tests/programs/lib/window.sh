@@ -2,9 +2,11 @@
 # they start (set traxel_pid for a traxel running in the background), and a private display.
 work=$(mktemp -d)
 xvfb_pid=""
+wm_pid=""
 traxel_pid=""
 window_cleanup() {
   [ -n "$traxel_pid" ] && kill "$traxel_pid" 2>/dev/null
+  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
   rm -rf "$work"
 }
@@ -31,10 +33,25 @@ start_xvfb() {
   return 1
 }
 
+# start_window_manager: openbox on $DISPLAY (resizing, full screen and frames as on a desktop);
+# false when it is not installed or does not start.
+start_window_manager() {
+  command -v openbox >/dev/null || return 1
+  HOME="$work" openbox --sm-disable >/dev/null 2>&1 &
+  wm_pid=$!
+  for _ in $(seq 1 50); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+    kill -0 "$wm_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  wm_pid=""
+  return 1
+}
+
 # wait_for_window: waits up to 20 seconds for traxel's window, sets $window and focuses it;
 # false when none appeared.
 wait_for_window() {
-  window=$(timeout 20 xdotool search --sync --name '^TRAXEL$' 2>/dev/null | head -1)
+  window=$(timeout 20 xdotool search --sync --name '^TRAXEL( |$)' 2>/dev/null | head -1)
   [ -n "$window" ] || return 1
   xdotool windowfocus --sync "$window" 2>/dev/null
   return 0
