@@ -43,6 +43,7 @@ struct OpenSlot {
   int fd = -1;
   std::string owned_host_path;  // set for a file this run created new
   std::string replaces;         // for a replacement: the host file it is to take the place of
+  std::string host_path;        // the host file the handle was opened on
 };
 std::vector<OpenSlot> g_open(kMaxOpenFiles);  // by handle - kFirstHandle
 
@@ -474,10 +475,11 @@ int* Slot(FileHandle handle) {
   return &g_open[index].fd;
 }
 
-int TakeHandle(int fd, FileHandle& handle, const std::string& owned_host_path = "") {
+int TakeHandle(int fd, FileHandle& handle, const std::string& owned_host_path = "",
+               const std::string& host_path = "") {
   for (int i = 0; i < kMaxOpenFiles; ++i) {
     if (g_open[i].fd >= 0) continue;
-    g_open[i] = {fd, owned_host_path, ""};
+    g_open[i] = {fd, owned_host_path, "", host_path.empty() ? owned_host_path : host_path};
     handle = kFirstHandle + i;
     return kOk;
   }
@@ -805,7 +807,7 @@ int OpenFile(const std::string& dos_path, FileHandle& handle, Access access) {
   if (!read_only && IsHostReadOnly(place.host_path, info)) return kAccessDenied;
   const int fd = open(place.host_path.c_str(), (read_only ? O_RDONLY : O_RDWR) | O_CLOEXEC);
   if (fd < 0) return ErrnoResult(kAccessDenied);
-  return TakeHandle(fd, handle);
+  return TakeHandle(fd, handle, "", place.host_path);
 }
 
 int CreateFile(const std::string& dos_path, FileHandle& handle) {
@@ -817,7 +819,7 @@ int CreateFile(const std::string& dos_path, FileHandle& handle) {
   if (!S_ISREG(info.st_mode) || IsHostReadOnly(place.host_path, info)) return kAccessDenied;
   const int fd = open(place.host_path.c_str(), O_RDWR | O_TRUNC | O_CLOEXEC);
   if (fd < 0) return ErrnoResult(kAccessDenied);
-  return TakeHandle(fd, handle);
+  return TakeHandle(fd, handle, "", place.host_path);
 }
 
 int CreateNewFile(const std::string& dos_path, FileHandle& handle) {
@@ -1021,6 +1023,68 @@ bool FileExists(const std::string& dos_path) {
   struct stat info;
   return Resolve(dos_path, Last::kMustExist, place) == kOk &&
          stat(place.host_path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
+}
+
+namespace {
+
+bool IdentityOf(const std::string& host_path, const struct stat& info, FileIdentity& identity) {
+  identity = FileIdentity{};
+  if (!S_ISREG(info.st_mode)) return false;
+  identity.host_path = host_path;
+  identity.device = static_cast<uint64_t>(info.st_dev);
+  identity.inode = static_cast<uint64_t>(info.st_ino);
+  identity.size = static_cast<int64_t>(info.st_size);
+  identity.modified_ns = static_cast<int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+  return true;
+}
+
+}  // namespace
+
+bool IdentifyHostFile(const std::string& host_path, FileIdentity& identity) {
+  identity = FileIdentity{};
+  const std::string path = NormalHostPath(host_path);
+  struct stat info;
+  return !path.empty() && stat(path.c_str(), &info) == 0 && IdentityOf(path, info, identity);
+}
+
+bool IdentifyFile(const std::string& dos_path, FileIdentity& identity) {
+  identity = FileIdentity{};
+  Resolved place;
+  return Resolve(dos_path, Last::kMustExist, place) == kOk &&
+         IdentifyHostFile(place.host_path, identity);
+}
+
+bool IdentifyOpenFile(FileHandle handle, FileIdentity& identity) {
+  identity = FileIdentity{};
+  int* fd = Slot(handle);
+  struct stat info;
+  if (!fd || fstat(*fd, &info) != 0) return false;
+  return IdentityOf(g_open[handle - kFirstHandle].host_path, info, identity);
+}
+
+std::string DosPathOfFile(const FileIdentity& identity) {
+  std::string dos_path;
+  if (identity.empty() || !DosPathOfHost(identity.host_path, dos_path)) return "";
+  return ShortDosPath(dos_path);
+}
+
+std::string IdentityText(const FileIdentity& identity) {
+  return std::to_string(identity.device) + " " + std::to_string(identity.inode) + " " +
+         std::to_string(identity.size) + " " + std::to_string(identity.modified_ns) + " " +
+         identity.host_path;
+}
+
+bool IdentityFromText(const std::string& text, FileIdentity& identity) {
+  identity = FileIdentity{};
+  unsigned long long device = 0, inode = 0;
+  long long size = 0, modified = 0;
+  int used = 0;
+  if (std::sscanf(text.c_str(), "%llu %llu %lld %lld %n", &device, &inode, &size, &modified,
+                  &used) != 4 ||
+      used <= 0 || static_cast<std::size_t>(used) >= text.size() || text[used] != '/')
+    return false;
+  identity = {text.substr(static_cast<std::size_t>(used)), device, inode, size, modified};
+  return true;
 }
 
 int GetAttributes(const std::string& dos_path, uint8_t& attribute, int32_t& size) {

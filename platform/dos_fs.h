@@ -161,6 +161,37 @@ bool DosPathOfHost(const std::string& host_path, std::string& dos_path);
 std::string FullDosPath(const std::string& dos_path);
 bool FileExists(const std::string& dos_path);
 
+// Which host file a name stood for, and how it was then: the file itself is its device and
+// inode; a change by another program shows in its size or modification time. Kept beside a
+// DOS name so that the editor notices when the name has come to mean another file.
+struct FileIdentity {
+  std::string host_path;  // absolute; empty: no file
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  int64_t size = 0;
+  int64_t modified_ns = 0;
+  bool empty() const { return host_path.empty(); }
+  bool SameFile(const FileIdentity& other) const {
+    return !empty() && device == other.device && inode == other.inode;
+  }
+  // The same file, and nothing changed in it.
+  bool Unchanged(const FileIdentity& other) const {
+    return SameFile(other) && size == other.size && modified_ns == other.modified_ns;
+  }
+};
+// The regular file a DOS path names now (through a link, the file it leads to); false, and
+// an empty identity, when nothing regular is there.
+bool IdentifyFile(const std::string& dos_path, FileIdentity& identity);
+bool IdentifyHostFile(const std::string& host_path, FileIdentity& identity);
+// The file an open handle reads or writes, as it is now.
+bool IdentifyOpenFile(FileHandle handle, FileIdentity& identity);
+// The DOS path that names exactly this host file now (its 8.3 form or its alias at this
+// moment, a long folder on a drive of its own); empty when no drive reaches it.
+std::string DosPathOfFile(const FileIdentity& identity);
+// One line of text for an identity ("DEVICE INODE SIZE TIME PATH"), for a restarted editor.
+std::string IdentityText(const FileIdentity& identity);
+bool IdentityFromText(const std::string& text, FileIdentity& identity);
+
 // Real folders have long paths; the editor's texts hold 79 characters. These give a DOS form
 // whose folder part is at most 64 characters and that names the same folder or file: a longer
 // folder gets a drive of its own (one whose root it already is, or the next free letter from

@@ -43,6 +43,12 @@ struct MainScreenState {
   bool quit = false;
   ListBoxFlags paging;
   HotZoneList zones;
+  // The host file the selected entry stood for when it was selected, so that a name that
+  // comes to mean another file (aliases move when other files come) is not saved into.
+  dos::FileIdentity chosen;
+  int chosen_position = 0;
+  unsigned list_version = 0;
+  unsigned chosen_version = 0;
 };
 
 struct Button {
@@ -90,6 +96,7 @@ void Rebuild(MainScreenState& state) {
   state.top = 1;
   state.selected = 1;
   state.redraw_frame = true;
+  ++state.list_version;
 }
 
 // The entry at the selected position becomes current; nullptr when the list is empty.
@@ -103,6 +110,48 @@ std::string FullPathOf(const std::string& name) {
   return UpperCase(PathInCurrentDirectory(name));
 }
 
+void ShowPosition(MainScreenState& state, int position) {
+  state.selected = position;
+  state.top = position > kListRows ? position - kListRows + 1 : 1;
+  state.redraw_frame = true;
+}
+
+// Selects the entry that is this host file (not another of the same 8.3 form or case).
+bool SelectFile(MainScreenState& state, const dos::FileIdentity& file) {
+  for (int position = 1; position <= state.list.count(); ++position) {
+    dos::FileIdentity entry;
+    if (dos::IdentifyFile(state.list.entries[position - 1].name, entry) && entry.SameFile(file)) {
+      ShowPosition(state, position);
+      return true;
+    }
+  }
+  return false;
+}
+
+// Remembers which file the selected entry names whenever the selection or the list changes.
+void NoteSelection(MainScreenState& state) {
+  if (state.chosen_position == state.selected && state.chosen_version == state.list_version) return;
+  state.chosen_position = state.selected;
+  state.chosen_version = state.list_version;
+  const FileEntry* entry = SelectedEntry(state);
+  if (entry == nullptr || !dos::IdentifyFile(entry->name, state.chosen)) state.chosen = {};
+}
+
+// The song's own folder, with its file selected: where a module from the command line or the
+// desktop opens. False when the song has no file a drive reaches.
+bool OpenOnSongFile(MainScreenState& state) {
+  if (!g_song.loaded || g_song.file.empty()) return false;
+  const std::string path = dos::DosPathOfFile(g_song.file);
+  if (path.empty()) return false;
+  std::string folder = SplitPath(path).directory;
+  if (folder.size() > 3 && folder.back() == '\\') folder.pop_back();
+  if (dos::ChangeDirectory(folder) != dos::kOk) return false;
+  dos::SetCurrentDrive(folder[0] - 'A');
+  Rebuild(state);
+  SelectFile(state, g_song.file);
+  return true;
+}
+
 void GoHome() {
   ChangeDirectoryQuiet(g_settings.goto_mod_dir ? g_settings.paths[kModsDir].str()
                                                : g_start.start_directory.str());
@@ -113,8 +162,7 @@ void Resume(MainScreenState& state) {
   if (g_start.resume_entry.empty()) return;
   for (int position = 1; position <= state.list.count(); ++position) {
     if (state.list.entries[position - 1].name == g_start.resume_entry.str()) {
-      state.selected = position;
-      state.top = position > kListRows ? position - kListRows + 1 : 1;
+      ShowPosition(state, position);
     }
   }
   g_start.resume_entry = "";
@@ -135,10 +183,16 @@ bool Untitled(const std::string& name) {
   return name.find_first_not_of(std::string(" \0", 2)) == std::string::npos;
 }
 
+// The song's title, and the file it came from or was saved as.
 std::string SongLine() {
   if (!g_song.loaded) return "No Mod File Loaded";
-  if (Untitled(g_song.name.str())) return "This Mod File has No Name";
-  return "Current Mod File is " + g_song.name.str();
+  std::string line = Untitled(g_song.name.str()) ? "This Mod File has No Name"
+                                                 : "Current Mod File is " + g_song.name.str();
+  const std::string& host = g_song.file.host_path;
+  if (host.empty()) return line;
+  line.erase(line.find_last_not_of(std::string(" \0", 2)) + 1);  // the title's padding
+  line += "  (" + host.substr(host.rfind('/') + 1) + ")";
+  return line.size() > kStatusCharacters ? line.substr(0, kStatusCharacters) : line;
 }
 
 std::string DirectoryLine() {
@@ -263,7 +317,16 @@ void Load(MainScreenState& state) {
 // folder), a name the user types for a new file here. Empty when there is none.
 std::string SaveTarget(MainScreenState& state) {
   const FileEntry* entry = SelectedEntry(state);
-  if (entry != nullptr && !IsDirectory(entry->name)) return FullPathOf(entry->name);
+  if (entry != nullptr && !IsDirectory(entry->name)) {
+    const std::string path = FullPathOf(entry->name);
+    dos::FileIdentity now;
+    // The name now means another file: the file the user selected is the one saved into.
+    if (!state.chosen.empty() && !(dos::IdentifyFile(path, now) && now.SameFile(state.chosen))) {
+      const std::string chosen = dos::DosPathOfFile(state.chosen);
+      if (!chosen.empty()) return chosen;
+    }
+    return path;
+  }
   if (!g_song.loaded) return "";
   MessagePrompt(100, 50, "Enter a File Name for the Mod File");
   std::string answer = InputText(100, 100, 45);
@@ -289,10 +352,13 @@ void Save(MainScreenState& state) {
   // A rename at the overwrite question writes another file: that one is packed.
   const std::string written = SequenceCheck() ? SaveModule(path) : "";
   NoteSave(g_song.saved);
+  if (!written.empty() && g_song.saved) SetSongFile(written);
   if (!written.empty() && !IsCompressedName(written) && g_song.saved) {
     HandOffCompression(written, CompressionStep::kAdd);
   }
   Rebuild(state);
+  // The song's file stays selected, so that the next S saves it again.
+  if (!written.empty() && g_song.saved) SelectFile(state, g_song.file);
   state.redraw_status = true;
 }
 
@@ -434,13 +500,18 @@ void Enter(MainScreenState& state) {
   // The temporary module was named relative to the directory current now; keep its full path
   // so that browsing elsewhere never deletes a file of the same name there.
   if (g_start.delete_module) g_start.load_path = dos::FullDosPath(g_start.load_path);
-  if (g_start.resume_directory.empty()) GoHome();
-  else ChangeDirectoryQuiet(g_start.resume_directory);
-  g_start.resume_directory = "";
   state.mask = "*.MOD";
   InitFileList(state.list);
-  Rebuild(state);
-  Resume(state);
+  if (!g_start.resume_directory.empty()) {
+    ChangeDirectoryQuiet(g_start.resume_directory);
+    Rebuild(state);
+    Resume(state);
+  } else if (!OpenOnSongFile(state)) {
+    GoHome();
+    Rebuild(state);
+  }
+  g_start.resume_directory = "";
+  g_start.resume_entry = "";
   SetArrowPointer();
 }
 
@@ -452,6 +523,7 @@ void MainFileScreen() {
   EventInfo info;
   while (!state.quit) {
     MouseHide();
+    NoteSelection(state);
     DrawPass(state);
     RegisterZones(state);
     MouseShow();

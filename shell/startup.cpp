@@ -93,6 +93,7 @@ struct Resume {
   bool unsaved = false;
   std::string directory, entry, kept;
   std::vector<std::string> notes;
+  dos::FileIdentity file;
 };
 
 Resume g_resume;
@@ -113,6 +114,7 @@ void ReadResume() {
     if (key == "select") g_resume.entry = value;
     if (key == "kept") g_resume.kept = value;
     if (key == "note") g_resume.notes.push_back(value);
+    if (key == "file") dos::IdentityFromText(value, g_resume.file);
   }
 }
 
@@ -121,6 +123,7 @@ void ApplyResume() {
   g_start.kept_module = g_resume.kept;
   g_start.resume_directory = g_resume.directory;
   g_start.resume_entry = g_resume.entry;
+  if (!g_resume.file.empty()) g_song.file = g_resume.file;
 }
 
 void LoadCommandLineModule(const CommandLine& command_line) {

@@ -202,6 +202,8 @@ std::string ResumeText(bool was_saved, const std::string& selected_entry,
   std::string kept = g_start.kept_module.str();
   if (g_start.delete_module && !SamePath(g_start.load_path, swap_file)) kept = g_start.load_path.str();
   if (!kept.empty()) text += "kept=" + dos::FullDosPath(kept) + "\n";
+  // The song comes back from the swap file, but its own file stays the one Save writes.
+  if (!g_song.file.empty()) text += "file=" + dos::IdentityText(g_song.file) + "\n";
   return text;
 }
 

@@ -44,7 +44,8 @@ struct ContinuationRecord {
   std::string dos_path;  // full DOS path of the file
   std::string contents;  // the bytes written, CR LF line ends
   // What the restarted editor needs to come back as the user left it: lines "unsaved",
-  // "directory=", "select=", "kept=" (and "note=" lines the interpreter adds).
+  // "directory=", "select=", "kept=", "file=" (the song's own file) and "note=" lines the
+  // interpreter adds.
   std::string resume;
   // After unpacking: the module the archiver is to write, which the restarted editor loads.
   std::string unpacked_module;

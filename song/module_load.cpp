@@ -248,6 +248,7 @@ bool ReadModule(const std::string& path, int sample_count, int32_t& missing_byte
       !ReadSampleData(read, sample_count)) {
     return FailRead(read);
   }
+  dos::IdentifyOpenFile(read.module, g_song.file);  // the file read, whatever its name now
   CloseIfOpen(read.module);
   g_song.saved = true;
   ChangeDirectoryQuiet(read.remembered_directory);
@@ -326,6 +327,7 @@ bool LoadModule(const std::string& path) {
   dos::Operation operation;  // the file work of the load, once the hand-off is done
   const int sample_count = ProbeModule(path);
   g_song.sample_count = static_cast<uint8_t>(sample_count);
+  g_song.file = dos::FileIdentity{};
   bool loaded = false;
   if (sample_count != 0) {
     int32_t missing_bytes = 0;

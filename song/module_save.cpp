@@ -58,11 +58,33 @@ bool FileOpens(const std::string& path) {
   return true;
 }
 
+// The path as a question shows it: with the host file's own name when that is a long one.
+std::string ShownPath(const std::string& path) {
+  std::string host;
+  if (!dos::HostPath(path, host)) return path;
+  const std::string name = UpperCase(host.substr(host.rfind('/') + 1));
+  const PathParts parts = SplitPath(path);
+  return name == parts.base + parts.extension ? path : parts.directory + name;
+}
+
+// The song's own file, changed by another program (another editor's save) since the song was
+// loaded from it or saved into it.
+bool ChangedOnDisk(const std::string& path) {
+  dos::FileIdentity now;
+  if (g_song.file.empty() || !dos::IdentifyFile(path, now)) return false;
+  const bool songs_file = now.host_path == g_song.file.host_path || now.SameFile(g_song.file);
+  return songs_file && !now.Unchanged(g_song.file);
+}
+
 // The overwrite question, with a new name as often as the user asks for one. False: aborted.
 bool ConfirmTarget(std::string& path) {
   for (;;) {
+    if (ChangedOnDisk(path)) {
+      return AskYesNo(100, 50, " ! " + FilePart(ShownPath(path)) +
+                                   " Changed on Disk Since Loaded - Overwrite (Y/N) ? ");
+    }
     if (!FileOpens(path) || IsSwapFileName(path)) return true;
-    MessageKey(100, 50, "* WARNING *   " + path + " ");
+    MessageKey(100, 50, "* WARNING *   " + ShownPath(path) + " ");
     if (MessageKey(100, 50, "* WARNING *   That file exists.  Overwrite  (Y/N)  ?") == 'Y') {
       return true;
     }

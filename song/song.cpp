@@ -34,6 +34,7 @@ void InitialiseSongState() {
   g_song.name.clear();
   g_song.stored_name.clear();
   g_song.signature.clear();
+  g_song.file = dos::FileIdentity{};
   g_song.loaded = false;
   g_song.saved = false;
 }
@@ -158,10 +159,15 @@ void NewSong() {
   g_song.name = "Brimwork";
   g_song.stored_name.clear();
   g_song.signature.clear();
+  g_song.file = dos::FileIdentity{};
   AddEmptyPattern();
   g_song.loaded = true;
   g_song.saved = true;
   g_song.order.restart = 120;
+}
+
+void SetSongFile(const std::string& dos_path) {
+  dos::IdentifyFile(dos_path, g_song.file);
 }
 
 void RenameSong() {

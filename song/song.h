@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos_fs.h"
 #include "ui/text.h"
 
 struct NoteCell {
@@ -76,6 +77,11 @@ struct Song {
   std::string stored_name;
   // The signature a 31-sample module was loaded with; empty: saving writes signature entry 1.
   Text<4> signature;
+  // The song's own file: the module file on disk it was loaded from or last saved as (its
+  // host path, device, inode, size and time). The main screen opens on it and Save writes
+  // it back; Alt+W names the WAV after it ("My Song.mod" -> "My Song.wav"). Empty for a new
+  // song and after a failed load.
+  dos::FileIdentity file;
   int pattern_count() const { return static_cast<int>(patterns.size()); }
 };
 
@@ -112,4 +118,6 @@ void InsertPatternAt(int n, const Pattern& pattern);
 Pattern* CurrentPattern();
 Pattern* PatternAt(int n);  // nullptr past the end
 void NewSong();
+// The song's file becomes the one a DOS path names now (after a load or a save into it).
+void SetSongFile(const std::string& dos_path);
 void RenameSong();

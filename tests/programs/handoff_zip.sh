@@ -67,8 +67,10 @@ TRAXEL_INPUT=script.txt "$traxel" "$work/mods/song.zip" < /dev/null > out.txt ||
 # Saving with the archive's own entry selected packs the module into it, never over it.
 rm -f mods/song.mod
 (cd mods && zip -q -j other.zip ../original.mod)
-printf 'key S\nkey Q\n' > script.txt  # OTHER.ZIP is the first entry
-TRAXEL_INPUT=script.txt "$traxel" "$work/original.mod" < /dev/null > out.txt || fail "archive save exits $?: $(cat out.txt)"
+cp original.mod mods/keep.mod
+printf 'key Down\nkey S\nkey Q\n' > script.txt  # the song's KEEP.MOD first, then OTHER.ZIP
+TRAXEL_INPUT=script.txt "$traxel" "$work/mods/keep.mod" < /dev/null > out.txt || fail "archive save exits $?: $(cat out.txt)"
+rm -f mods/keep.mod
 unzip -tq mods/other.zip > /dev/null || fail "module bytes went over the archive"
 unzip -l mods/other.zip | grep -q ' other.mod$' || fail "the module was not packed into the archive: $(unzip -l mods/other.zip)"
 [ -e mods/other.mod ] && fail "the packed module was kept beside the archive"

@@ -183,7 +183,8 @@ TEST_F(MainScreen, DoubleClickLoadsAndTheStatusNamesTheSong) {
 TEST_F(MainScreen, EnterAndLoadKeyLoadTheSelectedEntry) {
   Run("key Down\nkey Down\nkey Enter\nkey Q\n");
   EXPECT_EQ(Trimmed(g_song.name.str()), "x-mies");
-  Run("key Up\nkey l\nkey Q\n");
+  // The screen opens again on the song's own file, the third entry.
+  Run("key Up\nkey Up\nkey l\nkey Q\n");
   EXPECT_EQ(Trimmed(g_song.name.str()), "blue damage");
   Run("click 100 170\nkey Q\n");  // the Load button
   EXPECT_EQ(Trimmed(g_song.name.str()), "blue damage");
@@ -219,7 +220,8 @@ TEST_F(MainScreen, SaveUnderANewNameThroughRenameListsTheNewFile) {
   EXPECT_TRUE(fs::exists(root_ / "d" / "newsong.mod"));
   EXPECT_EQ(ReadHostFile(root_ / "d" / "octagon.mod"),
             ReadHostFile(fs::path(TRAXEL_FIXTURES) / "mods" / "octagon.mod"));
-  EXPECT_TRUE(TextShown(200, ListY(1), "NEWSONG .MOD", gfx::kWhite));
+  // The file saved is the song's now, and stays selected.
+  EXPECT_TRUE(TextShown(200, ListY(1), "NEWSONG .MOD", gfx::kGreen));
   const SongImage saved = ImageOfSong();
   ASSERT_TRUE(LoadModule("D:\\NEWSONG.MOD"));
   EXPECT_EQ(ImageOfSong(), saved);
