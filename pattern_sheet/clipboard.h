@@ -2,6 +2,8 @@
 // editor, across patterns, screens and loads. The block commands fill and read it.
 #pragma once
 
+#include <string>
+
 #include "song/song.h"
 
 struct Clipboard {
@@ -12,3 +14,8 @@ struct Clipboard {
 };
 
 Clipboard& TheClipboard();
+
+// The clipboard as one line of hex digits, for the editor started again after a hand-off; empty
+// when nothing is copied. Reading a line that is not one leaves the clipboard as it was.
+std::string ClipboardText();
+bool ReadClipboardText(const std::string& text);

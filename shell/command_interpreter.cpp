@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "pattern_sheet/clipboard.h"
 #include "platform/dos_fs.h"
 #include "platform/hand_off_lock.h"
 #include "platform/input.h"
@@ -268,6 +269,12 @@ bool RunLine(std::string line, BatchState& state, BatchOutcome& outcome) {
   return false;
 }
 
+// What was copied is still there in the editor started again.
+std::string ClipboardResumeLine() {
+  const std::string clipboard = ClipboardText();
+  return clipboard.empty() ? "" : "clipboard=" + clipboard + "\n";
+}
+
 [[noreturn]] void RestartEditor(const std::vector<std::string>& arguments, const std::string& resume) {
   process::Environment environment;
   environment.push_back({"TRAXEL_RESUME", resume});
@@ -349,5 +356,5 @@ void RunWrittenContinuation() {
       outcome.arguments = kept;
     }
   }
-  RestartEditor(outcome.arguments, record.resume + outcome.notes);
+  RestartEditor(outcome.arguments, record.resume + outcome.notes + ClipboardResumeLine());
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "pattern_sheet/clipboard.h"
 #include "pictures/pictures.h"
 #include "platform/dos_fs.h"
 #include "platform/graphics.h"
@@ -115,6 +116,7 @@ void ReadResume() {
     if (key == "kept") g_resume.kept = value;
     if (key == "note") g_resume.notes.push_back(value);
     if (key == "file") dos::IdentityFromText(value, g_resume.file);
+    if (key == "clipboard") ReadClipboardText(value);
   }
 }
 

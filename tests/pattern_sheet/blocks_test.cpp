@@ -253,3 +253,35 @@ TEST_F(Blocks, DuplicateAppendsACopyUntilThePatternLimit) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ClipboardText, RoundTripsAndRefusesWhatIsNoClipboard) {
+  Clipboard& clipboard = TheClipboard();
+  clipboard = Clipboard{};
+  EXPECT_EQ(ClipboardText(), "");
+  clipboard.rows = 2;
+  clipboard.tracks = 3;
+  clipboard.cells[1][2] = {'K', 2, 0xF, 0x7D, 31, 404};
+  clipboard.cells[0][0] = {'?', 0, 0, 0, 200, 4095};
+  const Clipboard copied = clipboard;
+  const std::string text = ClipboardText();
+  clipboard = Clipboard{};
+  ASSERT_TRUE(ReadClipboardText(text));
+  EXPECT_EQ(clipboard.rows, 2);
+  EXPECT_EQ(clipboard.tracks, 3);
+  EXPECT_EQ(clipboard.cells[1][2], copied.cells[1][2]);
+  EXPECT_EQ(clipboard.cells[0][0], copied.cells[0][0]);
+
+  const std::string one_cell = "0101" + std::string(14, '0');
+  for (const std::string& bad : {std::string(""), std::string("01"), one_cell + "0",
+                                 one_cell.substr(0, 17), "0001" + std::string(14, '0'),
+                                 "0105" + std::string(70, '0'), "4101" + std::string(14, '0'),
+                                 "0101" + std::string(13, '0') + "g"}) {
+    EXPECT_FALSE(ReadClipboardText(bad)) << bad;
+    EXPECT_EQ(clipboard.rows, 2) << bad;  // left as it was
+  }
+  clipboard = Clipboard{};
+}
+
+}  // namespace

@@ -44,6 +44,16 @@ TRAXEL_INPUT=script.txt "$traxel" "$work/mods/zsong.mod" < /dev/null > out.txt |
 [ "$(head -c 7 mods/zsong.mod)" = NEWNAME ] || fail "the edit did not come back for Save to write it"
 cmp -s mods/song.mod song.before || fail "the first entry was saved over instead"
 
+# What was copied is still on the clipboard after a convey: pattern 0 copied before it and
+# pasted over pattern 1 after it reaches the swap file that the next convey saves.
+pattern() { tail -c +$((1085 + 1024 * $2)) "$1" | head -c 1024; }
+printf 'key 2\nkey Ctrl+C\nkey Q\nkey 4\nkey 2\nkey ;\nkey Ctrl+V\nkey Q\nkey 4\nkey Q\nkey y\n' > script.txt
+TRAXEL_INPUT=script.txt "$traxel" "$work/mods/song.mod" < /dev/null > out.txt || fail "clipboard run exits $?: $(cat out.txt)"
+pattern mods/song.mod 0 > p0
+pattern mods/swapfile.mod 1 > p1
+cmp -s p0 p1 || fail "the clipboard did not outlast the convey"
+pattern mods/song.mod 1 | cmp -s p0 - && fail "the test's patterns 0 and 1 are alike"
+
 # Two editors with one program directory: while one's player plays, the other's Convey is
 # refused and plays nothing; the first comes back with its own song.
 cat > bin/waitplayer <<'PLAYER'
