@@ -78,6 +78,9 @@ bool Note(NoteCell& cell, SampleSlot*) {
   if (IsStep()) return StepNote(cell);
   std::string answer;
   if (!Ask("Enter the New Note", 2, answer)) return true;
+  // A cell without a note reads as octave 9 (the name of period 0): a note typed there is in
+  // the octave notes are typed in, not in that one.
+  if (cell.period == 0) cell.octave = TypingOctave();
   if (const char note = NoteOfAnswer(answer)) cell.note = static_cast<uint8_t>(note);
   SetPeriodFromNote(cell);  // also for an answer that names no note
   return true;

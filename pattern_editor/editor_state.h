@@ -64,6 +64,9 @@ SampleSlot* SlotOf(int sample);
 // The slot when it is also allocated, else nullptr.
 SampleSlot* AllocatedSlot(int sample);
 void DrawPatternNumberLine();
+// Tab: the pattern sheet on the shown pattern, at the current track and its row; back here on
+// the pattern and row it was left at.
+void OpenPatternSheet();
 
 // --- navigation and the pattern commands (navigation.cpp) ---
 void HandleNavigationKey(uint8_t key);

@@ -122,6 +122,9 @@ void HandleNavigationKey(uint8_t key) {
     case 'Q':
       s.quit = true;
       break;
+    case kTab:
+      OpenPatternSheet();
+      break;
     default:
       break;
   }

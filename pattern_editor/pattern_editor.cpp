@@ -8,6 +8,7 @@
 #include "history/history.h"
 #include "pattern_editor/editor_state.h"
 #include "pattern_sheet/blocks.h"
+#include "pattern_sheet/pattern_sheet.h"
 #include "platform/graphics.h"
 #include "platform/keys.h"
 #include "playback/playback.h"
@@ -74,6 +75,7 @@ constexpr ZoneRow kZones[] = {
     {kOffScreen, kOffScreen, kOffScreen, kOffScreen, 0, ')'},
     {kOffScreen, kOffScreen, kOffScreen, kOffScreen, 0, keys::CtrlLetter('C')},
     {kOffScreen, kOffScreen, kOffScreen, kOffScreen, 0, keys::CtrlLetter('V')},
+    {kOffScreen, kOffScreen, kOffScreen, kOffScreen, 0, kTab},  // the pattern sheet
 };
 
 const char* const kSampleLabels[] = {"Loaded", "F Name", "P Name", "  Name",
@@ -160,6 +162,13 @@ void Enter() {
   RegisterZones();
 }
 
+void DrawScreen() {
+  DrawTitleBar();
+  gfx::SetColour(gfx::kWhite);
+  DrawStaticLayout();
+  SetAllRedraws();
+}
+
 void Leave() {
   StopPlayback();
   FreeHotZones(g_editor.zones);
@@ -240,17 +249,13 @@ bool IsScrollButton(uint8_t key) {
   return key == ',' || key == '.' || (key >= 245 && key <= 250);
 }
 
-// The scroll buttons, the pattern arrows and the right-button steps of the labels repeat while
-// held; a bar of the zoom panel follows the pointer; everything else acts once per press.
+// The scroll buttons and the pattern arrows repeat while held; a bar of the zoom panel follows
+// the pointer; everything else acts once per press, the labels' right-button steps too.
 HeldButton HeldKind(uint8_t key, const EventInfo& event) {
   if (key == kNoKey) {
     return InZoomPanel(event.x, event.y) ? HeldButton::kFollow : HeldButton::kOnce;
   }
-  if (event.extended) {
-    const bool steps = key == kKeyNote || key == kKeyOctave || key == kKeyFileCode ||
-                       key == kKeyPicture;
-    return steps && event.button != 0 ? HeldButton::kRepeat : HeldButton::kOnce;
-  }
+  if (event.extended) return HeldButton::kOnce;
   return IsScrollButton(key) || key == 'L' || key == ';' ? HeldButton::kRepeat
                                                           : HeldButton::kOnce;
 }
@@ -380,3 +385,15 @@ void RunPatternEditor() {
 }
 
 void PatternEditor() { RunPatternEditor(); }
+
+void OpenPatternSheet() {
+  PatternEditorState& s = g_editor;
+  MouseShow();  // the sheet shows the pointer while it waits, as a screen entered from the main one
+  const SheetPlace left = RunPatternSheet({s.pattern_number, RowOf(s.current_track), s.current_track});
+  MouseHide();
+  s.pattern_number = static_cast<uint8_t>(left.pattern);
+  s.current_track = static_cast<uint8_t>(left.track);
+  RowOf(left.track) = static_cast<uint8_t>(left.row);
+  SelectPattern(s.pattern_number);
+  DrawScreen();
+}

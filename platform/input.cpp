@@ -59,6 +59,7 @@ Mouse mouse;
 std::deque<uint8_t> keys;
 bool started = false;
 bool prompt_open = false;  // a text prompt or input box waits for typing
+uint8_t close_key = 'Q';   // what the close button gives outside prompts
 
 uint8_t Bit(uint8_t button) { return static_cast<uint8_t>(1 << button); }
 
@@ -379,10 +380,11 @@ void WaitForKey(int milliseconds) {
 
 void SetPromptOpen(bool open) { prompt_open = open; }
 
+void SetCloseKey(uint8_t key) { close_key = key; }
+
 bool PushCloseRequest() {
-  static constexpr uint8_t kQuit = 'Q';
-  static constexpr uint8_t kEscThenQuit[2] = {27, 'Q'};
-  return prompt_open ? PushKey(kEscThenQuit, 2) : PushKey(&kQuit, 1);
+  const uint8_t esc_then_quit[2] = {27, close_key};
+  return prompt_open ? PushKey(esc_then_quit, 2) : PushKey(&close_key, 1);
 }
 
 void SetWaitTicker(void (*tick)(), int interval_ms) {

@@ -58,6 +58,9 @@ void WaitForKey(int milliseconds);
 // While a text prompt is open the window's close button gives Esc and then "Q": the prompt is
 // cancelled first, then the screen quits. Otherwise it gives "Q", the title bar's Quit.
 void SetPromptOpen(bool open);
+// The key the close button gives outside prompts: "Q" (the title bar's Quit), or another where
+// a screen's Quit has another key (the pattern sheet, where Q is a note, leaves on Esc).
+void SetCloseKey(uint8_t key);
 
 // While a ticker is set, the waits for input (and the timed key wait) also call it
 // every interval_ms and once as they begin, so something that changes on its own (the play

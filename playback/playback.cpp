@@ -27,6 +27,7 @@ struct Session {
 };
 
 Session session;
+void (*play_watcher)() = nullptr;
 std::string device_failure;  // SDL's reason, once the device could not be had
 
 constexpr int kTickMilliseconds = 40;
@@ -73,21 +74,25 @@ void Tick() {
   } else {
     FollowEdits();
     DrawPositionText(PlayPositionText());
+    if (play_watcher != nullptr && session.mode != Mode::kSample) play_watcher();
   }
   ticking = false;
 }
 
-void Begin(const std::vector<uint8_t>& bytes, Mode mode, engine::Ending ending, int order) {
+enum class Failure { kTell, kKeepQuiet };
+
+void Begin(const std::vector<uint8_t>& bytes, Mode mode, engine::Ending ending, int order,
+           int row = 0, Failure failure = Failure::kTell) {
   StopPlayback();
   std::string error;
   openmpt_module* module = engine::Load(bytes, ending, error);
   if (module == nullptr) {
-    MessageKey(100, 50, "Can't Play: " + error);
+    if (failure == Failure::kTell) MessageKey(100, 50, "Can't Play: " + error);
     return;
   }
-  if (order > 0) openmpt_module_set_position_order_row(module, order, 0);
+  if (order > 0 || row > 0) openmpt_module_set_position_order_row(module, order, row);
   if (!engine::Start(module, ending, device_failure)) {
-    ReportNoDevice();
+    if (failure == Failure::kTell) ReportNoDevice();
     return;
   }
   device_failure.clear();
@@ -98,10 +103,27 @@ void Begin(const std::vector<uint8_t>& bytes, Mode mode, engine::Ending ending, 
 }
 
 void PlaySampleData(const std::vector<uint8_t>& data, uint8_t volume, int8_t finetune,
-                    uint16_t loop_start, uint16_t loop_length, uint16_t period) {
+                    uint16_t loop_start, uint16_t loop_length, uint16_t period,
+                    Failure failure = Failure::kTell) {
   if (data.size() < 2) return;
   Begin(SampleModule(data, volume, finetune, loop_start, loop_length, period), Mode::kSample,
-        engine::Ending::kSoundEnds, 0);
+        engine::Ending::kSoundEnds, 0, 0, failure);
+}
+
+void PlaySlot(int slot, uint16_t period, Failure failure) {
+  if (slot < 1 || slot > g_song.sample_count) return;
+  const SampleSlot& s = g_song.samples[slot];
+  if (s.length < 2) return;
+  std::vector<uint8_t> data;
+  if (!ReadSlotSample(slot, data)) {
+    if (failure == Failure::kTell) {
+      MessageKey(50, 50, " * Can't Read the Sample of Slot " + std::to_string(slot) +
+                             " * Can't Play.  Press any Key.");
+    }
+    return;
+  }
+  PlaySampleData(data, s.volume, s.finetune, static_cast<uint16_t>(s.loop_start),
+                 static_cast<uint16_t>(s.loop_end - s.loop_start), period, failure);
 }
 
 }  // namespace
@@ -113,29 +135,22 @@ void PlaySong(int order_position) {
   Begin(bytes, Mode::kSong, engine::Ending::kSongEnd, order_position);
 }
 
-void PlayPattern(int pattern) {
+void PlayPattern(int pattern) { PlayPatternFrom(pattern, 0); }
+
+void PlayPatternFrom(int pattern, int row) {
   std::vector<uint8_t> bytes;
   if (!g_song.loaded || pattern < 0 || pattern >= g_song.pattern_count()) return;
+  if (row < 0 || row >= kRows) row = 0;
   if (!BuildSongModule(bytes, true)) return;
   LoopOnePattern(bytes, pattern);
   session.pattern = pattern;
-  Begin(bytes, Mode::kPattern, engine::Ending::kLoopForever, 0);
+  Begin(bytes, Mode::kPattern, engine::Ending::kLoopForever, 0, row);
   session.pattern = pattern;
 }
 
-void PlaySample(int slot, uint16_t period) {
-  if (slot < 1 || slot > g_song.sample_count) return;
-  const SampleSlot& s = g_song.samples[slot];
-  if (s.length < 2) return;
-  std::vector<uint8_t> data;
-  if (!ReadSlotSample(slot, data)) {
-    MessageKey(50, 50, " * Can't Read the Sample of Slot " + std::to_string(slot) +
-                           " * Can't Play.  Press any Key.");
-    return;
-  }
-  PlaySampleData(data, s.volume, s.finetune, static_cast<uint16_t>(s.loop_start),
-                 static_cast<uint16_t>(s.loop_end - s.loop_start), period);
-}
+void PlaySample(int slot, uint16_t period) { PlaySlot(slot, period, Failure::kTell); }
+
+void PlayTypedNote(int slot, uint16_t period) { PlaySlot(slot, period, Failure::kKeepQuiet); }
 
 void PlaySampleFile(const std::string& path) {
   FileSample sample;
@@ -166,6 +181,16 @@ void AddPlayKeyZones(HotZoneList& zones) {
     AddHotZone(zones, kOffScreen, kOffScreen, kOffScreen, kOffScreen, 1, key);
   }
 }
+
+PlayPosition CurrentPlayPosition() {
+  if (!engine::Running() || (session.mode != Mode::kSong && session.mode != Mode::kPattern)) {
+    return {};
+  }
+  const engine::Position at = engine::Current();
+  return {at.order, at.pattern, at.row};
+}
+
+void SetPlayWatcher(void (*watcher)()) { play_watcher = watcher; }
 
 std::string PlayPositionText() {
   if (!engine::Running() || session.mode == Mode::kSample || session.mode == Mode::kNone) {

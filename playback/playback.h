@@ -23,8 +23,13 @@ void AddPlayKeyZones(HotZoneList& zones);
 void PlaySong(int order_position);
 // F6: one pattern over and over.
 void PlayPattern(int pattern);
+// Shift+F6: one pattern over and over, the first time from a row.
+void PlayPatternFrom(int pattern, int row);
 // F7: a slot's sample once, at a period (0: the middle C, period 428).
 void PlaySample(int slot, uint16_t period);
+// A note typed on the pattern sheet: as F7 plays it, but without a message when it cannot
+// sound (no audio device, a sample that cannot be read), so that typing never stops for a box.
+void PlayTypedNote(int slot, uint16_t period);
 // F7 on a file not yet installed, as installing would take it: a sound file converted and at
 // its own pitch, any other file's bytes at the middle C.
 void PlaySampleFile(const std::string& path);
@@ -36,6 +41,18 @@ void StopKey();
 // Alt+W: the song from the start to its end as a 16-bit stereo 48,000 Hz WAV file, asking
 // before it replaces one, with a progress bar and a closing message.
 void RenderSongToWav(const std::string& path);
+
+// Where the song or the pattern playing is now; all -1 when neither plays (a sample alone is
+// not a position).
+struct PlayPosition {
+  int order = -1;
+  int pattern = -1;
+  int row = -1;
+};
+PlayPosition CurrentPlayPosition();
+// Called on every tick of the play position while a song or a pattern plays, after the title
+// bar's position is drawn (nullptr: nothing), so a screen can show the playing row as it goes.
+void SetPlayWatcher(void (*watcher)());
 
 // The play position as the title bar shows it, "" when no song or pattern plays.
 std::string PlayPositionText();

@@ -7,6 +7,7 @@
 
 #include "history/history.h"
 #include "pattern_editor/pattern_editor.h"
+#include "pattern_sheet/pattern_sheet.h"
 #include "platform/dos_fs.h"
 #include "platform/graphics.h"
 #include "playback/playback.h"
@@ -78,6 +79,7 @@ constexpr HotZone kFixedZones[] = {
     {kOffScreen, kOffScreen, kOffScreen, kOffScreen, 1, kDown},
     {kOffScreen, kOffScreen, kOffScreen, kOffScreen, 1, kUp},
     {kOffScreen, kOffScreen, kOffScreen, kOffScreen, 0, kEnter},
+    {kOffScreen, kOffScreen, kOffScreen, kOffScreen, 0, '5'},  // the pattern sheet
 };
 
 // --- the list ---
@@ -488,6 +490,9 @@ void HandleKey(MainScreenState& state, uint8_t key, const EventInfo& info) {
       if (g_song.loaded) SequenceEditor();
       break;
     case '4': Convey(state); break;
+    case '5':
+      if (g_song.loaded) RunPatternSheet(SheetPlace{});
+      break;
     default: break;
   }
 }
@@ -540,7 +545,7 @@ void MainFileScreen() {
     HandleKey(state, key, info);
     EndAction();
     FreeHotZones(state.zones);
-    const bool editing_key = !info.extended && (key == '1' || key == '2' || key == '3');
+    const bool editing_key = !info.extended && (key == '1' || key == '2' || key == '3' || key == '5');
     if (editing_key && g_song.loaded) {
       DrawTitleBar();
       state.redraw_all = true;

@@ -69,3 +69,11 @@ uint16_t PeriodOfNote(char code, uint8_t octave) {
   if (octave > 9) return 0;
   return PeriodOfEntry(octave * 12 + SemitoneOfCode(code));
 }
+
+namespace {
+uint8_t g_typing_octave = 1;
+}
+
+uint8_t TypingOctave() { return g_typing_octave; }
+
+void SetTypingOctave(uint8_t octave) { g_typing_octave = octave; }

@@ -14,3 +14,8 @@ char CodeOfEntry(int n);
 int NearestEntry(uint16_t period);
 void NoteOfPeriod(uint16_t period, char& code, uint8_t& octave);
 uint16_t PeriodOfNote(char code, uint8_t octave);
+
+// The octave a note typed on the keyboard is in, for the run (1 at start): the pattern sheet's
+// F2 and F3 change it, and the pattern editor takes it for a note typed into an empty cell.
+uint8_t TypingOctave();
+void SetTypingOctave(uint8_t octave);

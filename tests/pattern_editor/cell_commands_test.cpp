@@ -183,6 +183,24 @@ TEST(CellCommands, FrequencySetsTheNoteFromThePeriod) {
   EXPECT_EQ(cell.octave, 2);
 }
 
+// An empty cell reads as octave 9 (the name of period 0); a note typed into it takes the
+// octave notes are typed in instead, 1 unless the sheet changed it.
+TEST(CellCommands, NoteTypedIntoAnEmptyCellTakesTheTypingOctave) {
+  MakeSong(1);
+  SetTypingOctave(1);
+  editor_test::RunEditor("key Alt+T\ntext C\nkey Enter");
+  EXPECT_EQ(Cell().period, 856);
+  EXPECT_EQ(Cell().octave, 1);
+  SetTypingOctave(2);
+  Cell() = NoteCell{};
+  editor_test::RunEditor("key Alt+T\ntext C\nkey Enter");
+  EXPECT_EQ(Cell().period, 428);
+  SetTypingOctave(1);
+  Cell().period = 214;  // C-3: a cell with a note keeps its octave
+  editor_test::RunEditor("key Alt+T\ntext D\nkey Enter");
+  EXPECT_EQ(Cell().period, PeriodOfNote('D', 3));
+}
+
 TEST(CellCommands, OctaveStepsStopAtTheEndsAndSetThePeriod) {
   NoteCell& cell = SetUpCell();
   StartVisit();

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "editor_test_support.h"
+#include "song/periods.h"
 #include "tests/support/screen_text.h"
 
 namespace {
@@ -259,6 +260,33 @@ TEST(PatternEditorScreen, HeldCommandButtonsActOncePerPress) {
   MakeSong(6);
   RunEditor("hold 162 30 3");  // ">" beside the pattern number
   EXPECT_EQ(g_editor.pattern_number, 4);
+}
+
+// A held right button on a label steps once per press, like every other label.
+TEST(PatternEditorScreen, HeldLabelStepsActOncePerPress) {
+  MakeSong(1);
+  Cell().period = 856;
+  RunEditor("hold 500 227 6 right");  // "Octave", right half
+  EXPECT_EQ(Cell().octave, 2);
+  EXPECT_EQ(Cell().period, 428);
+  RunEditor("hold 500 212 6 right");  // " Note"
+  EXPECT_EQ(Cell().period, PeriodOfNote('H', 2));
+}
+
+// Tab opens the sheet on the shown pattern, the current track and its row; the editor comes
+// back on the pattern, track and row the sheet was left at.
+TEST(PatternEditorScreen, TabOpensTheSheetAndComesBackWhereItWasLeft) {
+  MakeSong(3);
+  Cell(1, 0, 2).period = 808;
+  TempDrive drive;
+  const std::string shot = drive.Host() + "/back.png";
+  RunEditor("key ;\nkey 2\nkey Tab\nkey Down\nkey Down\nkey Tab\nkey Ctrl+Right\nkey Esc\n"
+            "shot " + shot);
+  EXPECT_EQ(g_editor.pattern_number, 2);
+  EXPECT_EQ(g_editor.current_track, 3);
+  EXPECT_EQ(RowOf(3), 2);
+  EXPECT_EQ(Cell(1, 0, 2).period, 808);
+  EXPECT_TRUE(testing_screen::ShotShowsText(shot, 10, 30, "Edit Pattern", gfx::kWhite));
 }
 
 TEST(PatternEditorScreen, ZoomModeHoldsThePointerUntilTheEditorIsLeft) {

@@ -102,7 +102,7 @@ TEST_F(UndoOnScreens, PatternEditorEdits) {
       {"pattern inserted and another deleted", "2",
        "key Ins\nkey ;\nkey ;\nkey Del\nkey y\n", 2, ""},
       {"octave stepped by a held right button", "2",
-       "key Alt+O\ntext 1\nkey Enter\nhold 500 227 6 right\n", 2, ""},
+       "key Alt+O\ntext 4\nkey Enter\nhold 500 227 6 right\n", 2, ""},
       {"zoom panel drag on the period", "2", "drag 611 400 611 360 8\n", 1, ""},
       {"whole pattern copied over the next", "2", "key Ctrl+C\nkey ;\nkey Ctrl+V\n", 1, ""},
   });
