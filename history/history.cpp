@@ -1,29 +1,45 @@
 // The edit history: an image of the song as the last action left it, and the steps between
 // states as lists of changes. After each action the song is compared with the image; what
 // differs becomes the action's step (or joins the step of the press it continues) and the
-// image is brought up to date. Undo and redo put the recorded values back into both.
+// image is brought up to date. Undo and redo put the recorded values back into both. A slot
+// that gets its sample from another file keeps the bytes of both samples in its step, so an
+// undo brings the sample back even when its file is gone.
 #include "history/history.h"
 
-#include <iterator>
+#include <algorithm>
 #include <memory>
 #include <type_traits>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
+#include "history/kept.h"
+#include "platform/dos_fs.h"
 #include "platform/graphics.h"
+#include "platform/keys.h"
+#include "song/sample_files.h"
 #include "song/song.h"
 #include "ui/dialogs.h"
+#include "ui/file_list.h"
+#include "ui/settings.h"
 
 namespace {
 
 constexpr int kLineX = 10;
 constexpr size_t kLineLength = 54;  // what fits left of the pattern editor's zoom panel
 
-// The parts of the song that editing changes, as they stood after the last action.
+using history_internal::KeptPattern;
+using history_internal::SampleBytes;
+using history_internal::SlotState;
+
+// The parts of the song that editing changes, as they stood after the last action, with the
+// bytes of each slot's sample once something asked for them.
 struct SongImage {
   Text<20> name;
   uint8_t sample_count = 31;
   SampleSlot samples[kSlots + 1];
+  Text<79> extract_files[kSlots + 1];
+  SampleBytes data[kSlots + 1];
   OrderList order;
   std::vector<Pattern> patterns;
 };
@@ -35,18 +51,20 @@ struct CellChange {
   NoteCell before, after;
 };
 
+// The larger changes keep their values on the heap, so that each change in the list stays
+// small whatever its kind.
 struct SlotChange {
   int slot;
-  SampleSlot before, after;
+  std::unique_ptr<SlotState> before, after;
 };
 struct SampleCountChange {
   uint8_t before, after;
 };
 struct OrderChange {
-  OrderList before, after;
+  std::unique_ptr<OrderList> before, after;
 };
 struct SongNameChange {
-  Text<20> before, after;
+  std::unique_ptr<Text<20>> before, after;
 };
 // A pattern without its cells.
 struct PatternLooks {
@@ -56,13 +74,13 @@ struct PatternLooks {
 };
 struct PatternLooksChange {
   int pattern;
-  PatternLooks before, after;
+  std::unique_ptr<PatternLooks> before, after;
 };
 // A pattern put in or taken out as a whole; `content` is empty for an empty pattern.
 struct PatternPresence {
   int pattern;
   bool inserted;
-  std::unique_ptr<Pattern> content;
+  std::unique_ptr<KeptPattern> content;
 };
 
 using Change = std::variant<SlotChange, SampleCountChange, OrderChange, SongNameChange,
@@ -94,9 +112,16 @@ struct History {
   bool line_dirty = false;
   HistoryPlace place;
   int line_y = kFootOfScreen;
+  // Sample files the history wrote to bring a sample back; deleted when no slot uses them.
+  std::vector<std::string> written_files;
+  // The same sample bytes are kept once, however many steps name them.
+  std::unordered_map<size_t, std::weak_ptr<const std::vector<uint8_t>>> known_bytes;
 };
 
 History h;
+
+template <typename T>
+std::unique_ptr<T> Own(const T& value) { return std::make_unique<T>(value); }
 
 PatternLooks LooksOf(const Pattern& pattern) { return {pattern.picture, pattern.name}; }
 
@@ -105,12 +130,132 @@ void PutLooks(Pattern& pattern, const PatternLooks& looks) {
   pattern.name = looks.name;
 }
 
+// --- sample bytes ---
+
+// Where a slot's sample is read from: its own file, else its extract file.
+std::string SourceOf(const SampleSlot& slot, const std::string& extract) {
+  if (!slot.file_name.empty()) return slot.file_name;
+  return extract == "*" ? "" : extract;
+}
+
+// Whether two slots take their sample from the same bytes on disk.
+bool SameSource(const SampleSlot& a, const std::string& a_extract, const SampleSlot& b,
+                const std::string& b_extract) {
+  return a.allocated == b.allocated && a.length == b.length && a.file_name == b.file_name &&
+         a_extract == b_extract;
+}
+
+bool SameSourceAsImage(int n) {
+  return SameSource(h.image.samples[n], h.image.extract_files[n], g_song.samples[n],
+                    g_song.extract_files[n]);
+}
+
+SampleBytes Shared(std::vector<uint8_t> bytes) {
+  const size_t key = std::hash<std::string_view>{}(
+      std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  if (SampleBytes known = h.known_bytes[key].lock(); known && *known == bytes) return known;
+  auto shared = std::make_shared<const std::vector<uint8_t>>(std::move(bytes));
+  h.known_bytes[key] = shared;
+  return shared;
+}
+
+// The slot's bytes as a save would copy them; empty for a free slot or a file that cannot be
+// read. Names without a folder are found in the samples folder, as the save finds them.
+SampleBytes ReadSample(const SampleSlot& slot, const std::string& extract) {
+  const std::string source = SourceOf(slot, extract);
+  if (!slot.allocated || slot.length <= 0 || source.empty()) return nullptr;
+  std::string remembered;
+  dos::GetCurrentDirectory(-1, remembered);
+  ChangeDirectoryQuiet(g_settings.paths[kSamplesDir]);
+  std::string contents;
+  const bool read = dos::ReadWholeFile(source, contents) == dos::kOk;
+  ChangeDirectoryQuiet(remembered);
+  if (!read) return nullptr;
+  contents.resize(std::min(contents.size(), static_cast<size_t>(slot.length)));
+  return Shared(std::vector<uint8_t>(contents.begin(), contents.end()));
+}
+
+bool UsedByASlot(const std::string& file) {
+  for (int n = 1; n <= kSlots; ++n) {
+    if (g_song.extract_files[n] == file) return true;
+  }
+  return false;
+}
+
+void DropWrittenFilesNoSlotUses() {
+  std::erase_if(h.written_files, [](const std::string& file) {
+    if (UsedByASlot(file)) return false;
+    dos::DeleteFile(file);
+    return true;
+  });
+}
+
+// Writes the bytes into a new sample file of the history's own in the samples folder; its
+// full path, or empty when it could not be written.
+std::string WriteSample(const std::vector<uint8_t>& bytes) {
+  std::string directory = dos::FullDosPath(g_settings.paths[kSamplesDir].str());
+  if (!directory.empty() && directory.back() != '\\') directory += '\\';
+  const std::string path = directory + UnusedTemporaryName(directory, "UN");
+  dos::FileHandle file = dos::kNoFile;
+  if (dos::CreateNewFile(path, file) != dos::kOk) return "";
+  uint32_t done = 0;
+  const bool written = dos::WriteFile(file, bytes.data(), static_cast<uint32_t>(bytes.size()),
+                                      done) == dos::kOk && done == bytes.size();
+  if (dos::CloseFile(file) != dos::kOk || !written) {
+    dos::DeleteFile(path);
+    return "";
+  }
+  h.written_files.push_back(path);
+  return path;
+}
+
+// Puts a slot back as the state says. When only its fields changed, the slot keeps the file it
+// reads now; when its sample changed, the sample comes back from the kept bytes if its file no
+// longer holds them.
+void PutSlot(int n, const SlotState& state, bool source_changes) {
+  SampleSlot& slot = g_song.samples[n];
+  if (!source_changes) {
+    SampleSlot fields = state.slot;
+    fields.allocated = slot.allocated;
+    fields.length = slot.length;
+    fields.file_name = slot.file_name;
+    fields.data = slot.data;
+    slot = fields;
+  } else {
+    slot = state.slot;
+    g_song.extract_files[n] = state.extract;
+    if (state.data) {
+      const SampleBytes there = ReadSample(slot, state.extract);
+      if (!there || *there != *state.data) {
+        const std::string file = WriteSample(*state.data);
+        if (!file.empty()) {
+          slot.file_name.clear();
+          g_song.extract_files[n] = file;
+        }
+      }
+    }
+    h.image.data[n] = state.data;
+    DropWrittenFilesNoSlotUses();
+  }
+  h.image.samples[n] = slot;
+  h.image.extract_files[n] = g_song.extract_files[n];
+}
+
+// --- finding what an action changed ---
+
 void TakeImage() {
-  h.image.name = g_song.name;
-  h.image.sample_count = g_song.sample_count;
-  for (int i = 0; i <= kSlots; ++i) h.image.samples[i] = g_song.samples[i];
-  h.image.order = g_song.order;
-  h.image.patterns.assign(g_song.patterns.begin(), g_song.patterns.end());
+  SongImage& image = h.image;
+  for (int n = 1; n <= kSlots; ++n) {
+    if (!h.image_valid || !SameSourceAsImage(n)) image.data[n] = nullptr;
+  }
+  image.name = g_song.name;
+  image.sample_count = g_song.sample_count;
+  for (int i = 0; i <= kSlots; ++i) {
+    image.samples[i] = g_song.samples[i];
+    image.extract_files[i] = g_song.extract_files[i];
+  }
+  image.order = g_song.order;
+  image.patterns.assign(g_song.patterns.begin(), g_song.patterns.end());
   h.image_valid = true;
 }
 
@@ -121,7 +266,10 @@ bool SameAsImage() {
     return false;
   }
   for (int i = 0; i <= kSlots; ++i) {
-    if (!(image.samples[i] == g_song.samples[i])) return false;
+    if (!(image.samples[i] == g_song.samples[i]) ||
+        !(image.extract_files[i] == g_song.extract_files[i])) {
+      return false;
+    }
   }
   auto pattern = g_song.patterns.begin();
   for (const Pattern& kept : image.patterns) {
@@ -142,28 +290,45 @@ size_t FirstDifferentPattern() {
   return n;
 }
 
+std::unique_ptr<KeptPattern> Kept(const Pattern& pattern) {
+  if (pattern == Pattern{}) return nullptr;
+  return std::make_unique<KeptPattern>(pattern);
+}
+
 void FindPatternsPutInOrTakenOut(std::vector<Change>& changes) {
   std::vector<Pattern>& kept = h.image.patterns;
   while (kept.size() < g_song.patterns.size()) {
     const size_t n = FirstDifferentPattern();
     const Pattern& added = *PatternAt(static_cast<int>(n));
-    std::unique_ptr<Pattern> content;
-    if (!(added == Pattern{})) content = std::make_unique<Pattern>(added);
-    changes.push_back(PatternPresence{static_cast<int>(n), true, std::move(content)});
+    changes.push_back(PatternPresence{static_cast<int>(n), true, Kept(added)});
     kept.insert(kept.begin() + static_cast<long>(n), added);
   }
   while (kept.size() > g_song.patterns.size()) {
     const size_t n = FirstDifferentPattern();
-    auto content = std::make_unique<Pattern>(kept[n]);
-    changes.push_back(PatternPresence{static_cast<int>(n), false, std::move(content)});
+    changes.push_back(PatternPresence{static_cast<int>(n), false, Kept(kept[n])});
     kept.erase(kept.begin() + static_cast<long>(n));
   }
+}
+
+void FindSlotChange(int n, std::vector<Change>& changes) {
+  SongImage& image = h.image;
+  const bool source_changes = !SameSourceAsImage(n);
+  SlotState before{image.samples[n], image.extract_files[n], nullptr};
+  SlotState after{g_song.samples[n], g_song.extract_files[n], nullptr};
+  if (source_changes) {
+    before.data = image.data[n] ? image.data[n] : ReadSample(before.slot, before.extract);
+    after.data = ReadSample(after.slot, after.extract);
+    image.data[n] = after.data;
+  }
+  changes.push_back(SlotChange{n, Own(before), Own(after)});
+  image.samples[n] = g_song.samples[n];
+  image.extract_files[n] = g_song.extract_files[n];
 }
 
 void FindSongChanges(std::vector<Change>& changes) {
   SongImage& image = h.image;
   if (!(image.name == g_song.name)) {
-    changes.push_back(SongNameChange{image.name, g_song.name});
+    changes.push_back(SongNameChange{Own(image.name), Own(g_song.name)});
     image.name = g_song.name;
   }
   if (image.sample_count != g_song.sample_count) {
@@ -171,13 +336,13 @@ void FindSongChanges(std::vector<Change>& changes) {
     image.sample_count = g_song.sample_count;
   }
   if (!(image.order == g_song.order)) {
-    changes.push_back(OrderChange{image.order, g_song.order});
+    changes.push_back(OrderChange{Own(image.order), Own(g_song.order)});
     image.order = g_song.order;
   }
-  for (int i = 1; i <= kSlots; ++i) {
-    if (!(image.samples[i] == g_song.samples[i])) {
-      changes.push_back(SlotChange{i, image.samples[i], g_song.samples[i]});
-      image.samples[i] = g_song.samples[i];
+  for (int n = 1; n <= kSlots; ++n) {
+    if (!(image.samples[n] == g_song.samples[n]) ||
+        !(image.extract_files[n] == g_song.extract_files[n])) {
+      FindSlotChange(n, changes);
     }
   }
 }
@@ -188,7 +353,8 @@ void FindPatternChanges(std::vector<CellChange>& cells, std::vector<Change>& cha
     Pattern& kept = h.image.patterns[number];
     if (!(kept == pattern)) {
       if (!(LooksOf(kept) == LooksOf(pattern))) {
-        changes.push_back(PatternLooksChange{number, LooksOf(kept), LooksOf(pattern)});
+        changes.push_back(
+            PatternLooksChange{number, Own(LooksOf(kept)), Own(LooksOf(pattern))});
         PutLooks(kept, LooksOf(pattern));
       }
       for (int row = 0; row < kRows; ++row) {
@@ -240,7 +406,7 @@ bool MergeChange(Change& into, Change& from) {
         } else {
           auto& later = std::get<T>(from);
           if (!SameSubject(earlier, later)) return false;
-          earlier.after = later.after;
+          earlier.after = std::move(later.after);
           return true;
         }
       },
@@ -317,8 +483,8 @@ void PutCell(const CellChange& change, const NoteCell& value) {
   }
 }
 
-void PutPattern(int number, const std::unique_ptr<Pattern>& content) {
-  const Pattern pattern = content ? *content : Pattern{};
+void PutPattern(int number, const std::unique_ptr<KeptPattern>& content) {
+  const Pattern pattern = content ? content->Unpacked() : Pattern{};
   InsertPatternAt(number, pattern);
   h.image.patterns.insert(h.image.patterns.begin() + number, pattern);
 }
@@ -338,12 +504,14 @@ void Put(const Change& change, bool undo) {
           } else {
             PutPattern(c.pattern, c.content);
           }
+        } else if constexpr (std::is_same_v<T, SampleCountChange>) {
+          g_song.sample_count = h.image.sample_count = undo ? c.before : c.after;
         } else {
-          const auto& value = undo ? c.before : c.after;
+          const auto& value = undo ? *c.before : *c.after;
           if constexpr (std::is_same_v<T, SlotChange>) {
-            g_song.samples[c.slot] = h.image.samples[c.slot] = value;
-          } else if constexpr (std::is_same_v<T, SampleCountChange>) {
-            g_song.sample_count = h.image.sample_count = value;
+            PutSlot(c.slot, value,
+                    !SameSource(c.before->slot, c.before->extract, c.after->slot,
+                                c.after->extract));
           } else if constexpr (std::is_same_v<T, OrderChange>) {
             g_song.order = h.image.order = value;
           } else if constexpr (std::is_same_v<T, SongNameChange>) {
@@ -357,11 +525,11 @@ void Put(const Change& change, bool undo) {
       change);
 }
 
-// --- what a step is called ---
+// --- what the song is now, after an undo ("back to") or a redo ---
 
 std::string NoteName(const NoteCell& cell) {
   if (cell.period == 0) return "none";
-  if (cell.note == '?') return "of period " + std::to_string(cell.period);
+  if (cell.note == '?') return "period " + std::to_string(cell.period);
   std::string name(1, static_cast<char>(cell.note));
   switch (cell.note) {
     case 'H': name = "C#"; break;
@@ -374,75 +542,111 @@ std::string NoteName(const NoteCell& cell) {
   return name + std::to_string(cell.octave);
 }
 
-std::string CellLabel(const CellChange& c) {
-  const std::string where =
-      " in track " + std::to_string(c.track + 1) + ", row " + std::to_string(c.row);
-  const NoteCell& a = c.after;
-  const NoteCell& b = c.before;
-  if (a == NoteCell{}) return "cell cleared" + where;
-  if (a.period != b.period || a.note != b.note || a.octave != b.octave) {
-    return "note " + NoteName(a) + where;
-  }
-  if (a.sample != b.sample) return "sample " + std::to_string(a.sample) + where;
-  if (a.effect != b.effect) return "effect " + std::to_string(a.effect) + where;
-  return "parameter " + std::to_string(a.parameter) + where;
+// "note C-2" on a redo, "note back to C-2" on an undo.
+std::string Now(const std::string& what, const std::string& value, bool undo) {
+  return what + (undo ? " back to " : " ") + value;
 }
 
-std::string SlotLabel(const SlotChange& c) {
-  const std::string of = " of sample " + std::to_string(c.slot);
-  const SampleSlot& a = c.after;
-  const SampleSlot& b = c.before;
-  if (a.allocated != b.allocated || a.length != b.length || !(a.file_name == b.file_name)) {
-    return "sample " + std::to_string(c.slot);  // another sample in the slot
+std::string CellValue(const CellChange& c, bool undo, bool back_to) {
+  const NoteCell& now = undo ? c.before : c.after;
+  const NoteCell& was = undo ? c.after : c.before;
+  undo = back_to;
+  if (now.period != was.period || now.note != was.note || now.octave != was.octave) {
+    return Now("note", NoteName(now), undo);
   }
-  if (!(a.name == b.name)) return "name" + of;
-  if (a.volume != b.volume) return "volume " + std::to_string(a.volume) + of;
-  if (a.loop_start != b.loop_start || a.loop_end != b.loop_end) return "loop" + of;
-  if (a.picture != b.picture) return "picture" + of;
-  if (a.finetune != b.finetune) return "fine-tune" + of;
-  return "sample " + std::to_string(c.slot);
+  if (now.sample != was.sample) return Now("sample", std::to_string(now.sample), undo);
+  if (now.effect != was.effect) return Now("effect", std::to_string(now.effect), undo);
+  return Now("parameter", std::to_string(now.parameter), undo);
 }
 
-std::string OrderLabel(const OrderChange& c) {
-  if (c.after.length != c.before.length) {
-    return "song length " + std::to_string(c.after.length);
+std::string CellLabel(const CellChange& c, bool undo) {
+  const std::string where = " in pattern " + std::to_string(c.pattern) + ", track " +
+                            std::to_string(c.track + 1) + ", row " + std::to_string(c.row);
+  if ((undo ? c.before : c.after) == NoteCell{}) {
+    return (undo ? "cell empty again" : "cell cleared") + where;
   }
+  const std::string label = CellValue(c, undo, undo) + where;
+  // The place must show whole: without "back to" the undo line still says what the cell is.
+  if (label.size() + 6 <= kLineLength) return label;
+  return CellValue(c, undo, false) + where;
+}
+
+std::string Signed(int value) { return (value > 0 ? "+" : "") + std::to_string(value); }
+
+std::string SlotLabel(const SlotChange& c, bool undo) {
+  const std::string sample = "sample " + std::to_string(c.slot);
+  const SampleSlot& now = undo ? c.before->slot : c.after->slot;
+  const SampleSlot& was = undo ? c.after->slot : c.before->slot;
+  if (!SameSource(now, "", was, "") || !(c.before->extract == c.after->extract)) {
+    if (!now.allocated) return sample + (undo ? " empty again" : " wiped");
+    return sample + (undo ? " back: " : " installed: ") + now.name.str();
+  }
+  if (!(now.name == was.name)) return Now(sample + " name", now.name.str(), undo);
+  if (now.volume != was.volume) return Now(sample + " volume", std::to_string(now.volume), undo);
+  if (now.loop_start != was.loop_start || now.loop_end != was.loop_end) {
+    return Now(sample + " loop",
+               std::to_string(now.loop_start) + " to " + std::to_string(now.loop_end), undo);
+  }
+  if (now.picture != was.picture) {
+    return Now(sample + " picture", now.picture < 0 ? "none" : std::to_string(now.picture), undo);
+  }
+  if (now.finetune != was.finetune) return Now(sample + " fine-tune", Signed(now.finetune), undo);
+  return sample + (undo ? " back" : " again");
+}
+
+std::string OrderLabel(const OrderChange& c, bool undo) {
+  const OrderList& now = undo ? *c.before : *c.after;
+  const OrderList& was = undo ? *c.after : *c.before;
+  if (now.length != was.length) return Now("song length", std::to_string(now.length), undo);
   for (int i = 0; i < kOrderPositions; ++i) {
-    if (c.after.entries[i] != c.before.entries[i]) {
-      return "sequence " + std::to_string(i) + ": pattern " + std::to_string(c.after.entries[i]);
+    if (now.entries[i] != was.entries[i]) {
+      return Now("sequence " + std::to_string(i), "pattern " + std::to_string(now.entries[i]),
+                 undo);
     }
   }
-  return "restart byte";
+  return Now("restart byte", std::to_string(now.restart), undo);
 }
 
-std::string ChangeLabel(const Change& change) {
+std::string PresenceLabel(const PatternPresence& c, bool undo) {
+  const std::string pattern = "pattern " + std::to_string(c.pattern);
+  if (c.inserted) return pattern + (undo ? " taken out again" : " inserted");
+  return pattern + (undo ? " back" : " deleted");
+}
+
+std::string ChangeLabel(const Change& change, bool undo) {
   return std::visit(
-      [](const auto& c) -> std::string {
+      [undo](const auto& c) -> std::string {
         using T = std::decay_t<decltype(c)>;
         if constexpr (std::is_same_v<T, SlotChange>) {
-          return SlotLabel(c);
+          return SlotLabel(c, undo);
         } else if constexpr (std::is_same_v<T, SampleCountChange>) {
-          return std::to_string(c.after) + " sample slots";
+          return Now("sample slots", std::to_string(undo ? c.before : c.after), undo);
         } else if constexpr (std::is_same_v<T, OrderChange>) {
-          return OrderLabel(c);
+          return OrderLabel(c, undo);
         } else if constexpr (std::is_same_v<T, SongNameChange>) {
-          return "song name " + c.after.str();
+          return Now("song name", (undo ? *c.before : *c.after).str(), undo);
         } else if constexpr (std::is_same_v<T, PatternLooksChange>) {
-          const std::string of = " of pattern " + std::to_string(c.pattern);
-          return (c.after.picture != c.before.picture ? "picture" : "name") + of;
+          const PatternLooks& now = undo ? *c.before : *c.after;
+          const std::string pattern = "pattern " + std::to_string(c.pattern);
+          if (now.picture != (undo ? *c.after : *c.before).picture) {
+            return Now(pattern + " picture",
+                       now.picture < 0 ? "none" : std::to_string(now.picture), undo);
+          }
+          return Now(pattern + " name", now.name.str(), undo);
         } else {
-          return "pattern " + std::to_string(c.pattern) + (c.inserted ? " inserted" : " deleted");
+          return PresenceLabel(c, undo);
         }
       },
       change);
 }
 
-std::string StepLabel(const Step& step) {
+std::string StepLabel(const Step& step, bool undo) {
   if (!step.name.empty()) return step.name;
-  if (step.change_count > 0) return ChangeLabel(h.changes[step.first_change]);
+  if (step.change_count > 0) return ChangeLabel(h.changes[step.first_change], undo);
   const CellChange& first = h.cells[step.first_cell];
-  if (step.cell_count == 1) return CellLabel(first);
-  return std::to_string(step.cell_count) + " cells from pattern " + std::to_string(first.pattern);
+  if (step.cell_count == 1) return CellLabel(first, undo);
+  return std::to_string(step.cell_count) + " cells" + (undo ? " back" : "") + " in pattern " +
+         std::to_string(first.pattern);
 }
 
 void FollowSavedState() { g_song.saved = h.saved_at == static_cast<long>(h.done); }
@@ -458,11 +662,40 @@ HistoryPlace PlaceOf(const Step& step) {
     if (const auto* looks = std::get_if<PatternLooksChange>(&change)) return {looks->pattern};
     if (const auto* order = std::get_if<OrderChange>(&change)) {
       for (int i = 0; i < kOrderPositions; ++i) {
-        if (order->before.entries[i] != order->after.entries[i]) return {-1, -1, -1, i};
+        if (order->before->entries[i] != order->after->entries[i]) return {-1, -1, -1, i};
       }
     }
   }
   return {};
+}
+
+size_t SlotStateBytes(const SlotState& state) {
+  return sizeof(SlotState) + state.slot.file_name.str().capacity() +
+         state.slot.name.str().capacity() + state.slot.stored_name.capacity() +
+         state.extract.str().capacity();
+}
+
+// What one change takes beside its place in the list (and beside sample bytes, counted once).
+size_t HeapBytes(const Change& change) {
+  return std::visit(
+      [](const auto& c) -> size_t {
+        using T = std::decay_t<decltype(c)>;
+        if constexpr (std::is_same_v<T, SlotChange>) {
+          return SlotStateBytes(*c.before) + SlotStateBytes(*c.after);
+        } else if constexpr (std::is_same_v<T, OrderChange>) {
+          return 2 * sizeof(OrderList);
+        } else if constexpr (std::is_same_v<T, SongNameChange>) {
+          return 2 * sizeof(Text<20>);
+        } else if constexpr (std::is_same_v<T, PatternLooksChange>) {
+          return 2 * sizeof(PatternLooks) + c.before->name.str().capacity() +
+                 c.after->name.str().capacity();
+        } else if constexpr (std::is_same_v<T, PatternPresence>) {
+          return c.content ? c.content->Bytes() : 0;
+        } else {
+          return 0;
+        }
+      },
+      change);
 }
 
 }  // namespace
@@ -506,7 +739,7 @@ bool Undo() {
   for (uint32_t i = step.change_count; i-- > 0;) Put(h.changes[step.first_change + i], true);
   FollowSavedState();
   h.place = PlaceOf(step);
-  SetLine("Undo: " + StepLabel(step));
+  SetLine("Undo: " + StepLabel(step, true));
   return true;
 }
 
@@ -525,7 +758,7 @@ bool Redo() {
   }
   FollowSavedState();
   h.place = PlaceOf(step);
-  SetLine("Redo: " + StepLabel(step));
+  SetLine("Redo: " + StepLabel(step, false));
   return true;
 }
 
@@ -536,6 +769,9 @@ void ClearHistory() {
   h.changes.shrink_to_fit();
   h.steps.clear();
   h.steps.shrink_to_fit();
+  h.known_bytes.clear();
+  for (SampleBytes& data : h.image.data) data = nullptr;
+  DropWrittenFilesNoSlotUses();
   h.done = 0;
   h.saved_at = 0;
   h.press_open = false;
@@ -545,24 +781,30 @@ void ClearHistory() {
 
 void NoteSave(bool succeeded) {
   if (succeeded) h.saved_at = static_cast<long>(h.done);
-  h.image_valid = false;  // taken again when the action in progress ends
 }
 
-void EndHistoryForSampleFiles() {
-  const bool had_steps = !h.steps.empty();
-  ClearHistory();
-  h.saved_at = -1;
-  if (had_steps) {
-    MessageKey(100, 100, "Sample Files Change on Disk: Nothing Before Can be Undone.");
+void KeepSampleBytes(int slot) {
+  if (slot < 1 || slot > kSlots || !h.image_valid || h.image.data[slot] ||
+      !SameSourceAsImage(slot)) {
+    return;
   }
+  h.image.data[slot] = ReadSample(g_song.samples[slot], g_song.extract_files[slot]);
 }
 
 size_t HistoryBytes() {
   size_t bytes = h.cells.capacity() * sizeof(CellChange) + h.steps.capacity() * sizeof(Step) +
                  h.changes.capacity() * sizeof(Change);
+  std::vector<const void*> counted;
+  const auto count_data = [&](const SampleBytes& data) {
+    if (!data || std::find(counted.begin(), counted.end(), data.get()) != counted.end()) return;
+    counted.push_back(data.get());
+    bytes += data->capacity();
+  };
   for (const Change& change : h.changes) {
-    if (const auto* presence = std::get_if<PatternPresence>(&change)) {
-      if (presence->content) bytes += sizeof(Pattern);
+    bytes += HeapBytes(change);
+    if (const auto* slot = std::get_if<SlotChange>(&change)) {
+      count_data(slot->before->data);
+      count_data(slot->after->data);
     }
   }
   return bytes;
@@ -576,15 +818,17 @@ void ShowNote(const std::string& text) { SetLine(text); }
 
 HistoryPlace LastHistoryPlace() { return h.place; }
 
-
 void AddHistoryZones(HotZoneList& zones) {
   AddHotZone(zones, kOffScreen, kOffScreen, kOffScreen, kOffScreen, 0, kUndoKey);
   AddHotZone(zones, kOffScreen, kOffScreen, kOffScreen, kOffScreen, 0, kRedoKey);
+  AddHotZone(zones, kOffScreen, kOffScreen, kOffScreen, kOffScreen, 1, keys::kCtrlShiftZ);
 }
 
 bool HandleHistoryKey(uint8_t key, const EventInfo& info) {
-  if (info.extended || (key != kUndoKey && key != kRedoKey)) return false;
-  if (key == kUndoKey) {
+  const bool undo = !info.extended && key == kUndoKey;
+  const bool redo = info.extended ? key == keys::kCtrlShiftZ : key == kRedoKey;
+  if (!undo && !redo) return false;
+  if (undo) {
     Undo();
   } else {
     Redo();

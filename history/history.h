@@ -1,7 +1,7 @@
 // Undo and redo of the edits to the song. The screens bracket every user action with
 // BeginAction and EndAction; the history compares the song with its own image of it and keeps
-// only what changed (cells, sample slots, the order list, names, whole patterns put in or taken
-// out), one step per action, or per press of a held button or drag.
+// only what changed (cells, sample slots with their samples, the order list, names, whole
+// patterns put in or taken out), one step per action, or per press of a held button or drag.
 #pragma once
 
 #include <cstddef>
@@ -11,7 +11,7 @@
 #include "ui/events.h"
 #include "ui/widgets.h"
 
-// Ctrl+Z and Ctrl+Y as the keyboard delivers them.
+// Ctrl+Z and Ctrl+Y as the keyboard delivers them; Ctrl+Shift+Z (keys::kCtrlShiftZ) redoes too.
 constexpr uint8_t kUndoKey = 26;
 constexpr uint8_t kRedoKey = 25;
 
@@ -33,9 +33,9 @@ void ClearHistory();
 // After a save, or a hand-off that saves: after a successful save the state reached is the
 // saved one. Saving changes nothing in the song (names are trimmed in the file only).
 void NoteSave(bool succeeded);
-// Installing and wiping samples change files on disk, which no undo brings back: the history
-// ends, with a message box when there was anything to undo or redo.
-void EndHistoryForSampleFiles();
+// Installing, replacing and wiping a sample may delete the file it was read from: called first,
+// so that the history keeps the slot's sample bytes for an undo.
+void KeepSampleBytes(int slot);
 
 int UndoableSteps();
 int RedoableSteps();
@@ -44,7 +44,8 @@ size_t HistoryBytes();
 // A short note in the history line (a copy made, a command refused), drawn when the action in
 // progress ends; the next edit clears it.
 void ShowNote(const std::string& text);
-// What the last Undo or Redo did ("Undo: note C-2 in track 3, row 12"), empty after a new edit.
+// What the song is after the last Undo or Redo ("Undo: sample 1 volume back to 64", "Redo: note
+// C-2 in pattern 3, track 3, row 12"), empty after a new edit.
 const std::string& HistoryLine();
 // Where the last Undo or Redo changed the song: the first cell it changed (track 1..4), or
 // only the pattern for a pattern put in, taken out or renamed, or the first order position it

@@ -137,9 +137,9 @@ void InstallRaw(int number, const std::string& path) {
   const SampleMapEntry* entry = FindByFileName(FilePart(path));
   const RawInstall outcome = entry != nullptr ? InstallFromMap(fresh, extract, path, *entry)
                                                : InstallNamed(fresh, extract, path);
-  if (outcome == RawInstall::kRefused) return;
-  // Installed, or cancelled at the name (which leaves an allocated slot wiped).
-  EndHistoryForSampleFiles();
+  // A cancel at the name question, like a refusal, leaves the slot as it was.
+  if (outcome != RawInstall::kInstalled) return;
+  KeepSampleBytes(number);
   const std::string dropped = g_song.extract_files[number].str();
   slot = fresh;
   g_song.extract_files[number] = extract;
@@ -227,7 +227,7 @@ void InstallConverted(int number, const std::string& path, sound::SoundSample& c
     MessageKey(100, 200, "WARNING.  Cannot write " + FilePart(target) + ".  Sample Not Installed.");
     return;
   }
-  EndHistoryForSampleFiles();
+  KeepSampleBytes(number);
   if (slot.allocated) WipeSample(number);
   const auto length = static_cast<int32_t>(converted.data.size());
   const auto loop_end = static_cast<int32_t>(std::min<int64_t>(converted.loop_end, length) / 2);
@@ -297,7 +297,7 @@ void InstallSample(int number, const std::string& path) {
 }
 
 void WipeSample(int number) {
-  EndHistoryForSampleFiles();
+  KeepSampleBytes(number);
   SampleSlot& slot = g_song.samples[number];
   const std::string extract = g_song.extract_files[number].str();
   slot.allocated = false;

@@ -11,6 +11,8 @@
 #include "platform/graphics.h"
 #include "platform/input.h"
 #include "platform/machine.h"
+#include "platform/keys.h"
+#include "song/periods.h"
 #include "song/song.h"
 #include "tests/support/screen_text.h"
 
@@ -74,7 +76,8 @@ class History : public testing::Test {
 struct EditCase {
   const char* what;
   std::function<void()> edit;
-  const char* undo_line;
+  const char* undo_line;  // what the song is after the undo: back as it was
+  const char* redo_line;
 };
 
 TEST_F(History, EveryKindOfEditIsUndoneToTheSongAsItWasAndRedone) {
@@ -84,46 +87,66 @@ TEST_F(History, EveryKindOfEditIsUndoneToTheSongAsItWasAndRedone) {
          cell.note = 'C';
          cell.octave = 2;
          cell.period = 428;
-       }, "Undo: note C-2 in track 3, row 12"},
-      {"sharp", [] {
-         NoteCell& cell = PatternAt(0)->cells[5][0];
+         cell.sample = 1;
+       }, "Undo: cell empty again in pattern 1, track 3, row 12",
+       "Redo: note C-2 in pattern 1, track 3, row 12"},
+      {"sharp over a note", [] {
+         NoteCell& cell = PatternAt(0)->cells[0][3];
          cell.note = 'H';
          cell.octave = 1;
          cell.period = 808;
-       }, "Undo: note C#1 in track 1, row 5"},
-      {"effect", [] { PatternAt(0)->cells[63][3].effect = 12; },
-       "Undo: effect 12 in track 4, row 63"},
+       }, "Undo: note back to none in pattern 0, track 4, row 0",
+       "Redo: note C#1 in pattern 0, track 4, row 0"},
+      {"effect", [] { PatternAt(0)->cells[0][3].effect = 12; },
+       "Undo: effect back to 0 in pattern 0, track 4, row 0",
+       "Redo: effect 12 in pattern 0, track 4, row 0"},
+      {"a place too long for \"back to\"", [] { PatternAt(2)->cells[0][3].parameter = 200; },
+       "Undo: parameter 12 in pattern 2, track 4, row 0",
+       "Redo: parameter 200 in pattern 2, track 4, row 0"},
       {"cleared cell", [] { PatternAt(0)->cells[0][3] = NoteCell{}; },
-       "Undo: cell cleared in track 4, row 0"},
+       "Undo: parameter 10 in pattern 0, track 4, row 0",  // "back to" would cut the row
+       "Redo: cell cleared in pattern 0, track 4, row 0"},
       {"several cells", [] {
          for (int row = 0; row < 8; ++row) PatternAt(2)->cells[row][0].sample = 1;
-       }, "Undo: 8 cells from pattern 2"},
-      {"sample name", [] { g_song.samples[1].name = "Lead"; }, "Undo: name of sample 1"},
-      {"volume", [] { g_song.samples[1].volume = 12; }, "Undo: volume 12 of sample 1"},
-      {"loop", [] { g_song.samples[1].loop_end = 500; }, "Undo: loop of sample 1"},
-      {"picture", [] { g_song.samples[1].picture = 2; }, "Undo: picture of sample 1"},
-      {"fine-tune", [] { g_song.samples[1].finetune = -3; }, "Undo: fine-tune of sample 1"},
-      {"slot count", [] { g_song.sample_count = 31; }, "Undo: 31 sample slots"},
+       }, "Undo: 8 cells back in pattern 2", "Redo: 8 cells in pattern 2"},
+      {"sample name", [] { g_song.samples[1].name = "Lead"; },
+       "Undo: sample 1 name back to Bass", "Redo: sample 1 name Lead"},
+      {"volume", [] { g_song.samples[1].volume = 12; },
+       "Undo: sample 1 volume back to 40", "Redo: sample 1 volume 12"},
+      {"loop", [] { g_song.samples[1].loop_end = 500; },
+       "Undo: sample 1 loop back to 0 to 0", "Redo: sample 1 loop 0 to 500"},
+      {"picture", [] { g_song.samples[1].picture = 2; },
+       "Undo: sample 1 picture back to none", "Redo: sample 1 picture 2"},
+      {"fine-tune", [] { g_song.samples[1].finetune = -3; },
+       "Undo: sample 1 fine-tune back to 0", "Redo: sample 1 fine-tune -3"},
+      {"slot count", [] { g_song.sample_count = 31; },
+       "Undo: sample slots back to 15", "Redo: sample slots 31"},
       {"slots moved", [] { std::swap(g_song.samples[1], g_song.samples[4]); },
-       "Undo: sample 1"},
-      {"sequence entry", [] { g_song.order.entries[0] = 2; }, "Undo: sequence 0: pattern 2"},
-      {"song length", [] { g_song.order.length = 9; }, "Undo: song length 9"},
-      {"song name", [] { g_song.name = "Other"; }, "Undo: song name Other"},
-      {"pattern name", [] { PatternAt(2)->name = "Verse"; }, "Undo: name of pattern 2"},
+       "Undo: sample 1 back: Bass", "Redo: sample 1 wiped"},
+      {"sequence entry", [] { g_song.order.entries[0] = 2; },
+       "Undo: sequence 0 back to pattern 0", "Redo: sequence 0 pattern 2"},
+      {"song length", [] { g_song.order.length = 9; },
+       "Undo: song length back to 2", "Redo: song length 9"},
+      {"song name", [] { g_song.name = "Other"; },
+       "Undo: song name back to Tune", "Redo: song name Other"},
+      {"pattern name", [] { PatternAt(2)->name = "Verse"; },
+       "Undo: pattern 2 name back to ", "Redo: pattern 2 name Verse"},
       {"pattern inserted", [] {
          SelectPattern(0);
          AddEmptyPattern();
-       }, "Undo: pattern 1 inserted"},
+       }, "Undo: pattern 1 taken out again", "Redo: pattern 1 inserted"},
       {"last pattern inserted", [] {
          SelectPattern(2);
          AddEmptyPattern();
-       }, "Undo: pattern 3 inserted"},
-      {"pattern deleted", [] { RemovePattern(1); }, "Undo: pattern 1 deleted"},
-      {"first pattern deleted", [] { RemovePattern(0); }, "Undo: pattern 0 deleted"},
+       }, "Undo: pattern 3 taken out again", "Redo: pattern 3 inserted"},
+      {"pattern deleted", [] { RemovePattern(1); },
+       "Undo: pattern 1 back", "Redo: pattern 1 deleted"},
+      {"first pattern deleted", [] { RemovePattern(0); },
+       "Undo: pattern 0 back", "Redo: pattern 0 deleted"},
       {"deleted and a cell", [] {
          RemovePattern(0);
          PatternAt(1)->cells[3][1].effect = 4;
-       }, "Undo: pattern 0 deleted"},
+       }, "Undo: pattern 0 back", "Redo: pattern 0 deleted"},
   };
   for (const EditCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -140,7 +163,42 @@ TEST_F(History, EveryKindOfEditIsUndoneToTheSongAsItWasAndRedone) {
     EXPECT_TRUE(Now() == before);
     Act([] { EXPECT_TRUE(Redo()); });
     EXPECT_TRUE(Now() == after);
-    EXPECT_EQ(HistoryLine(), "Redo: " + std::string(c.undo_line).substr(6));
+    EXPECT_EQ(HistoryLine(), c.redo_line);
+  }
+}
+
+// Deleted patterns are kept packed: every way the song names its notes comes back exactly.
+TEST_F(History, DeletedPatternsComeBackCellForCell) {
+  const std::vector<std::function<void(NoteCell&, int)>> fills = {  // the first two: 1 KB
+      [](NoteCell& cell, int k) {  // named from the period, as the editor names them
+        cell.period = static_cast<uint16_t>(113 + k * 3);
+        char code = '?';
+        NoteOfPeriod(cell.period, code, cell.octave);
+        cell.note = static_cast<uint8_t>(code);
+      },
+      [](NoteCell& cell, int k) {  // loaded without names, some samples above 31
+        cell = NoteCell{'?', 0, static_cast<uint8_t>(k % 16), static_cast<uint8_t>(k),
+                        static_cast<uint8_t>(k % 200), static_cast<uint16_t>(k * 15 % 4096)};
+      },
+      [](NoteCell& cell, int k) {  // names that no period gives
+        cell.note = static_cast<uint8_t>("CDEFGAB?"[k % 8]);
+        cell.octave = static_cast<uint8_t>(k % 10);
+      },
+  };
+  for (size_t f = 0; f < fills.size(); ++f) {
+    SCOPED_TRACE(f);
+    MakeSong();
+    for (int k = 0; k < kRows * kTracks; ++k) fills[f](PatternAt(1)->cells[k / kTracks][k % kTracks], k);
+    PatternAt(1)->name = "A pattern name of 22 c";
+    ClearHistory();
+    Act([] {});
+    const SongState before = Now();
+    Act([] { RemovePattern(1); });
+    if (f < 2) {
+      EXPECT_LT(HistoryBytes(), 1200u);
+    }
+    Act([] { Undo(); });
+    EXPECT_TRUE(Now() == before);
   }
 }
 
@@ -228,15 +286,12 @@ TEST_F(History, ANewEditDropsWhatRedoWouldHaveDone) {
   Act([] { EXPECT_FALSE(Redo()); });
   EXPECT_EQ(g_song.name, "One");
   Act([] { Undo(); });
-  EXPECT_EQ(HistoryLine(), "Undo: volume 3 of sample 1");
+  EXPECT_EQ(HistoryLine(), "Undo: sample 1 volume back to 40");
 }
 
 TEST_F(History, TheSavedFlagFollowsTheStepReached) {
   Act([] { g_song.name = "One"; });
-  Act([] {
-    g_song.samples[1].name = "Bas";  // what a save may do to the song
-    NoteSave(true);
-  });
+  Act([] { NoteSave(true); });
   EXPECT_EQ(UndoableSteps(), 1);
   Act([] { g_song.name = "Two"; });
   g_song.saved = false;
@@ -292,23 +347,7 @@ TEST_F(History, UndoingAnInsertGivesBackThePatternsMemory) {
   EXPECT_LT(machine::MemoryFree(), free_before);
 }
 
-TEST_F(History, SampleFilesEndTheHistoryWithAMessageOnlyWhenThereWasOne) {
-  ASSERT_TRUE(input::LoadScriptText("key Enter\n"));
-  Act([] { g_song.name = "One"; });
-  Act([] { EndHistoryForSampleFiles(); g_song.samples[2].allocated = true; });
-  EXPECT_EQ(input::RemainingScript(), "");  // the message box took the key
-  EXPECT_EQ(UndoableSteps(), 0);
-  Act([] { EXPECT_FALSE(Undo()); });
-  EXPECT_TRUE(g_song.samples[2].allocated);
-  EXPECT_EQ(g_song.name, "One");
-  Act([] { EndHistoryForSampleFiles(); });  // nothing to end: no box waits for a key
-  g_song.saved = false;
-  Act([] { g_song.name = "Two"; });
-  Act([] { Undo(); });
-  EXPECT_FALSE(g_song.saved);  // the state after a change on disk was never saved
-}
-
-TEST_F(History, TheKeysAreCtrlZAndCtrlYAndTheLineIsDrawn) {
+TEST_F(History, TheKeysAreCtrlZAndCtrlYOrCtrlShiftZAndTheLineIsDrawn) {
   HotZoneList zones;
   AddHistoryZones(zones);
   Act([] { g_song.name = "One"; });
@@ -319,8 +358,13 @@ TEST_F(History, TheKeysAreCtrlZAndCtrlYAndTheLineIsDrawn) {
   key.extended = false;
   Act([&] { EXPECT_TRUE(HandleHistoryKey(kUndoKey, key)); });
   EXPECT_EQ(g_song.name, "Tune");
-  EXPECT_TRUE(testing_screen::TextShown(10, kFootOfScreen, "Undo: song name One", gfx::kLightCyan));
+  EXPECT_TRUE(testing_screen::TextShown(10, kFootOfScreen, "Undo: song name back to Tune",
+                                       gfx::kLightCyan));
   Act([&] { EXPECT_TRUE(HandleHistoryKey(kRedoKey, key)); });
+  EXPECT_EQ(g_song.name, "One");
+  Act([&] { HandleHistoryKey(kUndoKey, key); });
+  key.extended = true;
+  Act([&] { EXPECT_TRUE(HandleHistoryKey(keys::kCtrlShiftZ, key)); });
   EXPECT_EQ(g_song.name, "One");
   FreeHotZones(zones);
 }

@@ -33,7 +33,7 @@ TEST(PatternEditorUndo, UndoingAnInsertShowsAPatternThatIsThere) {
   RunEditor("key ;\nkey Ins\nkey ;\nkey Ctrl+Z\n");  // inserted 2 after 1, shown, undone
   EXPECT_EQ(g_song.pattern_count(), 2);
   EXPECT_EQ(g_editor.pattern_number, 1);
-  EXPECT_EQ(HistoryLine(), "Undo: pattern 2 inserted");
+  EXPECT_EQ(HistoryLine(), "Undo: pattern 2 taken out again");
 }
 
 }  // namespace

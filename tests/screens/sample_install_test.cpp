@@ -198,14 +198,19 @@ TEST_F(SampleTest, DecliningToReplaceKeepsTheOldSample) {
   EXPECT_EQ(g_song.samples[5].length, 10);
 }
 
-TEST_F(SampleTest, EscAtTheNameQuestionLeavesAnAllocatedSlotWiped) {
+// A cancel changes nothing, as a refused file changes nothing: an allocated slot keeps its sample.
+TEST_F(SampleTest, EscAtTheNameQuestionLeavesTheSlotAsItWas) {
   WriteHostFile("a.sam", 10);
   Answer("key x\ntext First\nkey Enter\n");
   InstallSample(5, "T:\\A.SAM");
+  const SampleSlot installed = g_song.samples[5];
   Answer("key y\nkey Esc\n");
   InstallSample(5, "T:\\A.SAM");
-  EXPECT_FALSE(g_song.samples[5].allocated);
-  EXPECT_TRUE(g_song.samples[5].name.empty());
+  EXPECT_TRUE(g_song.samples[5] == installed);
+  const SampleSlot free_slot = g_song.samples[6];
+  Answer("key Esc\n");
+  InstallSample(6, "T:\\A.SAM");
+  EXPECT_TRUE(g_song.samples[6] == free_slot);
 }
 
 TEST_F(SampleTest, TypedNameFindsItsPictureAndKeepsItOtherwise) {

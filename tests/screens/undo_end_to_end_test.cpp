@@ -1,7 +1,8 @@
 // Undo and redo through the real screens, headless with a script, on a real module: edits on
 // each screen are undone on that screen until the song saves to the same bytes as the song
 // loaded, then redone from the main screen until it saves to the same bytes as the edited one.
-// Also: a held button and a drag are one step each, and a wipe ends the history.
+// Also: a held button and a drag are one step each; and the table of edits undone and redone
+// across saves, playing, Alt+W, installs and wipes.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -33,10 +34,10 @@ std::string Repeat(const std::string& line, int times) {
   return lines;
 }
 
-// Saves the song under a new name: the selected file exists, so the save asks, and the
-// answers are: past the path, no overwrite, rename.
+// Saves the song under a new name: the answers to the sequence check first, then, as the
+// selected file exists: past the path, no overwrite, rename.
 std::string SaveAs(const std::string& name, const std::string& answers = "") {
-  return "click 250 152\nkey S\nkey x\nkey n\nkey r\ntext " + name + "\nkey Enter\n" + answers;
+  return "click 250 152\nkey S\n" + answers + "key x\nkey n\nkey r\ntext " + name + "\nkey Enter\n";
 }
 
 struct UndoCase {
@@ -132,18 +133,83 @@ TEST_F(UndoOnScreens, UndoingBackToTheLoadedSongQuitsWithoutAsking) {
       "key Q\nkey y\n");  // redone: unsaved again
 }
 
-TEST_F(UndoOnScreens, AWipeEndsTheHistoryWithAMessage) {
-  const std::string shot = (root_ / "box.png").string();
-  Run("dclick 250 152\nkey 2\nkey Alt+E\ntext 5\nkey Enter\nkey Q\n"
-      "key 1\nkey W\nkey y\nshot " + shot + "\nkey Space\n"
-      "key Ctrl+Z\nkey Q\nkey Q\nkey y\n");
-  EXPECT_TRUE(testing_screen::ShotShowsText(shot, 103, 106,
-                                            "Sample Files Change on Disk: Nothing Before Can be "
-                                            "Undone.",
-                                            gfx::kWhite));
-  EXPECT_EQ(UndoableSteps(), 0);
-  EXPECT_EQ(HistoryLine(), "Nothing to undo");
-  EXPECT_FALSE(g_song.samples[1].allocated);
+// What happens between the edits and their undo or redo. Saves, playing, Alt+W and a
+// cancelled install change nothing and keep the redo steps: they come between the undos and
+// the redos. An install and a wipe are steps of their own: they come before the edits.
+struct Between {
+  const char* what;
+  std::string keys;  // from the main screen, back to it
+  bool records;
+};
+
+// The table of edits by what comes between, each undone and redone exactly, on real modules
+// whose names are padded.
+class UndoAcross : public UndoOnScreens {
+ protected:
+  void SetUp() override {
+    if (!fs::exists(fs::path(TRAXEL_FIXTURES) / "mods" / "cant.mod")) {
+      GTEST_SKIP() << "the fixture modules are not here (" << TRAXEL_FIXTURES << ")";
+    }
+    UndoOnScreens::SetUp();
+    g_settings.delete_all_temps = true;  // a wipe deletes the sample's file
+    std::ofstream(root_ / "e" / "new.sam", std::ios::binary) << std::string(3000, 'n');
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", (root_ / "out.raw").c_str(), 1);
+  }
+  void TearDown() override {
+    unsetenv("SDL_AUDIODRIVER");
+    unsetenv("SDL_DISKAUDIOFILE");
+    UndoOnScreens::TearDown();
+  }
+};
+
+TEST_F(UndoAcross, SavesPlayingInstallsAndWipes) {
+  const std::vector<UndoCase> edits = {
+      {"note", "2", "key Alt+T\ntext D#\nkey Enter\n", 1, ""},
+      {"pattern inserted and another deleted", "2", "key Ins\nkey ;\nkey ;\nkey Del\nkey y\n", 2,
+       ""},
+      {"pattern inserted, saved with it unused", "2", "key ;\nkey Ins\n", 1, "key y\n"},
+      {"sample volume", "2", "key Alt+V\ntext 20\nkey Enter\n", 1, ""},
+      {"sequence entry and length", "3", "key B\ntext 2\nkey Enter\nkey .\nkey T\ntext 30\nkey Enter\n",
+       2, ""},
+      {"song renamed", "", "key N\ntext Tune\nkey Enter\n", 1, ""},
+  };
+  const std::vector<Between> betweens = {
+      {"a save", SaveAs("MIDDLE"), false},
+      {"F5 and F8", "key F5\nkey F8\n", false},
+      {"Alt+W", "click 250 152\nkey Alt+W\nkey x\n", false},
+      {"an install cancelled at the name", "key 1\nkey F\ntext NEW.SAM\nkey Enter\nkey y\nkey Esc\nkey Q\n",
+       false},
+      {"an install over slot 1",
+       "key 1\nkey F\ntext NEW.SAM\nkey Enter\nkey y\nkey x\ntext New\nkey Enter\nkey Q\n", true},
+      {"a wipe of slot 1", "key 1\nkey W\nkey y\nkey Q\n", true},
+  };
+  for (const Between& between : betweens) {
+    for (const UndoCase& c : edits) {
+      SCOPED_TRACE(std::string(c.what) + " across " + between.what);
+      TearDown();
+      SetUp();
+      const bool main = c.enter[0] == '\0';
+      const std::string edit = (main ? "" : std::string("key ") + c.enter + "\n") + c.edits +
+                               (main ? "" : "key Q\n");
+      const int steps = c.steps + (between.records ? 1 : 0);
+      const std::string before_edits = between.records ? between.keys : "";
+      const std::string before_redo = between.records ? "" : between.keys;
+      const std::string redo = between.records ? "key Ctrl+Shift+Z\n" : "key Ctrl+Y\n";
+      Run("dclick 250 152\n" + SaveAs("LOADED") + before_edits + SaveAs("BASE") + edit + SaveAs("EDITED", c.save_answers) +
+          Repeat("key Ctrl+Z\n", steps + 1) + before_redo + SaveAs("UNDONE") +
+          Repeat(redo, steps + 1) + SaveAs("REDONE", c.save_answers) + "key Q\n");
+      EXPECT_EQ(UndoableSteps(), steps);  // no phantom step of a save or of playing
+      EXPECT_EQ(RedoableSteps(), 0);
+      const std::string base = Bytes(root_ / "d" / "base.mod");
+      ASSERT_FALSE(base.empty());
+      EXPECT_FALSE(Bytes(root_ / "d" / "edited.mod") == base);
+      const std::string loaded = Bytes(root_ / "d" / "loaded.mod");
+      EXPECT_EQ(base == loaded, !between.records);
+      EXPECT_TRUE(Bytes(root_ / "d" / "undone.mod") == (between.records ? loaded : base));
+      EXPECT_TRUE(Bytes(root_ / "d" / "redone.mod") == Bytes(root_ / "d" / "edited.mod"));
+    }
+  }
 }
 
 }  // namespace
