@@ -23,19 +23,16 @@ std::vector<uint8_t> DemoBytes() {
 void OneSecondOfAudio(benchmark::State& state) {
   const std::vector<uint8_t> bytes = DemoBytes();
   std::string error;
-  openmpt_module* module = engine::Load(bytes, engine::Ending::kLoopForever, error);
-  if (module == nullptr) {
+  engine::Player player;
+  if (!player.Load(bytes, engine::Ending::kLoopForever, error)) {
     state.SkipWithError(error.c_str());
     return;
   }
   std::vector<int16_t> buffer(2 * 1024);
   for (auto _ : state) {
-    for (int done = 0; done < 48000; done += 1024) {
-      openmpt_module_read_interleaved_stereo(module, 48000, 1024, buffer.data());
-    }
+    for (int done = 0; done < 48000; done += 1024) player.Render(buffer.data(), 1024);
     benchmark::DoNotOptimize(buffer.data());
   }
-  openmpt_module_destroy(module);
   state.SetLabel("per second of audio");
 }
 BENCHMARK(OneSecondOfAudio)->Unit(benchmark::kMillisecond);
@@ -46,10 +43,10 @@ void RebuildForAnEdit(benchmark::State& state) {
   const std::vector<uint8_t> bytes = DemoBytes();
   for (auto _ : state) {
     std::string error;
-    openmpt_module* module = engine::Load(bytes, engine::Ending::kSongEnd, error);
-    openmpt_module_set_position_order_row(module, 3, 32);
-    benchmark::DoNotOptimize(module);
-    openmpt_module_destroy(module);
+    engine::Player player;
+    player.Load(bytes, engine::Ending::kSongEnd, error);
+    player.Seek(3, 32);
+    benchmark::DoNotOptimize(player.Position());
   }
 }
 BENCHMARK(RebuildForAnEdit)->Unit(benchmark::kMillisecond);

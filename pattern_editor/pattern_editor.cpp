@@ -260,7 +260,7 @@ HeldButton HeldKind(uint8_t key, const EventInfo& event) {
                                                           : HeldButton::kOnce;
 }
 
-// F5 to F8; false for every other key.
+// F5 to F8 and the mute keys; false for every other key.
 bool HandlePlayKey(uint8_t key) {
   switch (key) {
     case kKeyPlaySong: PlaySong(0); return true;
@@ -271,7 +271,7 @@ bool HandlePlayKey(uint8_t key) {
       return true;
     }
     case kKeyStop: StopKey(); return true;
-    default: return false;
+    default: return HandleMuteKey(key);
   }
 }
 

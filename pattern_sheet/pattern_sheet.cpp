@@ -209,6 +209,8 @@ void Stop(uint8_t) {
 
 void Leave(uint8_t) { g_sheet.quit = true; }
 
+void MuteOrSolo(uint8_t key) { HandleMuteKey(key); }
+
 // Every key of the sheet, and the fields it applies in. A key that is in none of them does
 // nothing.
 const SheetKey kKeys[] = {
@@ -238,6 +240,12 @@ const SheetKey kKeys[] = {
     {1, keys::kShiftF1 + 5, Where::kAny, PlayFollowing},  // Shift+F6
     {1, kKeyPlaySample, Where::kAny, PlayCellSample},
     {1, kKeyStop, Where::kAny, Stop},
+    {1, keys::kCtrl1, Where::kAny, MuteOrSolo},      {1, keys::kCtrl1 + 1, Where::kAny, MuteOrSolo},
+    {1, keys::kCtrl1 + 2, Where::kAny, MuteOrSolo},  {1, keys::kCtrl1 + 3, Where::kAny, MuteOrSolo},
+    {1, keys::kCtrlShift1, Where::kAny, MuteOrSolo},
+    {1, keys::kCtrlShift1 + 1, Where::kAny, MuteOrSolo},
+    {1, keys::kCtrlShift1 + 2, Where::kAny, MuteOrSolo},
+    {1, keys::kCtrlShift1 + 3, Where::kAny, MuteOrSolo},
     // The piano, then the hex digits; where they share a key the field decides.
     {0, 'Z', Where::kNote, TypeNote}, {0, 'S', Where::kNote, TypeNote},
     {0, 'X', Where::kNote, TypeNote}, {0, 'D', Where::kNote, TypeNote},

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/dos_fs.h"
+#include "playback/engine.h"
 #include "song/mod_format.h"
 #include "sound_files/sound_files.h"
 #include "song/module_files.h"
@@ -40,12 +41,12 @@ bool ReadWholeFile(const std::string& path, uint32_t limit, std::vector<uint8_t>
 
 }  // namespace
 
-bool BuildSongModule(std::vector<uint8_t>& bytes, bool report) {
+bool BuildSongModule(std::vector<uint8_t>& bytes, bool report, const char* outcome) {
   std::string failed;
   if (SaveModuleToMemory(bytes, failed)) return true;
   if (!report) return false;
   const std::string file = failed.empty() ? std::string("(no file)") : FilePart(failed);
-  MessageKey(50, 50, " * Can't Read Sample " + file + " * Can't Play.  Press any Key.");
+  MessageKey(50, 50, " * Can't Read Sample " + file + " * " + outcome + ".  Press any Key.");
   return false;
 }
 
@@ -60,6 +61,74 @@ void LoopOnePattern(std::vector<uint8_t>& bytes, int pattern) {
   if (*std::max_element(order, order + kOrderPositions) < highest) {
     order[kOrderPositions - 1] = highest;
   }
+}
+
+namespace {
+
+// A 15-sample module as the same song with 31 slots, the last 16 empty.
+std::vector<uint8_t> With31Slots(const std::vector<uint8_t>& bytes) {
+  const std::size_t headers = OrderLengthOffset(15);
+  if (bytes.size() < headers + 2 + kOrderPositions) return bytes;
+  std::vector<uint8_t> wide(bytes.begin(), bytes.begin() + headers);
+  wide.resize(OrderLengthOffset(31), 0);
+  wide.insert(wide.end(), bytes.begin() + headers, bytes.begin() + headers + 2 + kOrderPositions);
+  wide.insert(wide.end(), {'M', '.', 'K', '.'});
+  wide.insert(wide.end(), bytes.begin() + headers + 2 + kOrderPositions, bytes.end());
+  return wide;
+}
+
+bool LoadPlayer(engine::Player& player, const std::vector<uint8_t>& bytes, engine::Ending ending,
+                bool report) {
+  std::string error;
+  if (player.Load(bytes, ending, error)) return true;
+  // The library takes a 15-sample module only by what its samples look like, and a new song
+  // has none yet: the same song with 31 slots plays (silence).
+  if (g_song.sample_count == 15 && player.Load(With31Slots(bytes), ending, error)) return true;
+  if (report) MessageKey(100, 50, "Can't Play: " + error);
+  return false;
+}
+
+// The first order position of the song that holds the pattern, -1 when none does.
+int FirstOrderOf(int pattern) {
+  for (int k = 0; k < g_song.order.length; ++k) {
+    if (g_song.order.entries[k] == pattern) return k;
+  }
+  return -1;
+}
+
+}  // namespace
+
+bool SongPlayer(engine::Player& player, int order_position, bool report) {
+  std::vector<uint8_t> bytes;
+  if (!BuildSongModule(bytes, report)) return false;
+  if (!LoadPlayer(player, bytes, engine::Ending::kSongEnd, report)) return false;
+  if (order_position > 0) player.Seek(order_position, 0);
+  return true;
+}
+
+bool PatternPlayer(engine::Player& player, int pattern, int row, bool report) {
+  std::vector<uint8_t> bytes;
+  if (!BuildSongModule(bytes, report)) return false;
+  // The library knows the speed and tempo at a place of the song once it is brought there.
+  engine::Player song;
+  if (!LoadPlayer(song, bytes, engine::Ending::kSongEnd, report)) return false;
+  const int first = FirstOrderOf(pattern);
+  if (first >= 0) song.Seek(first, row);
+  const PlayPosition there = song.Position();
+  LoopOnePattern(bytes, pattern);
+  if (!LoadPlayer(player, bytes, engine::Ending::kLoopForever, report)) return false;
+  if (row > 0) player.Seek(0, row);
+  player.SetSpeedAndTempo(there.speed, there.tempo);
+  return true;
+}
+
+bool EditedPlayer(engine::Player& player, int looped_pattern, bool report) {
+  std::vector<uint8_t> bytes;
+  if (!BuildSongModule(bytes, report, "Edit Not Heard")) return false;
+  if (looped_pattern >= 0) LoopOnePattern(bytes, looped_pattern);
+  return LoadPlayer(player, bytes,
+                    looped_pattern >= 0 ? engine::Ending::kLoopForever : engine::Ending::kSongEnd,
+                    report);
 }
 
 std::vector<uint8_t> SampleModule(const std::vector<uint8_t>& data, uint8_t volume,
@@ -82,6 +151,8 @@ std::vector<uint8_t> SampleModule(const std::vector<uint8_t>& data, uint8_t volu
   NoteCell& note = pattern.cells[0][0];
   note.sample = 1;
   note.period = period == 0 ? 428 : period;
+  // A left and a right track play it together: heard in the middle.
+  pattern.cells[0][1] = note;
   note.effect = 0xF;       // the slowest speed: 64 rows last 40 seconds
   note.parameter = 0x1F;
   if (loop_length_words > 1) {

@@ -1,14 +1,19 @@
-// The play commands of every screen, the play position in the title bar, and following edits:
-// while the song plays, every wait of the editor looks whether the song changed and, if so,
-// rebuilds the module and hands it to the player for the next row.
+// The play commands of every screen, the status in the title bar, and following edits: while
+// the song plays, every wait of the editor looks whether the song changed and, if so, rebuilds
+// the module and hands it to the player for the next row. The audio device's fill is the
+// player's Render; the screens read the position and the levels it publishes.
 #include "playback/playback.h"
 
 #include <cstdio>
+#include <algorithm>
+#include <cstring>
+#include <memory>
 #include <vector>
 
 #include "platform/audio.h"
 #include "platform/graphics.h"
 #include "platform/input.h"
+#include "platform/keys.h"
 #include "playback/engine.h"
 #include "playback/modules.h"
 #include "song/song.h"
@@ -19,95 +24,223 @@ namespace {
 
 enum class Mode { kNone, kSong, kPattern, kSample };
 
+// What the title bar shows of playing now; -1 and "" force the next draw.
+struct Shown {
+  std::string text;
+  int meter[kTracks] = {-1, -1, -1, -1};
+  int muted = -1;
+};
+
 struct Session {
   Mode mode = Mode::kNone;
-  int pattern = 0;          // the looped pattern
+  int pattern = 0;          // the looped pattern's number
+  const Pattern* looped = nullptr;  // and its record, which keeps its place in memory
   std::string fingerprint;  // the song as it was last built
-  std::string shown;        // the position text on the screen
+  std::unique_ptr<engine::Player> player;
+  uint8_t muted = 0;        // kept from play to play
+  bool told_unheard = false;  // an edit that could not be built was reported
+  Shown shown;
 };
 
 Session session;
 void (*play_watcher)() = nullptr;
-std::string device_failure;  // SDL's reason, once the device could not be had
+std::string device_failure;          // SDL's reason, once the device could not be had
+engine::Player* device_player = nullptr;  // the audio thread's while the device is open
+std::vector<int16_t>* capture = nullptr;  // a test's stand-in for the device
+std::size_t capture_frames = 0;
 
-constexpr int kTickMilliseconds = 40;
-// The free part of the title bar: right of the version, left of " Quit".
-constexpr int kPositionX = 336;
-constexpr int kPositionEndX = 568;
+constexpr int kTickMilliseconds = 20;  // the status is drawn at most 50 times a second
+// The title bar while playing: the status over the program's name, the meters, the muted
+// tracks (shown while stopped too), then " Quit" at 576.
+constexpr int kStatusEndX = 392;
+constexpr int kMetersX = 400, kMetersWidth = 120;
+constexpr int kMutedX = 528;
 
-void ReportNoDevice() { MessageKey(100, 50, "No audio device: " + device_failure); }
+void Fill(int16_t* frames, int count) {
+  const std::size_t done = device_player->Render(frames, static_cast<std::size_t>(count));
+  std::memset(frames + 2 * done, 0, (static_cast<std::size_t>(count) - done) * 2 * sizeof(int16_t));
+}
+
+bool Playing() { return session.player != nullptr; }
+
+// The device, or a test's capture that takes what the device would hear first at once.
+bool OpenDevice() {
+  if (capture == nullptr) return audio::Open(Fill, device_failure);
+  std::vector<int16_t> frames(2 * capture_frames);
+  std::size_t done = 0;
+  while (done < capture_frames && !session.player->Finished()) {
+    done += session.player->Render(frames.data() + 2 * done,
+                                   std::min<std::size_t>(1024, capture_frames - done));
+  }
+  capture->insert(capture->end(), frames.begin(), frames.begin() + 2 * done);
+  return true;
+}
+
+bool SongOrPattern() { return session.mode == Mode::kSong || session.mode == Mode::kPattern; }
+
+void ReportNoDevice() { MessageKey(20, 50, "No audio device: " + device_failure); }
+
+std::string MutedText() {
+  if (session.muted == 0) return "";
+  std::string text = "M";
+  for (int track = 0; track < kTracks; ++track) {
+    text += (session.muted >> track) & 1 ? static_cast<char>('1' + track) : '-';
+  }
+  return text;
+}
 
 // Draws in the title bar without disturbing the colours of whatever screen is waiting.
-void DrawPositionText(const std::string& text) {
-  if (!gfx::ScreenOpen() || text == session.shown) return;
-  const uint8_t colour = gfx::DrawingColour();
-  const uint8_t fill = gfx::FillColour();
+class KeepColours {
+ public:
+  KeepColours() : colour_(gfx::DrawingColour()), fill_(gfx::FillColour()) {}
+  ~KeepColours() {
+    gfx::SetColour(colour_);
+    gfx::SetFillColour(fill_);
+  }
+
+ private:
+  uint8_t colour_, fill_;
+};
+
+void DrawMuted() {
+  if (session.shown.muted == session.muted) return;
+  session.shown.muted = session.muted;
   gfx::SetFillColour(gfx::kBlue);
-  gfx::Bar(kPositionX, 2, kPositionEndX, 14);
-  if (!text.empty()) DrawShadowText(kPositionX, 4, text);
-  gfx::SetColour(colour);
-  gfx::SetFillColour(fill);
-  session.shown = text;
+  gfx::Bar(kMutedX - 4, 1, 572, 15);
+  DrawShadowText(kMutedX, 4, MutedText());
+}
+
+void DrawStatusText() {
+  const std::string text = PlayPositionText();
+  if (text == session.shown.text) return;
+  session.shown.text = text;
+  if (text.empty()) {  // stopped: the program's name again
+    DrawTitleText();
+    return;
+  }
+  gfx::SetFillColour(gfx::kBlue);
+  gfx::Bar(0, 1, kStatusEndX, 15);
+  DrawShadowText(4, 4, text);
+}
+
+// A bar per track, track 1 on top, as the pattern editor stacks them.
+void DrawMeters() {
+  const bool shown = Playing() && SongOrPattern();
+  const engine::TrackLevels levels = shown ? session.player->Levels() : engine::TrackLevels{};
+  for (int track = 0; track < kTracks; ++track) {
+    const int y = 3 + 3 * track;
+    const bool muted = (session.muted >> track) & 1;
+    const int width = !shown ? -2 : muted ? -1 : levels.level[track] * kMetersWidth / 255;
+    if (width == session.shown.meter[track]) continue;
+    session.shown.meter[track] = width;
+    gfx::SetFillColour(!shown ? gfx::kBlue : muted ? gfx::kDarkGrey : gfx::kBlack);
+    gfx::Bar(kMetersX, y, kMetersX + kMetersWidth - 1, y + 1);
+    if (width > 0) {
+      gfx::SetFillColour(gfx::kLightGreen);
+      gfx::Bar(kMetersX, y, kMetersX + width - 1, y + 1);
+    }
+  }
+}
+
+void DrawStatus() {
+  if (!gfx::ScreenOpen()) return;
+  KeepColours keep;
+  DrawStatusText();
+  DrawMeters();
+  DrawMuted();
+}
+
+// The title bar was drawn anew: all of the status goes on it again.
+void RedrawStatus() {
+  session.shown = Shown{};
+  session.shown.text = "\1";
+  DrawStatus();
+}
+
+void WatchTitleBar() { SetTitleBarExtras(RedrawStatus); }
+
+// The looped pattern's number now, -1 when it was deleted.
+int LoopedPatternNumber() {
+  int number = 0;
+  for (const Pattern& pattern : g_song.patterns) {
+    if (&pattern == session.looped) return number;
+    ++number;
+  }
+  return -1;
 }
 
 void FollowEdits() {
-  if (session.mode != Mode::kSong && session.mode != Mode::kPattern) return;
+  if (!SongOrPattern()) return;
+  if (session.mode == Mode::kPattern) {
+    session.pattern = LoopedPatternNumber();
+    if (session.pattern < 0) {
+      StopPlayback();
+      return;
+    }
+  }
   std::string print = SongFingerprint();
   if (print == session.fingerprint) return;
   session.fingerprint = std::move(print);
-  std::vector<uint8_t> bytes;
-  if (!BuildSongModule(bytes, false)) return;  // keeps playing what it has
-  if (session.mode == Mode::kPattern) LoopOnePattern(bytes, session.pattern);
-  std::string error;
-  openmpt_module* module = engine::Load(bytes, engine::Ending::kSongEnd, error);
-  if (module == nullptr) return;
-  if (session.mode == Mode::kPattern) openmpt_module_set_repeat_count(module, -1);
-  engine::Replace(module);
+  engine::Player rebuilt;
+  if (!EditedPlayer(rebuilt, session.mode == Mode::kPattern ? session.pattern : -1,
+                    !session.told_unheard)) {
+    session.told_unheard = true;  // said once why the edit is not heard; plays what it has
+    return;
+  }
+  session.player->Follow(rebuilt);
 }
 
 void Tick() {
   static bool ticking = false;
-  if (ticking || !engine::Running()) return;
+  if (ticking || !Playing()) return;
   ticking = true;
-  if (engine::Finished()) {
+  if (session.player->Finished()) {
     StopPlayback();
   } else {
     FollowEdits();
-    DrawPositionText(PlayPositionText());
-    if (play_watcher != nullptr && session.mode != Mode::kSample) play_watcher();
+    if (Playing()) {
+      session.player->Collect();
+      DrawStatus();
+      if (play_watcher != nullptr && SongOrPattern()) play_watcher();
+    }
   }
   ticking = false;
 }
 
 enum class Failure { kTell, kKeepQuiet };
 
-void Begin(const std::vector<uint8_t>& bytes, Mode mode, engine::Ending ending, int order,
-           int row = 0, Failure failure = Failure::kTell) {
+void Begin(std::unique_ptr<engine::Player> player, Mode mode, Failure failure = Failure::kTell) {
   StopPlayback();
-  std::string error;
-  openmpt_module* module = engine::Load(bytes, ending, error);
-  if (module == nullptr) {
-    if (failure == Failure::kTell) MessageKey(100, 50, "Can't Play: " + error);
-    return;
-  }
-  if (order > 0 || row > 0) openmpt_module_set_position_order_row(module, order, row);
-  if (!engine::Start(module, ending, device_failure)) {
+  if (mode != Mode::kSample) player->SetMutedTracks(session.muted);
+  session.player = std::move(player);
+  device_player = session.player.get();
+  if (!OpenDevice()) {
+    session.player.reset();
+    device_player = nullptr;
     if (failure == Failure::kTell) ReportNoDevice();
     return;
   }
   device_failure.clear();
   session.mode = mode;
+  session.told_unheard = false;
   session.fingerprint = mode == Mode::kSample ? std::string() : SongFingerprint();
   input::SetWaitTicker(Tick, kTickMilliseconds);
-  DrawPositionText(PlayPositionText());
+  WatchTitleBar();
+  DrawStatus();
 }
 
 void PlaySampleData(const std::vector<uint8_t>& data, uint8_t volume, int8_t finetune,
                     uint16_t loop_start, uint16_t loop_length, uint16_t period,
                     Failure failure = Failure::kTell) {
   if (data.size() < 2) return;
-  Begin(SampleModule(data, volume, finetune, loop_start, loop_length, period), Mode::kSample,
-        engine::Ending::kSoundEnds, 0, 0, failure);
+  auto player = std::make_unique<engine::Player>();
+  std::string error;
+  if (!player->Load(SampleModule(data, volume, finetune, loop_start, loop_length, period),
+                    engine::Ending::kSoundEnds, error)) {
+    if (failure == Failure::kTell) MessageKey(100, 50, "Can't Play: " + error);
+    return;
+  }
+  Begin(std::move(player), Mode::kSample, failure);
 }
 
 void PlaySlot(int slot, uint16_t period, Failure failure) {
@@ -126,26 +259,33 @@ void PlaySlot(int slot, uint16_t period, Failure failure) {
                  static_cast<uint16_t>(s.loop_end - s.loop_start), period, failure);
 }
 
+void SetMuted(uint8_t muted) {
+  session.muted = muted;
+  if (Playing() && SongOrPattern()) session.player->SetMutedTracks(muted);
+  WatchTitleBar();
+  DrawStatus();
+}
+
 }  // namespace
 
 void PlaySong(int order_position) {
-  std::vector<uint8_t> bytes;
-  if (!g_song.loaded || !BuildSongModule(bytes, true)) return;
+  if (!g_song.loaded) return;
   if (order_position < 0 || order_position >= g_song.order.length) order_position = 0;
-  Begin(bytes, Mode::kSong, engine::Ending::kSongEnd, order_position);
+  auto player = std::make_unique<engine::Player>();
+  if (!SongPlayer(*player, order_position, true)) return;
+  Begin(std::move(player), Mode::kSong);
 }
 
 void PlayPattern(int pattern) { PlayPatternFrom(pattern, 0); }
 
 void PlayPatternFrom(int pattern, int row) {
-  std::vector<uint8_t> bytes;
   if (!g_song.loaded || pattern < 0 || pattern >= g_song.pattern_count()) return;
   if (row < 0 || row >= kRows) row = 0;
-  if (!BuildSongModule(bytes, true)) return;
-  LoopOnePattern(bytes, pattern);
+  auto player = std::make_unique<engine::Player>();
+  if (!PatternPlayer(*player, pattern, row, true)) return;
   session.pattern = pattern;
-  Begin(bytes, Mode::kPattern, engine::Ending::kLoopForever, 0, row);
-  session.pattern = pattern;
+  session.looped = PatternAt(pattern);
+  Begin(std::move(player), Mode::kPattern);
 }
 
 void PlaySample(int slot, uint16_t period) { PlaySlot(slot, period, Failure::kTell); }
@@ -160,15 +300,17 @@ void PlaySampleFile(const std::string& path) {
 }
 
 void StopPlayback() {
-  if (!engine::Running()) return;
-  engine::Stop();
+  if (!Playing()) return;
+  audio::Close();
+  device_player = nullptr;
+  session.player.reset();
   input::SetWaitTicker(nullptr, 0);
   session.mode = Mode::kNone;
-  DrawPositionText("");
+  DrawStatus();
 }
 
 void StopKey() {
-  if (engine::Running()) {
+  if (Playing()) {
     StopPlayback();
     return;
   }
@@ -180,28 +322,62 @@ void AddPlayKeyZones(HotZoneList& zones) {
   for (uint8_t key : {kKeyPlaySong, kKeyPlayPattern, kKeyPlaySample, kKeyStop}) {
     AddHotZone(zones, kOffScreen, kOffScreen, kOffScreen, kOffScreen, 1, key);
   }
+  for (int track = 0; track < kTracks; ++track) {
+    for (uint8_t first : {keys::kCtrl1, keys::kCtrlShift1}) {
+      AddHotZone(zones, kOffScreen, kOffScreen, kOffScreen, kOffScreen, 1,
+                 static_cast<uint8_t>(first + track));
+    }
+  }
+}
+
+bool HandleMuteKey(uint8_t key) {
+  const uint8_t all = (1 << kTracks) - 1;
+  if (key >= keys::kCtrl1 && key < keys::kCtrl1 + kTracks) {
+    SetMuted(static_cast<uint8_t>(session.muted ^ (1 << (key - keys::kCtrl1))));
+    return true;
+  }
+  if (key >= keys::kCtrlShift1 && key < keys::kCtrlShift1 + kTracks) {
+    const uint8_t others = static_cast<uint8_t>(all & ~(1 << (key - keys::kCtrlShift1)));
+    SetMuted(session.muted == others ? 0 : others);
+    return true;
+  }
+  return false;
 }
 
 PlayPosition CurrentPlayPosition() {
-  if (!engine::Running() || (session.mode != Mode::kSong && session.mode != Mode::kPattern)) {
-    return {};
+  if (!Playing() || !SongOrPattern()) return PlayPosition{};
+  PlayPosition at = session.player->Position();
+  if (session.mode == Mode::kPattern) {
+    at.order = -1;
+    at.pattern = session.pattern;  // its number now, also before a rebuilt loop takes over
   }
-  const engine::Position at = engine::Current();
-  return {at.order, at.pattern, at.row};
+  return at;
 }
+
+uint8_t MutedTracks() { return session.muted; }
 
 void SetPlayWatcher(void (*watcher)()) { play_watcher = watcher; }
 
+namespace engine {
+
+void CaptureInsteadOfDevice(std::vector<int16_t>* frames, std::size_t most_frames) {
+  StopPlayback();
+  capture = frames;
+  capture_frames = most_frames;
+}
+
+}  // namespace engine
+
 std::string PlayPositionText() {
-  if (!engine::Running() || session.mode == Mode::kSample || session.mode == Mode::kNone) {
-    return "";
-  }
-  const engine::Position at = engine::Current();
-  char text[40];
+  const PlayPosition at = CurrentPlayPosition();
+  if (at.pattern < 0) return "";
+  char text[64];
   if (session.mode == Mode::kPattern) {
-    std::snprintf(text, sizeof text, "Loop  Pat %02d  Row %02d", at.pattern, at.row);
+    std::snprintf(text, sizeof text, " Loop  Pat %02d  Row %02d  Spd %d BPM %d", at.pattern,
+                  at.row, at.speed, at.tempo);
   } else {
-    std::snprintf(text, sizeof text, "Pos %03d  Pat %02d  Row %02d", at.order, at.pattern, at.row);
+    std::snprintf(text, sizeof text, " Pos %03d  Pat %02d  Row %02d  Spd %d BPM %d", at.order,
+                  at.pattern, at.row, at.speed, at.tempo);
   }
   return text;
 }

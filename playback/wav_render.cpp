@@ -22,7 +22,6 @@
 namespace {
 
 constexpr int kChunkFrames = 4800;                     // a tenth of a second
-constexpr double kLongestSeconds = 60.0 * 60.0;        // a song that never ends stops here
 constexpr int kBoxX = 150, kBoxY = 200, kBoxWidth = 340;
 const char kAborted[] = "Render Aborted.  Press any Key.";
 
@@ -99,15 +98,13 @@ std::string Minutes(uint64_t frames) {
 }
 
 // Renders into the open file after its header; the frames written, or -1 on a write fault.
-int64_t RenderFrames(openmpt_module* module, dos::FileHandle file, ProgressBox& box) {
-  const double seconds = std::max(openmpt_module_get_duration_seconds(module), 0.1);
-  const uint64_t limit = static_cast<uint64_t>(kLongestSeconds * audio::kRate);
+int64_t RenderFrames(engine::Player& player, dos::FileHandle file, ProgressBox& box) {
+  const double seconds = std::max(player.DurationSeconds(), 0.1);
   std::vector<int16_t> frames(2 * kChunkFrames);
   uint64_t written = 0;
   for (;;) {
-    const size_t got =
-        openmpt_module_read_interleaved_stereo(module, audio::kRate, kChunkFrames, frames.data());
-    if (got == 0 || written >= limit) return static_cast<int64_t>(written);
+    const std::size_t got = player.Render(frames.data(), kChunkFrames);
+    if (got == 0) return static_cast<int64_t>(written);
     // The file is little-endian, like the machines this runs on; swap on the others.
     if constexpr (std::endian::native == std::endian::big) {
       for (int16_t& v : frames) v = static_cast<int16_t>(__builtin_bswap16(static_cast<uint16_t>(v)));
@@ -118,7 +115,7 @@ int64_t RenderFrames(openmpt_module* module, dos::FileHandle file, ProgressBox& 
   }
 }
 
-bool WriteWav(openmpt_module* module, const std::string& target, uint64_t& frames) {
+bool WriteWav(engine::Player& player, const std::string& target, uint64_t& frames) {
   const std::string directory = target.substr(0, target.find_last_of("\\:") + 1);
   const std::string temporary = directory + UnusedTemporaryName(directory, "TX");
   dos::FileHandle file = dos::kNoFile;
@@ -127,7 +124,7 @@ bool WriteWav(openmpt_module* module, const std::string& target, uint64_t& frame
   OpenProgress(box, FilePart(target));
   const std::vector<uint8_t> blank = WavHeader(0);
   bool ok = WriteExactly(file, blank.data(), 44);
-  const int64_t rendered = ok ? RenderFrames(module, file, box) : -1;
+  const int64_t rendered = ok ? RenderFrames(player, file, box) : -1;
   ok = rendered >= 0;
   if (ok) {
     frames = static_cast<uint64_t>(rendered);
@@ -164,17 +161,10 @@ void RenderSongToWav(const std::string& path) {
       !AskYesNo(100, 50, "* WARNING *   " + name + " exists.  Overwrite  (Y/N)  ?")) {
     return;
   }
-  std::vector<uint8_t> bytes;
-  if (!BuildSongModule(bytes, true)) return;
-  std::string error;
-  openmpt_module* module = engine::Load(bytes, engine::Ending::kSongEnd, error);
-  if (module == nullptr) {
-    MessageKey(100, 50, "Can't Play: " + error);
-    return;
-  }
+  engine::Player player;
+  if (!SongPlayer(player, 0, true)) return;
   uint64_t frames = 0;
-  const bool written = !Refused(target) && WriteWav(module, target, frames);
-  openmpt_module_destroy(module);
+  const bool written = !Refused(target) && WriteWav(player, target, frames);
   if (!written) {
     MessageKey(50, 50, " * Disk Error Writing " + name + " * " + kAborted);
     return;

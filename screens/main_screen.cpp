@@ -448,7 +448,7 @@ void HandleExtendedKey(MainScreenState& state, uint8_t key) {
     case kKeyPlayPattern: PlayPattern(std::max(g_song.current_pattern, 0)); break;
     case kKeyStop: StopKey(); break;
     case kKeyRenderWav: RenderWav(state); break;
-    default: break;
+    default: HandleMuteKey(key); break;
   }
 }
 

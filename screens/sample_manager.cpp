@@ -303,7 +303,7 @@ void HandleExtendedKey(SampleManagerState& state, uint8_t key) {
     case kUp: MoveUp(state); break;
     case kPageUp: PageUp(state); break;
     case kPageDown: PageDown(state); break;
-    default: break;
+    default: HandleMuteKey(key); break;
   }
 }
 

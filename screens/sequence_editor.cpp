@@ -226,7 +226,7 @@ void HandlePlayKey(const SequenceEditorState& state, uint8_t key) {
     case kKeyPlaySong: PlaySong(state.cursor); break;
     case kKeyPlayPattern: PlayPattern(EntryAt(state.cursor)); break;
     case kKeyStop: StopKey(); break;
-    default: break;
+    default: HandleMuteKey(key); break;
   }
 }
 

@@ -77,7 +77,8 @@ std::string UsageText() {
          "Switches may be written in any case.\n"
          "\n"
          "On every screen F5 plays the song (in the sequence editor from the cursor),\n"
-         "F6 loops the current pattern, F7 plays the selected sample and F8 stops.\n"
+         "F6 loops the current pattern, F7 plays the selected sample and F8 stops;\n"
+         "Ctrl+1 to Ctrl+4 mute a track, Ctrl+Shift+1 to Ctrl+Shift+4 solo it.\n"
          "Alt+W on the main screen writes the song as NAME.WAV beside the selected module.\n"
          "F11 or Alt+Enter switches the window to full screen and back.\n";
 }

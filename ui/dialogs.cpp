@@ -259,6 +259,10 @@ std::string InputText(int x, int y, uint16_t max_length) {
   return line.text;
 }
 
+namespace {
+void (*title_bar_extras)() = nullptr;
+}  // namespace
+
 void DrawTitleBar() {
   MouseHide();
   gfx::ClearScreen();
@@ -266,8 +270,17 @@ void DrawTitleBar() {
   gfx::Bar(0, 0, 639, 16);
   DrawShadowText(4, 4, std::string(" MOD File Editor / Creator  Ver. ") + kVersionText);
   DrawButtonSmall(576, 1, " Quit");
+  if (title_bar_extras != nullptr) title_bar_extras();
   MouseShow();
 }
+
+void DrawTitleText() {
+  gfx::SetFillColour(gfx::kBlue);
+  gfx::Bar(0, 1, 392, 15);
+  DrawShadowText(4, 4, std::string(" MOD File Editor / Creator  Ver. ") + kVersionText);
+}
+
+void SetTitleBarExtras(void (*draw)()) { title_bar_extras = draw; }
 
 void ClearCell(int x, int y, int cell) {
   gfx::SetFillColour(gfx::kBlack);

@@ -12,6 +12,11 @@ uint8_t MessageKey(int x, int y, const std::string& text);  // the key, upper-ca
 void MessagePrompt(int x, int y, const std::string& text);
 std::string InputText(int x, int y, uint16_t max_length);    // empty on Esc
 void DrawTitleBar();
+// The title bar's name and version again, over whatever was drawn beside them (the playing
+// status covers them).
+void DrawTitleText();
+// Called at the end of every DrawTitleBar, for what the title bar shows beside its name.
+void SetTitleBarExtras(void (*draw)());
 void ClearCell(int x, int y, int cell);
 void DrawSpinner(int phase, int x, int y, int cell);
 void PressAnyKey();
