@@ -22,6 +22,7 @@ std::vector<std::string> g_arguments;
 std::vector<std::function<void()>> g_exit_procedures;
 std::vector<std::function<void()>> g_file_cleanups;
 bool g_exit_hook_installed = false;
+void (*g_final_exit)(int) = std::exit;
 
 struct sigaction g_saved_interrupt;
 bool g_ctrl_break_disabled = false;
@@ -169,8 +170,14 @@ void RunExitProcedures() {
 void Exit(int code) {
   RunExitProcedures();
   std::fflush(nullptr);
+  if (g_final_exit != std::exit) {
+    g_exiting = 0;  // a test program goes on after its check
+    g_final_exit(code);
+  }
   std::exit(code);
 }
+
+void SetFinalExit(void (*final_exit)(int code)) { g_final_exit = final_exit ? final_exit : std::exit; }
 
 void DisableCtrlBreak() {
   if (g_ctrl_break_disabled) return;

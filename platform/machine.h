@@ -27,7 +27,10 @@ void AddFileCleanup(std::function<void()> procedure);
 // (talking to the window system), since the process dies right after.
 bool EndingBySignal();
 void RunExitProcedures();
+// Runs the chain, then ends the process through the final exit: std::exit, unless a test
+// program put a check of its own there (it must not return).
 [[noreturn]] void Exit(int code);
+void SetFinalExit(void (*final_exit)(int code));
 
 // Ctrl-C is the platform's Ctrl-Break: ignored while the program runs, restored at exit.
 void DisableCtrlBreak();

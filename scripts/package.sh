@@ -1,11 +1,10 @@
 #!/bin/sh
 # Builds the Debian package from build/ (built first when missing), checks it with lintian
 # (pedantic) and the AppStream metadata with appstreamcli (pedantic), then installs it on this
-# machine, runs what it installed (traxel --version, cutconv on a real CUT picture, the editor on
+# machine, runs what it installed (traxel --version, cutconv on a CUT picture, the editor on
 # the installed demo song as an ordinary user) and removes it again.
 set -e
 cd "$(dirname "$0")/.."
-root=$(pwd)
 [ -f build/CMakeCache.txt ] || scripts/build.sh build
 cmake --build build >/dev/null
 rm -f build/traxel_*.deb
@@ -37,16 +36,16 @@ appstreamcli validate --no-net /usr/share/metainfo/traxel.metainfo.xml >/dev/nul
 
 /usr/bin/traxel --version | grep -q '^traxel 1\.' || fail "the installed traxel does not say its version"
 
-fixtures="${TRAXEL_FIXTURES:-$root/../shared/fixtures}"
-[ -f "$fixtures/cut/venus.cut" ] || fixtures=/work/shared/fixtures
-if [ -f "$fixtures/cut/venus.cut" ]; then
-  cp "$fixtures/cut/venus.cut" "$work/venus.cut"
-  (cd "$work" && printf 'venus\nvenus\n' | TRAXEL_HOME="$work/home" TRAXEL_VIDEO=headless \
-    /usr/bin/cutconv >/dev/null) || fail "the installed cutconv failed on venus.cut"
-  [ -s "$work/venus.txp" ] || fail "the installed cutconv wrote no venus.txp"
-else
-  echo "no fixture CUT picture: the installed cutconv is not tried on one"
-fi
+# A 40 x 30 CUT picture of one colour: width, height, a reserved word, then per row its byte
+# count and one run of 40 pixels of value 5, ended by a zero count.
+{
+  printf '\050\000\036\000\000\000'
+  row=0
+  while [ $row -lt 30 ]; do printf '\003\000\250\005\000'; row=$((row + 1)); done
+} > "$work/picture.cut"
+(cd "$work" && printf 'picture\npicture\n' | TRAXEL_HOME="$work/home" TRAXEL_VIDEO=headless \
+  /usr/bin/cutconv >/dev/null) || fail "the installed cutconv failed on a CUT picture"
+[ -s "$work/picture.txp" ] || fail "the installed cutconv wrote no picture.txp"
 
 # The demo song is installed read-only for an ordinary user; the editor must still open it.
 # The script quits at once: a song that did not load would leave a message box waiting, and the

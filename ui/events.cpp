@@ -217,6 +217,7 @@ int ResolveOnce(const HotZoneList& zones, Waiter waiter, EventInfo& info) {
 }  // namespace
 
 bool MouseDetect() {
+  last_click = LastClick{};  // a reset driver starts every pair afresh
   MouseAvailable = input::MouseReset();
   return MouseAvailable;
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "history/history.h"
 #include "pattern_editor/editor_state.h"
 #include "pattern_editor/pattern_editor.h"
 #include "platform/graphics.h"
@@ -40,6 +41,7 @@ inline void MakeSong(int patterns, int sample_count = 31) {
   g_song.loaded = true;
   g_song.saved = true;
   g_settings.notes_at_load = false;
+  ClearHistory();
 }
 
 inline int MarkOf(int pattern) { return PatternAt(pattern)->cells[0][3].parameter; }
@@ -121,6 +123,7 @@ inline bool LoadFixtureModule(const std::string& name, const TempDrive& drive) {
   g_settings.paths[kModsDir] = drive.Dos();
   InitialiseSong();
   g_song.loaded = LoadModule(drive.Dos(UpperCase(name)));
+  ClearHistory();
   return g_song.loaded;
 }
 

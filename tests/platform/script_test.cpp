@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/backend.h"
 #include "platform/graphics.h"
 #include "platform/input.h"
 
@@ -18,6 +19,11 @@ class Script : public testing::Test {
   void SetUp() override {
     ASSERT_TRUE(gfx::RegisterDriver());
     ASSERT_TRUE(gfx::OpenScreen());
+    // No key, press or held button that another test left.
+    input::LoadScriptText("");
+    input::MouseReset();
+    input::ReleaseAllButtons();
+    input::FlushKeyboard();
   }
   void Load(const std::string& text) {
     ASSERT_TRUE(input::LoadScriptText(text));

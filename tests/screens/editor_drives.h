@@ -1,6 +1,6 @@
 // The ground the screen tests stand on: a fresh folder with D: for modules, E: for samples and
 // Z: (home) as the program directory, default settings with MODS on D: and SAMPLES on E:, no
-// song, and the headless screen open. Each test gets a folder of its own, since ctest runs the
+// song, nothing to undo, nothing playing, and the headless screen open. Each test gets a folder of its own, since ctest runs the
 // cases of a file side by side.
 #pragma once
 
@@ -10,9 +10,11 @@
 #include <filesystem>
 #include <string>
 
+#include "history/history.h"
 #include "platform/dos_fs.h"
 #include "platform/graphics.h"
 #include "platform/machine.h"
+#include "playback/playback.h"
 #include "song/song.h"
 #include "ui/settings.h"
 
@@ -35,7 +37,9 @@ class EditorOnDrives : public testing::Test {
     g_settings.paths[kModsDir] = "D:\\";
     g_start = StartFlags{};
     g_start.start_directory = "D:\\";
+    StopPlayback();
     InitialiseSong();
+    ClearHistory();
     ASSERT_TRUE(gfx::RegisterDriver());
     ASSERT_TRUE(gfx::OpenScreen());
   }

@@ -16,9 +16,11 @@
 #include "platform/input.h"
 #include "platform/machine.h"
 #include "screens/screens.h"
+#include "song/handoff.h"
 #include "song/module_files.h"
 #include "song/song.h"
 #include "tests/screens/editor_drives.h"
+#include "tests/support/program_end.h"
 #include "tests/support/screen_text.h"
 #include "ui/events.h"
 #include "ui/settings.h"
@@ -121,6 +123,13 @@ class MainScreen : public EditorOnDrives {
   }
   static std::string FileRow(int number) {
     return std::string(number < 10 ? "F0" : "F") + std::to_string(number) + "     .MOD";
+  }
+  static Compressor Zip() {
+    Compressor zip;
+    zip.extension = "ZIP";
+    zip.extract_command = "UNZIP (C)";
+    zip.add_command = "ZIP (C) (U)";
+    return zip;
   }
   static bool StatusShows(int line, const std::string& text) {
     return TextShown(10, 30 + 12 * line, text, gfx::kWhite);
@@ -482,22 +491,24 @@ TEST_F(MainScreen, OpenDeletesTheTemporaryModuleAndRebuilds) {
 
 TEST_F(MainScreen, CompressedModulesFollowTheModulesUntilTheMaskChanges) {
   WriteHostFile(root_ / "d" / "song.zip", "archive");
-  Compressor zip;
-  zip.extension = "ZIP";
-  zip.extract_command = "UNZIP (C)";
-  zip.add_command = "ZIP (C) (U)";
-  g_settings.compressors.push_back(zip);
+  g_settings.compressors.push_back(Zip());
   Run("key Q\n");
   EXPECT_TRUE(TextShown(200, ListY(3), "SONG    .ZIP", gfx::kWhite));
   EXPECT_TRUE(TextShown(200, ListY(4), "SUB         ", gfx::kLightGrey));
-
-  // Saving onto the archive's name writes a module there and starts no compression.
-  NewSong();
-  Run("key Down\nkey Down\nkey Down\nkey S\nkey x\nkey y\nkey M\ntext *.MOD\nkey Enter\nkey Q\n");
-  EXPECT_TRUE(g_song.saved);
-  const std::vector<uint8_t> written = ReadHostFile(root_ / "d" / "song.zip");
-  EXPECT_EQ(written.size(), 600u + 1024u);  // a new song: 15 samples, one pattern
+  Run("key M\ntext *.MOD\nkey Enter\nkey Q\n");
   EXPECT_TRUE(TextShown(200, ListY(3), "SUB         ", gfx::kLightGrey));
+}
+
+TEST_F(MainScreen, SavingOntoAnArchiveWritesTheModuleBesideItAndHandsItToTheArchiver) {
+  WriteHostFile(root_ / "d" / "song.zip", "archive");
+  g_settings.compressors.push_back(Zip());
+  NewSong();
+  ASSERT_TRUE(input::LoadScriptText("key Down\nkey Down\nkey Down\nkey S\nkey x\nkey y\n"));
+  EXPECT_EQ(testing_end::ExitCode([] { MainFileScreen(); }), 0);
+  EXPECT_TRUE(g_song.saved);
+  EXPECT_EQ(ReadHostFile(root_ / "d" / "song.mod").size(), 600u + 1024u);  // 15 samples, 1 pattern
+  EXPECT_EQ(ReadHostFile(root_ / "d" / "song.zip").size(), 7u) << "module bytes went over the archive";
+  EXPECT_NE(WrittenContinuation().contents.find("ZIP"), std::string::npos);
 }
 
 TEST_F(MainScreen, LeavingTheSampleManagerGoesBackToTheStartDirectory) {

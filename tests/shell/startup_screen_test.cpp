@@ -31,6 +31,7 @@ class StartupScreen : public testing::Test {
     InitialiseSignatureTable();
     InitPictureStore();
     MouseAvailable = false;
+    textscreen::ClearForTextMode();  // no half line of another test is left to be written out
   }
   void TearDown() override {
     unsetenv("TRAXEL_MEMORY");

@@ -1,11 +1,10 @@
-// Every real module of the shared fixtures, loaded, checked against libxmp as an independent
+// Every real module of the corpus, loaded, checked against libxmp as an independent
 // reader, saved, and loaded again: same song, byte-identical sample data, and the saved file
 // still reads the same in libxmp. Where the editor's rules and libxmp differ on purpose, the
 // difference is named here for the file or the field.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -15,13 +14,14 @@
 #include "song/module_files.h"
 #include "song/periods.h"
 #include "tests/song/song_test_support.h"
+#include "tests/support/corpus.h"
 #include "tests/support/xmp_reader.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kFixtureFolder = std::string(TRAXEL_FIXTURES) + "/mods";
+const std::string kFixtureFolder = (corpus::Folder() / "mods").string();
 
 // Files the loading rules refuse, with the reason.
 const std::map<std::string, std::string> kRefused = {
@@ -38,16 +38,6 @@ const std::map<std::string, std::string> kOtherLayout = {
 std::string ReadHostFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-std::vector<std::string> FixtureNames() {
-  std::vector<std::string> names;
-  std::error_code error;
-  for (const auto& entry : fs::directory_iterator(kFixtureFolder, error)) {
-    if (entry.path().extension() == ".mod") names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 // libxmp keeps leading blanks and shows or drops unprintable bytes; names compare on what both
@@ -237,6 +227,7 @@ std::string ExpectedSave(const std::string& original, int sample_count, std::siz
 class Fixtures : public SongTest, public testing::WithParamInterface<std::string> {};
 
 TEST_P(Fixtures, LoadAsTheRulesSayAndRoundTrip) {
+  SKIP_WITHOUT_CORPUS();
   const std::string& file = GetParam();
   const std::string original = ReadHostFile(kFixtureFolder + "/" + file);
   ASSERT_FALSE(original.empty());
@@ -297,15 +288,11 @@ TEST_P(Fixtures, LoadAsTheRulesSayAndRoundTrip) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Mods, Fixtures, testing::ValuesIn(FixtureNames()),
-                         [](const testing::TestParamInfo<std::string>& info) {
-                           std::string name = info.param.substr(0, info.param.size() - 4);
-                           for (char& c : name) {
-                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                           }
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Corpus, Fixtures, testing::ValuesIn(corpus::Modules()), corpus::TestName);
 
-TEST(FixtureFolder, HoldsModules) { EXPECT_GE(FixtureNames().size(), 30u); }
+TEST(CorpusFolder, HoldsModules) {
+  SKIP_WITHOUT_CORPUS();
+  EXPECT_GE(corpus::Modules().size(), 30u);
+}
 
 }  // namespace
