@@ -135,6 +135,7 @@ void Refresh() {
 }
 
 void (*wait_ticker)() = nullptr;
+void (*wait_hook)() = nullptr;
 int ticker_interval_ms = 0;
 int64_t last_tick = 0;
 
@@ -306,6 +307,7 @@ bool PushKey(const uint8_t* bytes, size_t count) {
 void WaitForInput(int timeout_ms) {
   Start();
   machine::EndIfAsked();
+  if (wait_hook != nullptr) wait_hook();
   Tick();
   gfx::Present();
   if (!keys.empty()) return;
@@ -386,6 +388,8 @@ bool PushCloseRequest() {
   const uint8_t esc_then_quit[2] = {27, close_key};
   return prompt_open ? PushKey(esc_then_quit, 2) : PushKey(&close_key, 1);
 }
+
+void SetWaitHook(void (*hook)()) { wait_hook = hook; }
 
 void SetWaitTicker(void (*tick)(), int interval_ms) {
   wait_ticker = tick;

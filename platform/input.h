@@ -62,6 +62,11 @@ void SetPromptOpen(bool open);
 // a screen's Quit has another key (the pattern sheet, where Q is a note, leaves on Esc).
 void SetCloseKey(uint8_t key);
 
+// Called as every wait for input that counts no polls begins, before it blocks: work of the
+// program's own that may be done between the user's actions (the recovery copy). nullptr
+// removes it.
+void SetWaitHook(void (*hook)());
+
 // While a ticker is set, the waits for input (and the timed key wait) also call it
 // every interval_ms and once as they begin, so something that changes on its own (the play
 // position) is drawn while the user does nothing. nullptr removes it; without one, waits sleep.

@@ -31,6 +31,7 @@ volatile sig_atomic_t g_end_signal = 0;  // an end asked for, not yet carried ou
 volatile sig_atomic_t g_waiting = 0;     // inside a BlockingWait
 volatile sig_atomic_t g_exiting = 0;     // the exit chain is running
 volatile sig_atomic_t g_by_signal = 0;   // and it runs for a signal
+volatile sig_atomic_t g_forced = 0;      // the display went away
 bool g_interrupt_ends = false;
 
 [[noreturn]] void EndBySignal(int signal_number) {
@@ -123,6 +124,19 @@ std::string ProgramDirectoryHost() {
 
 std::string ProgramFileDos() { return "Z:\\TRAXEL.EXE"; }
 
+std::string DataDirectoryHost() {
+  std::string directory;
+  if (const char* home = std::getenv("TRAXEL_HOME"); home && *home) {
+    directory = home;
+  } else if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data == '/') {
+    directory = std::string(data) + "/traxel";
+  } else {
+    directory = HomeDirectory() + "/.local/share/traxel";
+  }
+  while (directory.size() > 1 && directory.back() == '/') directory.pop_back();
+  return MakeDirectories(directory) ? directory : "";
+}
+
 void SetArguments(const std::vector<std::string>& arguments) { g_arguments = arguments; }
 
 const std::vector<std::string>& Arguments() { return g_arguments; }
@@ -151,6 +165,10 @@ void AddFileCleanup(std::function<void()> procedure) {
 }
 
 bool EndingBySignal() { return g_by_signal != 0; }
+
+void NoteForcedEnd() { g_forced = 1; }
+
+bool EndingByForce() { return g_by_signal != 0 || g_forced != 0; }
 
 void RunExitProcedures() {
   g_exiting = 1;

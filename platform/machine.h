@@ -13,6 +13,9 @@ namespace machine {
 // ~/.config/traxel, created when missing. Mounted as Z:; the program file is Z:\TRAXEL.EXE.
 std::string ProgramDirectoryHost();
 std::string ProgramFileDos();  // "Z:\TRAXEL.EXE"
+// Where the editor keeps what it makes for itself (recovery copies): TRAXEL_HOME when set, else
+// $XDG_DATA_HOME/traxel or ~/.local/share/traxel; created when missing ("" when it cannot be).
+std::string DataDirectoryHost();
 
 void SetArguments(const std::vector<std::string>& arguments);
 const std::vector<std::string>& Arguments();
@@ -26,6 +29,10 @@ void AddFileCleanup(std::function<void()> procedure);
 // True while the chain runs for a signal: procedures skip what cannot be done safely then
 // (talking to the window system), since the process dies right after.
 bool EndingBySignal();
+// The run is ended from outside: by a signal, or by the loss of the display (which calls
+// NoteForcedEnd first), so that unsaved work is kept where the user can get it back.
+void NoteForcedEnd();
+bool EndingByForce();
 void RunExitProcedures();
 // Runs the chain, then ends the process through the final exit: std::exit, unless a test
 // program put a check of its own there (it must not return).

@@ -73,6 +73,13 @@ std::string AbsolutePath(const std::string& host_path) {
   return Join(WorkingDirectory(), host_path);
 }
 
+bool ProcessRunning(long pid) {
+  if (pid <= 0 || pid == getpid()) return false;
+  return kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
+
+long CurrentProcessId() { return static_cast<long>(getpid()); }
+
 bool IsRegularFile(const std::string& host_path) {
   struct stat status {};
   return stat(host_path.c_str(), &status) == 0 && S_ISREG(status.st_mode);

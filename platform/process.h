@@ -32,6 +32,10 @@ std::string FindOnPath(const std::string& name);
 int Run(const std::string& program, const std::vector<std::string>& arguments,
         const std::string& directory, const std::string& output_file = "");
 
+// True while a process of that id runs (another editor); false for this process itself.
+bool ProcessRunning(long pid);
+long CurrentProcessId();
+
 // True when this process has a terminal on standard input, output or error.
 bool HasTerminal();
 

@@ -50,6 +50,7 @@ bool g_display_lost = false;
 // would run the chain into a wait for that display for ever.
 int OnDisplayLost(void*) {
   g_display_lost = true;
+  machine::NoteForcedEnd();
   std::fprintf(stderr, "traxel: the connection to the display was lost\n");
   machine::Exit(1);
 }

@@ -12,7 +12,9 @@
 #include "pictures/pictures.h"
 #include "platform/dos_fs.h"
 #include "platform/graphics.h"
+#include "platform/clock.h"
 #include "platform/hand_off_lock.h"
+#include "platform/input.h"
 #include "platform/leftovers.h"
 #include "platform/process.h"
 #include "platform/machine.h"
@@ -22,6 +24,7 @@
 #include "shell/startup_screen.h"
 #include "song/handoff.h"
 #include "song/module_files.h"
+#include "song/recovery.h"
 #include "song/sample_files.h"
 #include "song/song.h"
 #include "ui/dialogs.h"
@@ -43,6 +46,34 @@ void DropTheSongFiles() {
   if (!g_start.kept_module.empty()) dos::DeleteFile(g_start.kept_module);
   g_start.delete_module = false;
   DeleteExtractFiles(g_settings.delete_all_temps);
+}
+
+// Ended from outside (a signal, the display gone), an unsaved song is kept as a recovery copy
+// first, while its sample files are still there; any other end is the user's choice, and the
+// copy the run kept meanwhile goes.
+void KeepUnsavedWork() {
+  if (machine::EndingByForce() && g_song.loaded && !g_song.saved && recovery::WriteCopy()) return;
+  recovery::RemoveCopy();
+}
+
+void RefreshRecoveryCopy() { recovery::RefreshIfDue(machine::MonotonicMilliseconds()); }
+
+// What runs ended from outside left is offered, one copy at a time; an answered copy goes,
+// except one that did not load (it is offered again next time).
+void OfferRecoveryCopies() {
+  for (const recovery::Copy& copy : recovery::LeftCopies()) {
+    if (!AskYesNo(20, 100, recovery::OfferText(copy))) {
+      recovery::Discard(copy);
+      continue;
+    }
+    std::string dos_path;
+    if (!dos::DosPathOfHost(copy.host_path, dos_path)) continue;
+    // A song kept at the question "Clear memory?" stays as it was: saved stays clear.
+    g_song.loaded = LoadModule(dos::ShortDosPath(dos_path));
+    if (!g_song.loaded || !g_song.saved) continue;
+    g_song.saved = false;  // the recovered song is in no file of the user's yet
+    recovery::Discard(copy);
+  }
 }
 
 void RestoreMachineState() {
@@ -189,6 +220,7 @@ void StartUp() {
   machine::DisableCtrlBreak();
   machine::AddExitProcedure(RestoreMachineState);
   machine::AddFileCleanup(DropTheSongFiles);
+  machine::AddFileCleanup(KeepUnsavedWork);  // runs first: the copy needs the sample files
   machine::CatchEndSignals();
   dos::InitDrives(machine::ProgramDirectoryHost());
   machine::InitMemory();
@@ -212,6 +244,8 @@ void StartUp() {
   MouseShow();
   MouseMoveTo(20, 20);
   for (const std::string& note : g_resume.notes) MessageKey(100, 100, note);
+  OfferRecoveryCopies();
+  input::SetWaitHook(RefreshRecoveryCopy);
 }
 
 void Shutdown() {
