@@ -72,6 +72,7 @@ void OfferRecoveryCopies() {
     g_song.loaded = LoadModule(dos::ShortDosPath(dos_path));
     if (!g_song.loaded || !g_song.saved) continue;
     g_song.saved = false;  // the recovered song is in no file of the user's yet
+    g_song.file = dos::FileIdentity{};
     recovery::Discard(copy);
   }
 }
