@@ -6,6 +6,7 @@
 //   first present); beside starting /bin/true;
 // - keys: a key in the pattern editor (track 1 scrolled a row down or up) to its present, one
 //   key's share of 200; the same for a click on track 1's scroll buttons;
+// - the pattern sheet: a cursor key to its present, and a note typed, one key's share of 200;
 // - pattern editor: one entry (the editor drawn) and exit (the main screen drawn again), one
 //   visit's share of 20.
 #include <benchmark/benchmark.h>
@@ -139,6 +140,23 @@ void BM_ClickInPatternEditor(benchmark::State& state) {
              "key 2\n" + Repeat("click 117 121\nclick 117 95\n", kKeys / 2) + quit, kKeys);
 }
 BENCHMARK(BM_ClickInPatternEditor)->Unit(benchmark::kMillisecond)->MinTime(2)->UseRealTime();
+
+// The pattern sheet: the cursor a row down and up, and notes typed (each one written, played
+// as far as the machine has a sound device, and moved on by the edit step) with the cursor
+// back up.
+void BM_KeyInPatternSheet(benchmark::State& state) {
+  const std::string quit = "key Esc\nkey Q\n";
+  Difference(state, "key 5\n" + quit, "key 5\n" + Repeat("key Down\nkey Up\n", kKeys / 2) + quit,
+             kKeys);
+}
+BENCHMARK(BM_KeyInPatternSheet)->Unit(benchmark::kMillisecond)->MinTime(2)->UseRealTime();
+
+void BM_NoteInPatternSheet(benchmark::State& state) {
+  const std::string quit = "key Esc\nkey Q\nkey y\n";
+  Difference(state, "key 5\nkey Z\n" + quit,
+             "key 5\nkey Z\n" + Repeat("key Up\nkey Z\n", kKeys / 2) + quit, kKeys);
+}
+BENCHMARK(BM_NoteInPatternSheet)->Unit(benchmark::kMillisecond)->MinTime(2)->UseRealTime();
 
 constexpr int kVisits = 20;
 void BM_PatternEditorEntryAndExit(benchmark::State& state) {

@@ -6,6 +6,7 @@
 
 #include "history/history.h"
 #include "pattern_sheet/sheet_state.h"
+#include "platform/graphics.h"
 #include "platform/input.h"
 #include "platform/keys.h"
 #include "playback/playback.h"
@@ -124,16 +125,20 @@ int SemitonesOfKey(uint8_t key) {
 
 bool SongPlays() { return CurrentPlayPosition().pattern >= 0; }
 
+// The note sounds once the sheet shows it: starting the sound takes longer than drawing.
+void Preview(int sample, uint16_t period) {
+  if (SongPlays()) return;
+  g_sheet.preview_sample = sample;
+  g_sheet.preview_period = period;
+}
+
 void TypeNote(uint8_t key) {
   const uint16_t period = PeriodOfTypedNote(TypingOctave(), SemitonesOfKey(key));
   if (period == 0) return;  // above the table's highest octave
   const int sample = g_sheet.current_sample;
-  if (!g_sheet.recording) {
-    if (!SongPlays()) PlayTypedNote(sample, period);
-    return;
-  }
+  Preview(sample, period);
+  if (!g_sheet.recording) return;
   WriteNote(CursorCell(), period, sample);
-  if (!SongPlays()) PlayTypedNote(sample, period);
   StepDown();
 }
 
@@ -339,6 +344,7 @@ void Enter(const SheetPlace& start) {
   s.following = false;
   s.quit = false;
   s.message.clear();
+  s.preview_sample = 0;
   s.event = EventInfo{};
   StopPlayback();
   DrawSheetLayout();
@@ -352,6 +358,11 @@ void RunOnePass() {
   MouseHide();
   DrawSheet();
   MouseShow();
+  if (s.preview_sample != 0) {
+    gfx::Present();
+    PlayTypedNote(s.preview_sample, s.preview_period);
+    s.preview_sample = 0;
+  }
   SetPlayWatcher(Follow);
   const uint8_t key = WaitEvent(s.zones, s.event);
   SetPlayWatcher(nullptr);

@@ -290,7 +290,11 @@ void PlayPatternFrom(int pattern, int row) {
 
 void PlaySample(int slot, uint16_t period) { PlaySlot(slot, period, Failure::kTell); }
 
-void PlayTypedNote(int slot, uint16_t period) { PlaySlot(slot, period, Failure::kKeepQuiet); }
+// Once the device could not be had, notes do not ask for it again (a failed open costs
+// milliseconds); F5 to F8 do, and a success lets notes play again.
+void PlayTypedNote(int slot, uint16_t period) {
+  if (device_failure.empty()) PlaySlot(slot, period, Failure::kKeepQuiet);
+}
 
 void PlaySampleFile(const std::string& path) {
   FileSample sample;
