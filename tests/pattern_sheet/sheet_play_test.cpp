@@ -118,8 +118,8 @@ int RowUnderTheBar(const std::string& shot) {
 int RowPlaying(const std::string& shot) {
   for (int row = 0; row < kRows; ++row) {
     char text[32];
-    std::snprintf(text, sizeof text, "Loop  Pat 00  Row %02d", row);
-    if (testing_screen::ShotShowsText(shot, 336, 4, text, gfx::kWhite)) return row;
+    std::snprintf(text, sizeof text, " Loop  Pat 00  Row %02d", row);
+    if (testing_screen::ShotShowsText(shot, 4, 4, text, gfx::kWhite)) return row;
   }
   return -1;
 }
