@@ -44,8 +44,10 @@ NoteCell& CursorCell() { return ShownPattern().cells[Cursor().row][Cursor().trac
 
 // --- moving ---
 
-// Every move of the cursor starts a field afresh, and a cursor key stops following the song.
+// Every move of the cursor starts a field afresh, and a cursor key stops following the song
+// and ends the marking of a block.
 void Moved() {
+  EndMarking();
   Cursor().digit = 0;
   Cursor().first_digit = -1;
   g_sheet.following = false;
@@ -184,6 +186,7 @@ void TypeDigit(uint8_t key) {
 // --- cells ---
 
 void DeleteField(uint8_t) {
+  if (ClearMarkedBlock()) return;
   ClearField(CursorCell(), Cursor().field);
   StepDown();
 }
@@ -240,6 +243,23 @@ const SheetKey kKeys[] = {
     {1, keys::kDelete, Where::kAny, DeleteField},
     {1, keys::kInsert, Where::kAny, InsertAtCursor},
     {0, kBackspace, Where::kAny, RemoveAtCursor},
+    {1, keys::kShiftUp, Where::kAny, MarkWithCursor},
+    {1, keys::kShiftDown, Where::kAny, MarkWithCursor},
+    {1, keys::kShiftLeft, Where::kAny, MarkWithCursor},
+    {1, keys::kShiftRight, Where::kAny, MarkWithCursor},
+    {1, keys::kShiftPageUp, Where::kAny, MarkWithCursor},
+    {1, keys::kShiftPageDown, Where::kAny, MarkWithCursor},
+    {1, keys::kShiftHome, Where::kAny, MarkWithCursor},
+    {1, keys::kShiftEnd, Where::kAny, MarkWithCursor},
+    {0, keys::CtrlLetter('A'), Where::kAny, MarkTrackThenPattern},
+    {0, keys::CtrlLetter('C'), Where::kAny, CopyKey},
+    {0, keys::CtrlLetter('X'), Where::kAny, CutKey},
+    {0, keys::CtrlLetter('V'), Where::kAny, PasteKey},
+    {0, keys::CtrlLetter('D'), Where::kAny, DuplicateKey},
+    {1, keys::kAltUp, Where::kAny, TransposeKey},
+    {1, keys::kAltDown, Where::kAny, TransposeKey},
+    {1, keys::kAltPageUp, Where::kAny, TransposeKey},
+    {1, keys::kAltPageDown, Where::kAny, TransposeKey},
     {1, kKeyPlaySong, Where::kAny, PlayFollowing},
     {1, kKeyPlayPattern, Where::kAny, PlayFollowing},
     {1, keys::kShiftF1 + 5, Where::kAny, PlayFollowing},  // Shift+F6
@@ -342,6 +362,7 @@ void Enter(const SheetPlace& start) {
   s.cursor.track = std::clamp(start.track, 1, kTracks);
   s.current_sample = FirstAllocatedSample();
   s.following = false;
+  s.marking = Marking{};
   s.quit = false;
   s.message.clear();
   s.preview_sample = 0;

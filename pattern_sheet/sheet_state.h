@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "pattern_sheet/blocks.h"
 #include "song/song.h"
 #include "ui/events.h"
 #include "ui/widgets.h"
@@ -23,6 +24,15 @@ struct SheetCursor {
   int first_digit = -1;      // a sample number's first digit, waiting for its second
 };
 
+// The marked block, drawn highlighted; the block commands act on it.
+struct Marking {
+  bool marked = false;
+  bool by_shift = false;  // marked with Shift and the cursor keys: more of them go on from the anchor
+  int anchor_row = 0;
+  int anchor_track = 1;
+  Block block;
+};
+
 struct SheetState {
   SheetCursor cursor;
   // Kept from visit to visit during a run (the octave is the song room's TypingOctave).
@@ -31,6 +41,7 @@ struct SheetState {
   // Of one visit.
   int current_sample = 1;    // given to every note typed
   bool following = false;    // the cursor rides on the play position
+  Marking marking;
   bool quit = false;
   std::string message;       // shown at the foot instead of the key hint, until the next key
   bool redraw = true;        // the heading, the rows and the foot
@@ -63,6 +74,20 @@ void InsertCell(Pattern& pattern, int row, int track);
 void RemoveCell(Pattern& pattern, int row, int track);
 // The first allocated slot, 1 when none is.
 int FirstAllocatedSample();
+
+// --- blocks (block_keys.cpp): the keys that mark a block and act on it ---
+// Shift with Up, Down, Left, Right, PgUp, PgDn, Home, End: the cursor moves (rows clamped, by
+// whole tracks) and the block runs from the anchor to it.
+void MarkWithCursor(uint8_t key);
+void MarkTrackThenPattern(uint8_t key);  // Ctrl+A
+void CopyKey(uint8_t key);               // Ctrl+C
+void CutKey(uint8_t key);                // Ctrl+X
+void PasteKey(uint8_t key);              // Ctrl+V
+void TransposeKey(uint8_t key);          // Alt+Up, Alt+Down, Alt+PgUp, Alt+PgDn
+void DuplicateKey(uint8_t key);          // Ctrl+D
+// Del with a block marked: clears it; false when none is.
+bool ClearMarkedBlock();
+void EndMarking();
 
 // --- what the cells read as (cell_edits.cpp) ---
 struct NoteName {

@@ -65,14 +65,29 @@ void DrawCursorField(const NoteCell& cell, int y) {
   Text(x, y, gfx::kBlack, text);
 }
 
-void DrawCell(const NoteCell& cell, int track, int y, bool cursor_row) {
-  const gfx::Colour none = cursor_row ? gfx::kLightBlue : gfx::kDarkGrey;
+bool InMarkedBlock(int row, int track) {
+  return g_sheet.marking.marked && g_sheet.marking.block.Holds(row, track);
+}
+
+void DrawCell(const NoteCell& cell, int track, int y, bool cursor_row, bool marked) {
+  const gfx::Colour none = marked       ? gfx::kLightMagenta
+                           : cursor_row ? gfx::kLightBlue
+                                        : gfx::kDarkGrey;
   const NoteName note = NameOfPeriod(cell.period);
   const int x = TrackX(track);
   Text(x, y, cell.period == 0 ? none : note.exact ? gfx::kWhite : gfx::kLightRed, note.text);
   Text(x + kSampleOffset, y, cell.sample == 0 ? none : gfx::kLightGreen, SampleText(cell));
   const std::string effect = EffectText(cell);
   Text(x + kEffectOffset, y, effect == "..." ? none : gfx::kLightCyan, effect);
+}
+
+// The marked block's part of a row: its tracks' columns in magenta.
+void DrawMarkedPart(int row, int y) {
+  const Marking& m = g_sheet.marking;
+  if (!InMarkedBlock(row, m.block.first_track)) return;
+  gfx::SetFillColour(gfx::kMagenta);
+  gfx::Bar(kFirstColumnX + kColumnWidth * (m.block.first_track - 1) + 1, y - 1,
+           kFirstColumnX + kColumnWidth * m.block.last_track - 1, y + 8);
 }
 
 void DrawRows() {
@@ -89,10 +104,13 @@ void DrawRows() {
       gfx::SetFillColour(gfx::kBlue);
       gfx::Bar(2, y - 1, gfx::kWidth - 3, y + 8);
     }
+    DrawMarkedPart(row, y);
     char number[4];
     std::snprintf(number, sizeof number, "%02d", row);
     Text(10, y, row % 4 == 0 ? gfx::kYellow : gfx::kLightGrey, number);
-    for (int t = 1; t <= kTracks; ++t) DrawCell(pattern->cells[row][t - 1], t, y, cursor_row);
+    for (int t = 1; t <= kTracks; ++t) {
+      DrawCell(pattern->cells[row][t - 1], t, y, cursor_row, InMarkedBlock(row, t));
+    }
     if (cursor_row) DrawCursorField(pattern->cells[row][c.track - 1], y);
   }
   gfx::SetColour(gfx::kDarkGrey);
