@@ -13,112 +13,29 @@
 #include <variant>
 #include <vector>
 
-#include "history/kept.h"
+#include "history/records.h"
 #include "platform/dos_fs.h"
 #include "platform/graphics.h"
 #include "platform/keys.h"
+#include "song/mod_format.h"
 #include "song/sample_files.h"
 #include "song/song.h"
 #include "ui/dialogs.h"
 #include "ui/file_list.h"
 #include "ui/settings.h"
 
+namespace history_internal {
+History g_history;
+}  // namespace history_internal
+
 namespace {
 
 constexpr int kLineX = 10;
 constexpr size_t kLineLength = 54;  // what fits left of the pattern editor's zoom panel
 
-using history_internal::KeptPattern;
-using history_internal::SampleBytes;
-using history_internal::SlotState;
+using namespace history_internal;
 
-// The parts of the song that editing changes, as they stood after the last action, with the
-// bytes of each slot's sample once something asked for them.
-struct SongImage {
-  Text<20> name;
-  uint8_t sample_count = 31;
-  SampleSlot samples[kSlots + 1];
-  Text<79> extract_files[kSlots + 1];
-  SampleBytes data[kSlots + 1];
-  OrderList order;
-  std::vector<Pattern> patterns;
-};
-
-struct CellChange {
-  uint8_t pattern = 0;
-  uint8_t row = 0;
-  uint8_t track = 0;  // 0..3
-  NoteCell before, after;
-};
-
-// The larger changes keep their values on the heap, so that each change in the list stays
-// small whatever its kind.
-struct SlotChange {
-  int slot;
-  std::unique_ptr<SlotState> before, after;
-};
-struct SampleCountChange {
-  uint8_t before, after;
-};
-struct OrderChange {
-  std::unique_ptr<OrderList> before, after;
-};
-struct SongNameChange {
-  std::unique_ptr<Text<20>> before, after;
-};
-// A pattern without its cells.
-struct PatternLooks {
-  int16_t picture = -1;
-  Text<22> name;
-  bool operator==(const PatternLooks&) const = default;
-};
-struct PatternLooksChange {
-  int pattern;
-  std::unique_ptr<PatternLooks> before, after;
-};
-// A pattern put in or taken out as a whole; `content` is empty for an empty pattern.
-struct PatternPresence {
-  int pattern;
-  bool inserted;
-  std::unique_ptr<KeptPattern> content;
-};
-
-using Change = std::variant<SlotChange, SampleCountChange, OrderChange, SongNameChange,
-                            PatternLooksChange, PatternPresence>;
-
-// Cells are by far the most frequent change, so they have a compact list of their own. On
-// undo the cells are put back first, then the other changes in reverse, so that a pattern put
-// in or taken out goes last: the cells were found after it.
-struct Step {
-  uint32_t first_cell = 0;
-  uint32_t cell_count = 0;
-  uint32_t first_change = 0;
-  uint32_t change_count = 0;
-  std::string name;  // what the action that made it called it; empty: named by its changes
-};
-
-struct History {
-  SongImage image;
-  bool image_valid = false;
-  std::vector<CellChange> cells;
-  std::vector<Change> changes;
-  std::vector<Step> steps;
-  size_t done = 0;          // steps[0, done) are in effect
-  long saved_at = 0;        // `done` when the song was loaded or saved; -1 out of reach
-  bool continues = false;   // the action in progress continues a held press
-  bool press_open = false;  // the last step was made by the press in progress
-  std::string action_name;  // of the action in progress
-  std::string line;
-  bool line_dirty = false;
-  HistoryPlace place;
-  int line_y = kFootOfScreen;
-  // Sample files the history wrote to bring a sample back; deleted when no slot uses them.
-  std::vector<std::string> written_files;
-  // The same sample bytes are kept once, however many steps name them.
-  std::unordered_map<size_t, std::weak_ptr<const std::vector<uint8_t>>> known_bytes;
-};
-
-History h;
+History& h = g_history;
 
 template <typename T>
 std::unique_ptr<T> Own(const T& value) { return std::make_unique<T>(value); }
@@ -698,6 +615,81 @@ size_t HeapBytes(const Change& change) {
       change);
 }
 
+// --- the history across a restart ---
+
+std::string ProgramDirectory() {
+  std::string directory = dos::FullDosPath(g_settings.paths[kProgramDir].str());
+  if (!directory.empty() && directory.back() != '\\') directory += '\\';
+  return directory;
+}
+
+bool WriteFileBytes(const std::string& path, const std::string& bytes) {
+  dos::FileHandle file = dos::kNoFile;
+  if (dos::CreateNewFile(path, file) != dos::kOk) return false;
+  uint32_t done = 0;
+  const bool written = dos::WriteFile(file, bytes.data(), static_cast<uint32_t>(bytes.size()),
+                                      done) == dos::kOk && done == bytes.size();
+  if (dos::CloseFile(file) != dos::kOk || !written) {
+    dos::DeleteFile(path);
+    return false;
+  }
+  return true;
+}
+
+std::vector<uint8_t> PatternBytes(const Pattern& pattern) {
+  std::vector<uint8_t> bytes(kPatternBytes);
+  EncodePattern(pattern, bytes.data());
+  return bytes;
+}
+
+// Whether the song loaded is the image as a module stores it: names trimmed, lengths even,
+// the order entry that keeps unused patterns, empty patterns that the order list names.
+bool StoredAsImage(const SongImage& image) {
+  const int count = static_cast<int>(image.patterns.size());
+  if (image.sample_count != g_song.sample_count || TrimName(image.name) != TrimName(g_song.name) ||
+      image.order.length != g_song.order.length || image.order.restart != g_song.order.restart ||
+      StoredOrderEntries(image.order, count) != g_song.order.entries) {
+    return false;
+  }
+  for (int n = 1; n <= image.sample_count; ++n) {
+    const SampleSlot& a = image.samples[n];
+    const SampleSlot& b = g_song.samples[n];
+    if (TrimName(a.name) != TrimName(b.name) || a.volume != b.volume ||
+        a.finetune != b.finetune || a.loop_start != b.loop_start || a.loop_end != b.loop_end ||
+        a.length / 2 != b.length / 2) {
+      return false;
+    }
+  }
+  int number = 0;
+  for (const Pattern& loaded : g_song.patterns) {
+    const Pattern& kept = number < count ? image.patterns[number] : Pattern{};
+    if (PatternBytes(loaded) != PatternBytes(kept)) return false;
+    ++number;
+  }
+  return true;
+}
+
+// The song becomes the image again, on the sample files the load wrote.
+void PutImageIntoSong(const SongImage& image) {
+  g_song.name = image.name;
+  g_song.order = image.order;
+  const int current = g_song.current_pattern;
+  FreeAllPatterns();
+  for (size_t n = 0; n < image.patterns.size(); ++n) {
+    InsertPatternAt(static_cast<int>(n), image.patterns[n]);
+  }
+  if (current >= 0) SelectPattern(current);
+  for (int n = 1; n <= kSlots; ++n) {
+    SampleSlot& slot = g_song.samples[n];
+    SampleSlot kept = image.samples[n];
+    kept.allocated = slot.allocated;
+    kept.length = slot.length;
+    kept.file_name = slot.file_name;
+    kept.data = slot.data;
+    slot = kept;
+  }
+}
+
 }  // namespace
 
 void BeginAction(bool continues_press) {
@@ -781,6 +773,43 @@ void ClearHistory() {
 
 void NoteSave(bool succeeded) {
   if (succeeded) h.saved_at = static_cast<long>(h.done);
+}
+
+std::string HistoryResumeLine(bool song_saved) {
+  if (!h.image_valid || h.steps.empty()) return "";
+  const long saved_at = h.saved_at;
+  if (song_saved) h.saved_at = static_cast<long>(h.done);
+  const std::string bytes = HistoryToBytes(h);
+  h.saved_at = saved_at;
+  const std::string directory = ProgramDirectory();
+  const std::string path = directory + UnusedTemporaryName(directory, "UH");
+  if (!WriteFileBytes(path, bytes)) return "";
+  // The restarted editor is a new start: it must find the file, not clear it away as a
+  // leftover of this run. It deletes the file once read.
+  dos::Disown(path);
+  return "history=" + path + "\n";
+}
+
+std::string TakeHistoryFile(const std::string& path) {
+  std::string bytes;
+  const bool read = dos::ReadWholeFile(path, bytes) == dos::kOk;
+  dos::DeleteFile(path);
+  History kept;
+  if (!read || !HistoryFromBytes(bytes, kept)) {
+    return "Undo History Unreadable: Nothing Before Can be Undone.";
+  }
+  if (!StoredAsImage(kept.image)) {
+    return "Mod Changed on Disk: Nothing Before Can be Undone.";
+  }
+  PutImageIntoSong(kept.image);
+  ClearHistory();
+  h.cells = std::move(kept.cells);
+  h.changes = std::move(kept.changes);
+  h.steps = std::move(kept.steps);
+  h.done = kept.done;
+  h.saved_at = kept.saved_at;
+  TakeImage();
+  return "";
 }
 
 void KeepSampleBytes(int slot) {

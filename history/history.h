@@ -37,6 +37,15 @@ void NoteSave(bool succeeded);
 // so that the history keeps the slot's sample bytes for an undo.
 void KeepSampleBytes(int slot);
 
+// Before the editor ends for a hand-off that starts it again on the song (a convey, a save
+// packed into an archive): writes the history into a file of its own in the program directory
+// and gives the resume line "history=PATH" for the restarted editor; empty when there is no
+// step to keep or the file could not be written. `song_saved`: the song as it is now is saved.
+std::string HistoryResumeLine(bool song_saved);
+// In the restarted editor, once the module loaded: takes the history back from its file (and
+// deletes the file). Empty when it did; else the message to show, and the history starts afresh.
+std::string TakeHistoryFile(const std::string& path);
+
 int UndoableSteps();
 int RedoableSteps();
 // What the recorded steps take of memory, in bytes (the one image of the song not counted).

@@ -1,8 +1,8 @@
 // Patterns packed for the history: a module's four bytes per cell, and the note names that the
-// periods do not give. The song names notes in three ways (as the editor names a period, as
-// loading names them only beside a sample, or not at all); the way with the fewest exceptions
-// is kept with the pattern.
-#include "history/kept.h"
+// periods do not give. The song names notes in a few ways (as the editor names a period, as
+// loading names them only beside a sample, not at all, or as the letter of a new cell); the way
+// with the fewest exceptions is kept with the pattern.
+#include "history/records.h"
 
 #include "song/mod_format.h"
 #include "song/periods.h"
@@ -12,12 +12,13 @@ namespace history_internal {
 namespace {
 
 constexpr int kCells = kRows * kTracks;
-enum Naming : uint8_t { kAsEdited, kAsLoaded, kUnnamed, kNamings };
+// kLetterA: periods set without a note, as on cells that were new.
+enum Naming : uint8_t { kAsEdited, kAsLoaded, kUnnamed, kLetterA, kNamings };
 
 void Expected(Naming naming, const NoteCell& cell, uint8_t& note, uint8_t& octave) {
   note = '?';
   octave = 0;
-  if (naming == kAsEdited && cell.period == 0) note = 'A';  // a new cell
+  if (naming == kLetterA || (naming == kAsEdited && cell.period == 0)) note = 'A';  // a new cell
   const bool named = naming == kAsEdited ? cell.period != 0
                                          : naming == kAsLoaded && cell.sample != 0;
   if (named) {

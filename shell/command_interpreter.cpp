@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "history/history.h"
 #include "pattern_sheet/clipboard.h"
 #include "platform/dos_fs.h"
 #include "platform/hand_off_lock.h"
@@ -356,5 +357,10 @@ void RunWrittenContinuation() {
       outcome.arguments = kept;
     }
   }
-  RestartEditor(outcome.arguments, record.resume + outcome.notes + ClipboardResumeLine());
+  // The song comes back, and its undo history with it, unless the editor comes back on an
+  // unpacked archive: that is another song.
+  const bool same_song = record.unpacked_module.empty();
+  const bool saved = record.resume.find("unsaved\n") == std::string::npos;
+  RestartEditor(outcome.arguments, record.resume + outcome.notes + ClipboardResumeLine() +
+                                       (same_song ? HistoryResumeLine(saved) : ""));
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "history/history.h"
 #include "pattern_sheet/clipboard.h"
 #include "pictures/pictures.h"
 #include "platform/dos_fs.h"
@@ -127,6 +128,7 @@ struct Resume {
   std::string directory, entry, kept;
   std::vector<std::string> notes;
   dos::FileIdentity file;
+  std::string history;  // the file that holds the undo history
 };
 
 Resume g_resume;
@@ -149,6 +151,7 @@ void ReadResume() {
     if (key == "note") g_resume.notes.push_back(value);
     if (key == "file") dos::IdentityFromText(value, g_resume.file);
     if (key == "clipboard") ReadClipboardText(value);
+    if (key == "history") g_resume.history = value;
   }
 }
 
@@ -170,6 +173,12 @@ void LoadCommandLineModule(const CommandLine& command_line) {
   } else {
     if (command_line.temporary) g_start.delete_module = true;
     ApplyResume();
+  }
+  if (!g_resume.history.empty()) {
+    const std::string note = g_song.loaded ? TakeHistoryFile(g_resume.history) : "";
+    if (!note.empty()) g_resume.notes.push_back(note);
+    dos::DeleteFile(g_resume.history);
+    g_resume.history.clear();
   }
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "history/history.h"
+#include "history/records.h"
 #include "platform/graphics.h"
 #include "platform/input.h"
 #include "platform/machine.h"
@@ -367,6 +368,40 @@ TEST_F(History, TheKeysAreCtrlZAndCtrlYOrCtrlShiftZAndTheLineIsDrawn) {
   Act([&] { EXPECT_TRUE(HandleHistoryKey(keys::kCtrlShiftZ, key)); });
   EXPECT_EQ(g_song.name, "One");
   FreeHotZones(zones);
+}
+
+}  // namespace
+
+namespace {
+
+// The history written for a restart reads back as it was, every kind of change included, and
+// bytes cut short or changed are refused rather than half read.
+TEST_F(History, ItsBytesReadBackWholeAndRefuseDamage) {
+  Act([] { PatternAt(1)->cells[12][2].effect = 3; });
+  Act([] { RemovePattern(2); });
+  Act([] { SelectPattern(0); AddEmptyPattern(); });
+  Act([] { g_song.order.entries[7] = 1; });
+  Act([] { g_song.name = "Other"; });
+  Act([] { g_song.sample_count = 31; });
+  Act([] { g_song.samples[1].volume = 3; g_song.samples[2] = g_song.samples[1]; });
+  Act([] { PatternAt(0)->name = "Verse"; });
+  Act([] {
+    NameAction("named");
+    g_song.order.length = 5;
+  });
+  Act([] { Undo(); });
+  const std::string bytes = history_internal::HistoryToBytes(history_internal::g_history);
+  history_internal::History back;
+  ASSERT_TRUE(history_internal::HistoryFromBytes(bytes, back));
+  EXPECT_EQ(back.done, 8u);
+  EXPECT_EQ(back.steps.size(), 9u);
+  EXPECT_EQ(history_internal::HistoryToBytes(back), bytes);
+  for (size_t cut : {bytes.size() - 1, bytes.size() / 2, size_t{3}}) {
+    history_internal::History damaged;
+    EXPECT_FALSE(history_internal::HistoryFromBytes(bytes.substr(0, cut), damaged)) << cut;
+  }
+  history_internal::History longer;
+  EXPECT_FALSE(history_internal::HistoryFromBytes(bytes + "x", longer));
 }
 
 }  // namespace
