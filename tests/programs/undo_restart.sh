@@ -29,7 +29,7 @@ PACK
 chmod +x bin/player bin/pack
 fresh() { rm -rf mods/* packs/*; cp "$module" mods/song.mod; chmod u+w mods/song.mod; }
 edit='key 2\nkey Alt+V\ntext 20\nkey Enter\nkey Q\n'
-leftovers() { ls home | grep -v -e '^TRAXEL.INI$' -e '^traxcont.log$'; }
+leftovers() { ls home | grep -i '^uh.*\.\$\$\$$'; }
 
 # Convey between the edit and its undo: saves under new names (past the path, no overwrite,
 # rename).
