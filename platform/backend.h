@@ -75,6 +75,7 @@ bool StartVideo();  // SDL video initialisation; false without a display
 bool OpenWindow();
 void CloseWindow();
 bool WindowOpen();
+void SetWindowTitle(const std::string& title);  // UTF-8
 // The driver's limits (640 x 480 coordinates, corners included) also hold the real pointer:
 // it is put where the drawn pointer is, (x, y), and kept within them.
 void ConfinePointer(int x1, int y1, int x2, int y2, int x, int y);

@@ -28,6 +28,8 @@ struct Screen {
   bool open = false;
   uint64_t last_auto_shot = 0;
   bool auto_shots_failed = false;
+  std::string (*title_source)() = nullptr;
+  std::string title = "TRAXEL";
 };
 
 Screen screen;
@@ -323,7 +325,18 @@ void DrawPointerRow(const input::PointerPicture& pointer, int y, uint8_t* row) {
 uint64_t FrameGeneration() { return screen.generation; }
 
 // With TRAXEL_SCREENSHOT set, every changed picture the program waits on is also written out.
+void SetTitleSource(std::string (*source)()) { screen.title_source = source; }
+
+std::string WindowTitle() { return screen.title; }
+
 void Present() {
+  if (screen.title_source != nullptr) {
+    std::string title = screen.title_source();
+    if (title != screen.title) {
+      screen.title = std::move(title);
+      if (screen.driver == Driver::kWindow) backend::SetWindowTitle(screen.title);
+    }
+  }
   if (screen.driver == Driver::kWindow) backend::Present(backend::PresentMode::kNow);
   const char* folder = std::getenv("TRAXEL_SCREENSHOT");
   if (folder == nullptr || *folder == '\0' || !screen.open || screen.auto_shots_failed) return;

@@ -62,6 +62,12 @@ bool WritePng(const std::string& host_path);
 // The 8 x 8 glyph of a character: 8 rows, most significant bit leftmost.
 const uint8_t* Glyph(uint8_t character);
 
+// The window's title: asked of the source whenever the screen is presented (the program waits
+// for input), so that it follows what it names; "TRAXEL" without a source. WindowTitle is the
+// title as last presented, also headless.
+void SetTitleSource(std::string (*source)());
+std::string WindowTitle();
+
 // Shows at once what changed of the framebuffer (with the software pointer) since the last
 // present, converting only the changed spans; with TRAXEL_SCREENSHOT=DIR a changed picture is
 // also written there as a numbered PNG. Called by the input layer whenever the program waits.

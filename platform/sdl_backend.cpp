@@ -40,6 +40,7 @@ struct Window {
   bool confined = false;   // the driver's limits are smaller than the screen
   bool typed = false;      // a key went into the buffer during this take of events
   int next_shot = 1;
+  std::string title = "TRAXEL";  // kept for a window opened again after text mode
 };
 
 Window w;
@@ -474,7 +475,7 @@ bool OpenWindow() {
   if (w.window != nullptr) return true;
   if (!StartVideo()) return false;
   const int scale = Scale();
-  w.window = SDL_CreateWindow("TRAXEL", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+  w.window = SDL_CreateWindow(w.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                               gfx::kWidth * scale, gfx::kHeight * scale, SDL_WINDOW_RESIZABLE);
   if (w.window == nullptr) {
     std::fprintf(stderr, "traxel: cannot open a window: %s\n", SDL_GetError());
@@ -499,6 +500,11 @@ void CloseWindow() {
 }
 
 bool WindowOpen() { return w.window != nullptr; }
+
+void SetWindowTitle(const std::string& title) {
+  w.title = title;
+  if (w.window != nullptr) SDL_SetWindowTitle(w.window, title.c_str());
+}
 
 // The real pointer is warped back to the drawn one whenever it passes a limit (see the motion
 // events), which works with every window manager and keeps clicks where the pointer is drawn.

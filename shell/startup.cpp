@@ -248,6 +248,7 @@ void StartUp() {
   ReadCommandLineAndConfiguration(command_line);
   handofflock::Release();
 
+  gfx::SetTitleSource(WindowTitleText);
   StartGraphics();
   MouseRestart();
   SetArrowPointer();
@@ -256,6 +257,13 @@ void StartUp() {
   for (const std::string& note : g_resume.notes) MessageKey(100, 100, note);
   OfferRecoveryCopies();
   input::SetWaitHook(RefreshRecoveryCopy);
+}
+
+std::string WindowTitleText() {
+  if (!g_song.loaded) return "TRAXEL";
+  const std::string& host = g_song.file.host_path;
+  const std::string name = host.empty() ? "new song" : host.substr(host.rfind('/') + 1);
+  return std::string("TRAXEL - ") + (g_song.saved ? "" : "*") + name;
 }
 
 void Shutdown() {

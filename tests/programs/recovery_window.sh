@@ -2,7 +2,8 @@
 # Nothing is lost when the session ends: SIGTERM to an editor with an unsaved edit writes a
 # recovery copy of the song (the user's module untouched), and the next start offers it, loads
 # it and deletes the copy; saved again, the recovered song is the copy byte for byte. A song
-# with nothing unsaved leaves no copy.
+# with nothing unsaved leaves no copy. The window's title names the song's file, with "*"
+# while it is unsaved.
 traxel="$1"
 [ -x "$traxel" ] || { echo "traxel not built"; exit 77; }
 source_dir="${TRAXEL_SOURCE_DIR:-$(dirname "$0")/../..}"
@@ -54,6 +55,8 @@ end_by_term
 traxel_pid=$!
 wait_for_window || fail "no window appeared"
 sleep 1
+[ "$(xdotool getwindowname "$window")" = "TRAXEL - song.mod" ] \
+  || fail "the title is '$(xdotool getwindowname "$window")', not 'TRAXEL - song.mod'"
 xdotool key n
 sleep 0.5
 xdotool type RESCUED
@@ -63,6 +66,8 @@ xdotool key 2
 sleep 1
 xdotool key q
 sleep 0.5
+[ "$(xdotool getwindowname "$window")" = "TRAXEL - *song.mod" ] \
+  || fail "the unsaved title is '$(xdotool getwindowname "$window")', not 'TRAXEL - *song.mod'"
 end_by_term
 cmp -s "$demo" song.mod || fail "the user's module changed"
 copies=$(ls "$recovery"/*.mod 2>/dev/null)
