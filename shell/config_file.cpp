@@ -196,6 +196,7 @@ void HandleLine(const std::string& line, Section& section) {
   textscreen::WriteLine("INI Setup Failure:");
   textscreen::WriteLine();
   textscreen::WriteLine(std::string(21, ' ') + reason);
+  ShowFailureInWindow("INI Setup Failure:  " + reason);
   machine::Exit(1);
 }
 

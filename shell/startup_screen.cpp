@@ -3,13 +3,17 @@
 // messages reach standard output.
 #include "shell/startup_screen.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "pictures/pictures.h"
 #include "platform/graphics.h"
 #include "platform/input.h"
 #include "platform/machine.h"
+#include "platform/process.h"
 #include "platform/text_screen.h"
 #include "song/handoff.h"
 #include "song/sample_files.h"
@@ -227,6 +231,7 @@ void ShowStartupScreen() {
   textscreen::GotoXY(1, 22);
   if (!ReportMemory()) {
     WriteErrorLine("  Error:  Memory not in Contiguous Blocks");
+    ShowFailureInWindow("Error:  Memory not in Contiguous Blocks");
     machine::Exit(1);
   }
   ReportSpeed();
@@ -269,6 +274,18 @@ void ShowConfigReport() {
   ReportPathsAndPictures();
   PressAnyKey();
   ReportSamplesAndSignatures();
+}
+
+void ShowFailureInWindow(const std::string& text) {
+  const char* video = std::getenv("TRAXEL_VIDEO");
+  if (process::HasTerminal() || (video != nullptr && std::strcmp(video, "headless") == 0)) return;
+  if (!gfx::RegisterDriver() || !gfx::OpenScreen()) return;
+  MouseRestart();
+  SetArrowPointer();
+  MouseShow();
+  const int width = 8 * static_cast<int>(text.size() + 2);
+  MessageKey(std::max(8, (gfx::kWidth - width) / 2), 200, " " + text + " ");
+  gfx::CloseScreen();
 }
 
 // A screen that cannot be had ends the run as a failure (exit code 1): nothing was edited, and

@@ -26,6 +26,11 @@ void WaitOnStatus(const std::string& text);
 // The report of every setting, page by page.
 void ShowConfigReport();
 
+// A start-up failure that ends the run, for a user who started the editor from the desktop:
+// without a terminal nobody sees the text screen, so the text is shown in a message box in a
+// window until a key or a click (not headless, nor when a terminal shows it).
+void ShowFailureInWindow(const std::string& text);
+
 // Registers the graphics driver and opens the 640 x 480 screen; "Graphic Driver Failure."
 // and the end of the program when there is no display.
 void StartGraphics();
