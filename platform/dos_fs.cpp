@@ -840,7 +840,12 @@ int CreateReplacement(const std::string& target_dos_path, FileHandle& handle) {
   Resolved place;
   if (const int result = Resolve(target_dos_path, Last::kMayBeNew, place); result != kOk)
     return result;
-  std::string target = place.host_path;
+  return CreateHostReplacement(place.host_path, handle);
+}
+
+int CreateHostReplacement(const std::string& target_host_path, FileHandle& handle) {
+  handle = kNoFile;
+  std::string target = target_host_path;
   struct stat info;
   if (lstat(target.c_str(), &info) == 0) {
     if (stat(target.c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||

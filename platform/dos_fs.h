@@ -92,6 +92,9 @@ int CreateNewFile(const std::string& dos_path, FileHandle& handle);
 // by this run, in the folder of the real target (where a link leads, so that the rename
 // stays on one file system). kAccessDenied when the target is read-only or no file.
 int CreateReplacement(const std::string& target_dos_path, FileHandle& handle);
+// The same for a target named by its host path (a long name such as "My Song.wav" beside the
+// song's own file).
+int CreateHostReplacement(const std::string& target_host_path, FileHandle& handle);
 // Closes a replacement; with keep it is put in the target's place (taking the target's
 // permissions; a link keeps pointing at it), otherwise it is deleted. Any failure deletes it
 // and leaves the target as it was.

@@ -45,9 +45,11 @@ void PlaySampleFile(const std::string& path);
 void StopPlayback();
 void StopKey();
 
-// Alt+W: the song from the start to its end as a 16-bit stereo 48,000 Hz WAV file, asking
-// before it replaces one, with a progress bar and a closing message.
-void RenderSongToWav(const std::string& path);
+// Alt+W: the song from the start to its end, as heard (muted tracks left out), as a 16-bit
+// stereo 48,000 Hz WAV file beside the song's own file and named after it (a song without a
+// file asks for a name), asking before it replaces one, with a progress bar that Esc cancels,
+// and a closing message.
+void RenderSongToWav();
 
 // Where the song or the looped pattern plays, read whole. Nothing plays: pattern -1. A looped
 // pattern has order -1.

@@ -1,19 +1,19 @@
-// The song rendered from start to end into a WAV file: the same module and library settings as
-// playing, written through a temporary file beside the target so a failure keeps an old file,
-// with a progress bar in a box of the editor's own kind.
+// Alt+W: the song rendered from start to end by the player into a WAV file beside the song's own
+// file, written the way a save writes a module (a new file put in the target's place when
+// complete), with a progress bar that Esc cancels while the window goes on answering.
 #include <algorithm>
 #include <bit>
-#include <cmath>
 #include <cstdio>
 #include <vector>
 
 #include "platform/audio.h"
 #include "platform/dos_fs.h"
 #include "platform/graphics.h"
+#include "platform/input.h"
 #include "playback/engine.h"
 #include "playback/modules.h"
 #include "playback/playback.h"
-#include "song/sample_files.h"
+#include "playback/wav_file.h"
 #include "song/song.h"
 #include "ui/dialogs.h"
 #include "ui/events.h"
@@ -21,7 +21,10 @@
 
 namespace {
 
-constexpr int kChunkFrames = 4800;                     // a tenth of a second
+constexpr std::size_t kChunkFrames = 4800;  // a tenth of a second
+constexpr uint32_t kHeaderBytes = 44;
+// The data size field holds 32 bits, and the RIFF size 36 bytes more.
+constexpr uint64_t kMostFrames = (0xFFFFFFFFull - 36) / (2 * audio::kChannels);
 constexpr int kBoxX = 150, kBoxY = 200, kBoxWidth = 340;
 const char kAborted[] = "Render Aborted.  Press any Key.";
 
@@ -31,7 +34,7 @@ void PutLittleEndian(std::vector<uint8_t>& bytes, std::size_t at, uint32_t value
 
 // The 44-byte header of a PCM WAV file holding data_bytes of 16-bit stereo frames.
 std::vector<uint8_t> WavHeader(uint32_t data_bytes) {
-  std::vector<uint8_t> h(44, 0);
+  std::vector<uint8_t> h(kHeaderBytes, 0);
   std::copy_n("RIFF", 4, h.begin());
   PutLittleEndian(h, 4, 36 + data_bytes, 4);
   std::copy_n("WAVEfmt ", 8, h.begin() + 8);
@@ -52,6 +55,38 @@ bool WriteExactly(dos::FileHandle file, const void* bytes, uint32_t count) {
   return dos::WriteFile(file, bytes, count, done) == dos::kOk && done == count;
 }
 
+// Renders into the open file after its header, to the song's end or as far as a WAV goes.
+WavOutcome RenderInto(engine::Player& player, dos::FileHandle file,
+                      const std::function<bool(double)>& keep_going) {
+  const double expected = std::max(player.DurationSeconds(), 0.1) * audio::kRate;
+  std::vector<int16_t> frames(2 * kChunkFrames);
+  WavOutcome outcome;
+  for (;;) {
+    std::size_t got = player.Render(frames.data(), kChunkFrames);
+    if (got == 0) break;
+    if (outcome.frames + got > kMostFrames) {
+      got = static_cast<std::size_t>(kMostFrames - outcome.frames);
+      outcome.cut = true;
+    }
+    // The file is little-endian, like the machines this runs on; swap on the others.
+    if constexpr (std::endian::native == std::endian::big) {
+      for (int16_t& v : frames) v = static_cast<int16_t>(__builtin_bswap16(static_cast<uint16_t>(v)));
+    }
+    if (!WriteExactly(file, frames.data(), static_cast<uint32_t>(got * 4))) return outcome;
+    outcome.frames += got;
+    if (outcome.cut) break;
+    if (!keep_going(static_cast<double>(outcome.frames) / expected)) {
+      outcome.end = WavEnd::kCancelled;
+      return outcome;
+    }
+  }
+  const std::vector<uint8_t> header = WavHeader(static_cast<uint32_t>(outcome.frames * 4));
+  if (dos::SeekFile(file, 0) == dos::kOk && WriteExactly(file, header.data(), kHeaderBytes)) {
+    outcome.end = WavEnd::kWritten;
+  }
+  return outcome;
+}
+
 struct ProgressBox {
   std::vector<uint8_t> under;
   int drawn = -1;
@@ -66,7 +101,9 @@ void OpenProgress(ProgressBox& box, const std::string& name) {
   gfx::SetFillColour(gfx::kBlack);
   gfx::Bar(kBoxX, kBoxY, kBoxX + kBoxWidth, kBoxY + 40);
   gfx::SetColour(gfx::kWhite);
-  gfx::OutText(kBoxX + 6, kBoxY + 6, "Rendering " + name);
+  const std::string hint = "  (Esc Cancels)";
+  const std::size_t room = static_cast<std::size_t>((kBoxWidth - 12) / 8) - hint.size() - 10;
+  gfx::OutText(kBoxX + 6, kBoxY + 6, "Rendering " + name.substr(0, room) + hint);
   gfx::Rectangle(kBoxX + 6, kBoxY + 20, kBoxX + kBoxWidth - 6, kBoxY + 33);
 }
 
@@ -80,7 +117,6 @@ void ShowProgress(ProgressBox& box, double part) {
     gfx::SetFillColour(gfx::kLightGreen);
     gfx::Bar(kBoxX + 8, kBoxY + 22, kBoxX + 8 + width, kBoxY + 31);
   }
-  gfx::Present();
 }
 
 void CloseProgress(ProgressBox& box) {
@@ -89,85 +125,147 @@ void CloseProgress(ProgressBox& box) {
   MouseShow();
 }
 
-std::string Minutes(uint64_t frames) {
+// The window's events taken (a redraw, a close request: Esc here), and whether Esc came.
+bool EscPressed() {
+  input::PumpEvents();
+  bool esc = false;
+  while (input::KeyWaiting()) {
+    const uint8_t key = input::ReadKeyByte();
+    if (key == 0) {
+      input::ReadKeyByte();  // the scan code of a key without a character
+    } else {
+      esc = esc || key == kEsc;
+    }
+  }
+  return esc;
+}
+
+std::string Length(uint64_t frames) {
   const uint64_t seconds = (frames + audio::kRate / 2) / audio::kRate;
-  char text[24];
-  std::snprintf(text, sizeof text, "%llu:%02llu", static_cast<unsigned long long>(seconds / 60),
-                static_cast<unsigned long long>(seconds % 60));
+  char text[32];
+  if (seconds >= 3600) {
+    std::snprintf(text, sizeof text, "%llu:%02llu:%02llu",
+                  static_cast<unsigned long long>(seconds / 3600),
+                  static_cast<unsigned long long>(seconds / 60 % 60),
+                  static_cast<unsigned long long>(seconds % 60));
+  } else {
+    std::snprintf(text, sizeof text, "%llu:%02llu", static_cast<unsigned long long>(seconds / 60),
+                  static_cast<unsigned long long>(seconds % 60));
+  }
   return text;
 }
 
-// Renders into the open file after its header; the frames written, or -1 on a write fault.
-int64_t RenderFrames(engine::Player& player, dos::FileHandle file, ProgressBox& box) {
-  const double seconds = std::max(player.DurationSeconds(), 0.1);
-  std::vector<int16_t> frames(2 * kChunkFrames);
-  uint64_t written = 0;
-  for (;;) {
-    const std::size_t got = player.Render(frames.data(), kChunkFrames);
-    if (got == 0) return static_cast<int64_t>(written);
-    // The file is little-endian, like the machines this runs on; swap on the others.
-    if constexpr (std::endian::native == std::endian::big) {
-      for (int16_t& v : frames) v = static_cast<int16_t>(__builtin_bswap16(static_cast<uint16_t>(v)));
-    }
-    if (!WriteExactly(file, frames.data(), static_cast<uint32_t>(got * 4))) return -1;
-    written += got;
-    ShowProgress(box, static_cast<double>(written) / (seconds * audio::kRate));
+// "Track 2 Muted  ", "Tracks 2, 4 Muted  ", or "" when every track was heard.
+std::string MutedText(uint8_t muted) {
+  std::string tracks;
+  int count = 0;
+  for (int track = 0; track < kTracks; ++track) {
+    if (((muted >> track) & 1) == 0) continue;
+    tracks += (count++ > 0 ? ", " : "") + std::to_string(track + 1);
   }
+  if (count == 0) return "";
+  return (count == 1 ? "Track " : "Tracks ") + tracks + " Muted  ";
 }
 
-bool WriteWav(engine::Player& player, const std::string& target, uint64_t& frames) {
-  const std::string directory = target.substr(0, target.find_last_of("\\:") + 1);
-  const std::string temporary = directory + UnusedTemporaryName(directory, "TX");
-  dos::FileHandle file = dos::kNoFile;
-  if (dos::CreateFile(temporary, file) != dos::kOk) return false;
-  ProgressBox box;
-  OpenProgress(box, FilePart(target));
-  const std::vector<uint8_t> blank = WavHeader(0);
-  bool ok = WriteExactly(file, blank.data(), 44);
-  const int64_t rendered = ok ? RenderFrames(player, file, box) : -1;
-  ok = rendered >= 0;
-  if (ok) {
-    frames = static_cast<uint64_t>(rendered);
-    const std::vector<uint8_t> header = WavHeader(static_cast<uint32_t>(frames * 4));
-    ok = dos::SeekFile(file, 0) == dos::kOk && WriteExactly(file, header.data(), 44);
+std::string HostFileName(const std::string& host_path) {
+  return host_path.substr(host_path.rfind('/') + 1);
+}
+
+// The song's own file gives the name; a song that has none yet asks for one. "" for none.
+std::string WavTarget() {
+  if (!g_song.file.empty()) return WavPathBeside(g_song.file.host_path);
+  MessagePrompt(100, 50, "Enter a File Name for the WAV File");
+  std::string answer = InputText(100, 100, 45);
+  if (answer.empty()) return "";
+  DefaultExtension(answer, "WAV");
+  std::string host;
+  if (answer.find_first_of("*?") != std::string::npos ||
+      !dos::HostPath(PathInCurrentDirectory(answer), host)) {
+    MessageKey(50, 50, " * Can't Write " + answer + " * " + kAborted);
+    return "";
   }
-  ok = dos::CloseFile(file) == dos::kOk && ok;
-  ok = ok && dos::RenameFile(temporary, target) == dos::kOk;
-  CloseProgress(box);
-  if (!ok) dos::DeleteFile(temporary);
-  return ok;
+  return host;
 }
 
-bool Exists(const std::string& path) {
-  dos::SearchRecord record;
-  return dos::FindFirst(path, dos::kAnyFile, record) == dos::kOk;
+// A folder of that name or a file that cannot be replaced is said at once; an existing file
+// is replaced only when the user says so.
+bool TargetAccepted(const std::string& target, const std::string& name) {
+  std::string dos_path;
+  uint8_t attribute = 0;
+  int32_t size = 0;
+  const bool listed = dos::DosPathOfHost(target, dos_path) &&
+                      dos::GetAttributes(dos_path, attribute, size) == dos::kOk;
+  if (listed && (attribute & dos::kDirectory) != 0) {
+    MessageKey(50, 50, " * " + name + " is a Folder * " + kAborted);
+    return false;
+  }
+  if (listed && (attribute & dos::kReadOnly) != 0) {
+    MessageKey(50, 50, " * " + name + " is Read-Only * " + kAborted);
+    return false;
+  }
+  dos::FileIdentity file;
+  if (!listed && !dos::IdentifyHostFile(target, file)) return true;
+  return AskYesNo(100, 50, "* WARNING *   " + name + " exists.  Overwrite  (Y/N)  ?");
 }
 
-// A target the layer would refuse to replace: a directory or a read-only file.
-bool Refused(const std::string& path) {
-  dos::SearchRecord record;
-  if (dos::FindFirst(path, dos::kAnyFile, record) != dos::kOk) return false;
-  return (record.attribute & (dos::kReadOnly | dos::kDirectory)) != 0;
+void Report(const WavOutcome& outcome, const std::string& name, uint8_t muted) {
+  switch (outcome.end) {
+    case WavEnd::kWritten:
+      MessageKey(20, 50, " " + name + " Written  (" + Length(outcome.frames) +
+                             (outcome.cut ? ", the Most a WAV File Holds" : "") + ")  " +
+                             MutedText(muted) + "Press any Key. ");
+      break;
+    case WavEnd::kCancelled: MessageKey(100, 50, " Render Cancelled.  Press any Key. "); break;
+    case WavEnd::kDiskError:
+      MessageKey(20, 50, " * Disk Error Writing " + name + " * " + kAborted);
+      break;
+  }
 }
 
 }  // namespace
 
-void RenderSongToWav(const std::string& path) {
+WavOutcome WriteWavFile(engine::Player& player, const std::string& host_target,
+                        const std::function<bool(double)>& keep_going) {
+  dos::FileHandle file = dos::kNoFile;
+  if (dos::CreateHostReplacement(host_target, file) != dos::kOk) return WavOutcome{};
+  const std::vector<uint8_t> blank = WavHeader(0);
+  WavOutcome outcome;
+  if (WriteExactly(file, blank.data(), kHeaderBytes)) outcome = RenderInto(player, file, keep_going);
+  const bool keep = outcome.end == WavEnd::kWritten;
+  if (dos::FinishReplacement(file, keep) != dos::kOk && keep) outcome.end = WavEnd::kDiskError;
+  return outcome;
+}
+
+std::string WavPathBeside(const std::string& module_host_path) {
+  const std::size_t slash = module_host_path.rfind('/') + 1;
+  const std::size_t dot = module_host_path.rfind('.');
+  const bool has_extension = dot != std::string::npos && dot > slash;
+  const std::string base = module_host_path.substr(0, has_extension ? dot : std::string::npos);
+  const std::string extension = has_extension ? module_host_path.substr(dot + 1) : "";
+  const bool upper = !extension.empty() && std::none_of(extension.begin(), extension.end(),
+                                                         [](char c) { return c >= 'a' && c <= 'z'; });
+  return base + (upper ? ".WAV" : ".wav");
+}
+
+void RenderSongToWav() {
   StopPlayback();
   if (!g_song.loaded) return;
-  const std::string target = dos::FullDosPath(path);
-  const std::string name = FilePart(target);
-  if (Exists(target) &&
-      !AskYesNo(100, 50, "* WARNING *   " + name + " exists.  Overwrite  (Y/N)  ?")) {
-    return;
-  }
+  const std::string target = WavTarget();
+  if (target.empty()) return;
+  const std::string name = HostFileName(target);
+  if (!TargetAccepted(target, name)) return;
   engine::Player player;
   if (!SongPlayer(player, 0, true)) return;
-  uint64_t frames = 0;
-  const bool written = !Refused(target) && WriteWav(player, target, frames);
-  if (!written) {
-    MessageKey(50, 50, " * Disk Error Writing " + name + " * " + kAborted);
-    return;
-  }
-  MessageKey(100, 50, " " + name + " Written  (" + Minutes(frames) + ")  Press any Key. ");
+  const uint8_t muted = MutedTracks();
+  player.SetMutedTracks(muted);  // what is heard
+  ProgressBox box;
+  OpenProgress(box, name);
+  input::SetCloseKey(kEsc);  // closing the window cancels the render
+  const WavOutcome outcome = WriteWavFile(player, target, [&box](double part) {
+    ShowProgress(box, part);
+    return !EscPressed();
+  });
+  input::SetCloseKey('Q');
+  CloseProgress(box);
+  Report(outcome, name, muted);
 }

@@ -421,14 +421,8 @@ void Convey(MainScreenState& state) {
   state.redraw_status = true;
 }
 
-// The song as NAME.WAV beside the selected module.
 void RenderWav(MainScreenState& state) {
-  const FileEntry* entry = SelectedEntry(state);
-  if (entry == nullptr || IsDirectory(entry->name)) return;
-  std::string path = FullPathOf(entry->name);
-  const std::size_t dot = path.find_last_of(".\\:");
-  if (dot != std::string::npos && path[dot] == '.') path.erase(dot);
-  RenderSongToWav(path + ".WAV");
+  RenderSongToWav();
   Rebuild(state);
 }
 

@@ -283,7 +283,7 @@ std::string PictureLookupName(const std::string& name) {
 
 void InstallSample(int number, const std::string& path) {
   SampleSlot& slot = g_song.samples[number];
-  if (slot.allocated && MessageKey(100, 200, "Already Active.  Are you Sure (Y/N) ?") != 'Y') {
+  if (slot.allocated && AnswerKey(100, 200, "Already Active.  Are you Sure (Y/N) ?") != 'Y') {
     return;
   }
   const std::string upper = UpperCase(path);

@@ -249,7 +249,7 @@ void SelectSlotRow(SampleManagerState& state, int slot, bool double_click) {
 
 void Wipe(SampleManagerState& state) {
   if (!g_song.samples[state.slot].allocated) return;
-  if (MessageKey(100, 100, "Wipe from Memory (Y/N) ?") == 'Y') {
+  if (AnswerKey(100, 100, "Wipe from Memory (Y/N) ?") == 'Y') {
     WipeSample(state.slot);
     state.slot_redraw = true;
   }

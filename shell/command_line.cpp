@@ -79,7 +79,7 @@ std::string UsageText() {
          "On every screen F5 plays the song (in the sequence editor from the cursor),\n"
          "F6 loops the current pattern, F7 plays the selected sample and F8 stops;\n"
          "Ctrl+1 to Ctrl+4 mute a track, Ctrl+Shift+1 to Ctrl+Shift+4 solo it.\n"
-         "Alt+W on the main screen writes the song as NAME.WAV beside the selected module.\n"
+         "Alt+W on the main screen writes the song as a WAV file beside its module file.\n"
          "F11 or Alt+Enter switches the window to full screen and back.\n"
          "Key 5 on the main screen, or Tab in the pattern editor, opens the pattern sheet:\n"
          "one pattern as rows and tracks, written from the keyboard like a piano\n"

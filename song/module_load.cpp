@@ -316,7 +316,7 @@ bool LoadModule(const std::string& path) {
   MouseHide();
   if (g_song.loaded && !g_song.saved) {
     MessageKey(100, 60, "* WARNING *  You have an unsaved Mod file in Memory.");
-    if (MessageKey(100, 60, "* WARNING *  Clear memory?  Are you sure (Y/N) ?") != 'Y') {
+    if (AnswerKey(100, 60, "* WARNING *  Clear memory?  Are you sure (Y/N) ?") != 'Y') {
       MouseShow();
       return true;
     }

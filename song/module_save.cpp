@@ -85,10 +85,10 @@ bool ConfirmTarget(std::string& path) {
     }
     if (!FileOpens(path) || IsSwapFileName(path)) return true;
     MessageKey(100, 50, "* WARNING *   " + ShownPath(path) + " ");
-    if (MessageKey(100, 50, "* WARNING *   That file exists.  Overwrite  (Y/N)  ?") == 'Y') {
+    if (AnswerKey(100, 50, "* WARNING *   That file exists.  Overwrite  (Y/N)  ?") == 'Y') {
       return true;
     }
-    if (MessageKey(100, 50, "Do you want to (A)bort the Save or (R)ename ?") != 'R') return false;
+    if (AnswerKey(100, 50, "Do you want to (A)bort the Save or (R)ename ?") != 'R') return false;
     MessagePrompt(100, 50, "Select a New File Name for your new Mod File");
     std::string answer = InputText(100, 100, 45);
     if (answer.empty()) return false;  // Esc at the new name changes nothing

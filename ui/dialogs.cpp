@@ -52,21 +52,44 @@ void RestoreArea(SavedArea& area) {
 
 int TextWidth(const std::string& text) { return 8 * static_cast<int>(text.size()); }
 
-// A black panel in a five-pixel red border; the panel is cells_width pixels plus 3 wide.
-SavedArea OpenBox(int x, int y, int cells_width) {
-  SavedArea area = SaveArea(x - 5, y - 5, x + cells_width + 8, y + 25);
+// A black panel in a five-pixel red border, for lines of text; the panel is cells_width pixels
+// plus 3 wide.
+SavedArea OpenBox(int x, int y, int cells_width, int lines = 1) {
+  const int more = 10 * (lines - 1);
+  SavedArea area = SaveArea(x - 5, y - 5, x + cells_width + 8, y + 25 + more);
   gfx::SetFillColour(gfx::kRed);
-  gfx::Bar(x - 5, y - 5, x + cells_width + 8, y + 25);
+  gfx::Bar(x - 5, y - 5, x + cells_width + 8, y + 25 + more);
   gfx::SetFillColour(gfx::kBlack);
-  gfx::Bar(x, y, x + cells_width + 3, y + 20);
+  gfx::Bar(x, y, x + cells_width + 3, y + 20 + more);
   return area;
+}
+
+// The text as lines that fit on the screen from x: one line when it fits, else broken at
+// blanks (a word longer than a line is cut).
+std::vector<std::string> MessageLines(int x, const std::string& text) {
+  const std::size_t most = static_cast<std::size_t>(std::max((gfx::kWidth - 9 - x) / 8, 1));
+  std::vector<std::string> lines;
+  std::string rest = text;
+  while (rest.size() > most) {
+    const std::size_t blank = rest.rfind(' ', most);
+    const bool at_blank = blank != std::string::npos && blank > 0;
+    lines.push_back(rest.substr(0, at_blank ? blank : most));
+    rest.erase(0, at_blank ? blank + 1 : most);
+  }
+  lines.push_back(rest);
+  return lines;
 }
 
 SavedArea OpenMessage(int x, int y, const std::string& text) {
   MouseHide();
-  SavedArea area = OpenBox(x, y, TextWidth(text));
+  const std::vector<std::string> lines = MessageLines(x, text);
+  int widest = 0;
+  for (const std::string& line : lines) widest = std::max(widest, TextWidth(line));
+  SavedArea area = OpenBox(x, y, widest, static_cast<int>(lines.size()));
   gfx::SetColour(gfx::kWhite);
-  gfx::OutText(x + 3, y + 6, text);
+  for (std::size_t k = 0; k < lines.size(); ++k) {
+    gfx::OutText(x + 3, y + 6 + 10 * static_cast<int>(k), lines[k]);
+  }
   return area;
 }
 
@@ -212,6 +235,13 @@ uint8_t MessageKey(int x, int y, const std::string& text) {
   return key;
 }
 
+uint8_t AnswerKey(int x, int y, const std::string& question) {
+  for (;;) {
+    const uint8_t key = MessageKey(x, y, question);
+    if (key != 0) return key;
+  }
+}
+
 void MessagePrompt(int x, int y, const std::string& text) {
   SavedArea area = OpenMessage(x, y, text);
   input::SetPromptOpen(true);
@@ -316,7 +346,7 @@ void RestoreCursorShape(uint16_t shape) { ApplyCursorShape(shape); }
 
 bool AskYesNo(int x, int y, const std::string& question) {
   for (;;) {
-    const uint8_t key = MessageKey(x, y, question);
+    const uint8_t key = AnswerKey(x, y, question);
     if (key == 'Y') return true;
     if (key == 'N') return false;
   }

@@ -8,7 +8,11 @@
 
 inline constexpr const char* kVersionText = "1.25";
 
-uint8_t MessageKey(int x, int y, const std::string& text);  // the key, upper-cased
+// The key, upper-cased; a text too wide for the screen is shown in lines broken at blanks.
+uint8_t MessageKey(int x, int y, const std::string& text);
+// A question's answer, upper-cased: a key without a character (F5 to F8, the arrows) is no
+// answer, and the question stays.
+uint8_t AnswerKey(int x, int y, const std::string& question);
 void MessagePrompt(int x, int y, const std::string& text);
 std::string InputText(int x, int y, uint16_t max_length);    // empty on Esc
 void DrawTitleBar();

@@ -258,6 +258,13 @@ TEST_F(Screens, DeletingTheLoopedPatternStopsTheLoopAndALaterOneFollowsItsNumber
                                             gfx::kWhite));
 }
 
+TEST_F(Screens, PlayKeysDoNothingAtAQuestion) {
+  LoadSong(ThreePatterns());
+  Run("key 1\nkey W\nkey F5\nkey F6\nkey F8\nkey y\nkey Q\nkey Q\nkey y\n");
+  EXPECT_TRUE(heard_.empty());
+  EXPECT_EQ(g_song.samples[1].length, 0) << "the question was answered by the Y after them";
+}
+
 TEST_F(Screens, EmptySongPlaysSilenceWithoutAnError) {
   Run("key O\nkey F5\nshot " + Shot("f5.png") + "\nkey Q\n");
   EXPECT_FALSE(testing_screen::ShotShowsText(Shot("f5.png"), 103, 56, "Can't Play", gfx::kWhite));

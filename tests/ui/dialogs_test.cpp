@@ -84,6 +84,19 @@ TEST_F(Boxes, BoxesOverTheScreenEdgeRestoreWhatIsOnTheScreen) {
   ExpectScreenUnchanged();
 }
 
+// A message wider than the screen from its place goes on in lines broken at blanks (a word
+// longer than a line is cut), all of it inside the screen.
+TEST_F(Boxes, ALongMessageWrapsInsideTheScreen) {
+  const std::string shot = testing::TempDir() + "wrapped_message.png";
+  Script("shot " + shot + "\nkey x\n");
+  const std::string first = "No audio device: " + std::string(40, 'r') + " and more words";
+  EXPECT_EQ(MessageKey(20, 50, first + " " + std::string(90, 'w')), 'X');
+  ExpectScreenUnchanged();
+  EXPECT_TRUE(testing_screen::ShotShowsText(shot, 23, 56, first, gfx::kWhite));
+  EXPECT_TRUE(testing_screen::ShotShowsText(shot, 23, 66, std::string(76, 'w'), gfx::kWhite));
+  EXPECT_TRUE(testing_screen::ShotShowsText(shot, 23, 76, std::string(14, 'w'), gfx::kWhite));
+}
+
 struct InputCase {
   const char* name;
   uint16_t max_length;
@@ -150,6 +163,13 @@ TEST_F(Boxes, ThePromptKeyBecomesTheFirstInputCharacter) {
   Script("key h\ntext i\nkey Enter\n");
   MessagePrompt(10, 25, "Enter New Mod Name");
   EXPECT_EQ(InputText(10, 25, 20), "hi");
+  ExpectScreenUnchanged();
+}
+
+TEST_F(Boxes, KeysWithoutACharacterAreNoAnswer) {
+  Script("key F5\nkey Down\nkey F8\nkey n\n");
+  EXPECT_EQ(AnswerKey(100, 200, "Wipe from Memory (Y/N) ?"), 'N');
+  EXPECT_FALSE(input::KeyWaiting());
   ExpectScreenUnchanged();
 }
 
