@@ -39,14 +39,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   dos::FileHandle handle = dos::kNoFile;
   if (dos::OpenFile("M:\\FUZZ.SND", handle) != dos::kOk) return 0;
-  sound::SoundSample sample;
+  // Half the inputs are read as if named *.MP3, so MPEG data is decoded too.
+  const char* name = size % 2 == 0 ? "FUZZ.SND" : "FUZZ.MP3";
+  sound::DecodedSound decoded;
   std::string reason;
-  const sound::SoundKind kind = sound::ReadSoundFile(handle, 131070, sample, reason);
+  const sound::SoundKind kind = sound::DecodeSoundFile(handle, name, 131070, decoded, reason);
   dos::CloseFile(handle);
   if (kind == sound::SoundKind::kDamaged && reason.empty()) __builtin_trap();
   if (kind != sound::SoundKind::kSound) return 0;
+  if (decoded.loop_start > decoded.loop_end || decoded.loop_end > decoded.full_length) __builtin_trap();
+  sound::CompareChannels(decoded);
+  const auto channels = static_cast<sound::Channels>(size % 3);
+  sound::SoundSample sample;
+  if (!sound::ConvertSound(decoded, channels, 131070, sample, reason)) return 0;
   if (sample.data.empty() || sample.data.size() > 131070) __builtin_trap();
-  if (sample.loop_start > sample.loop_end || sample.loop_end > sample.full_length) __builtin_trap();
   const auto end = static_cast<int32_t>(std::min<int64_t>(sample.loop_end, static_cast<int64_t>(sample.data.size())));
   const auto start = static_cast<int32_t>(std::min<int64_t>(sample.loop_start, end));
   sound::WriteWavFile("M:\\OUT.WAV", sample.data, start, end, reason);

@@ -182,7 +182,7 @@ bool ReadSampleFile(const std::string& path, FileSample& sample) {
   if (dos::OpenFile(path, file) != dos::kOk) return false;
   sound::SoundSample sound;
   std::string reason;
-  const sound::SoundKind kind = sound::ReadSoundFile(file, kMaxSampleBytes, sound, reason);
+  const sound::SoundKind kind = sound::ReadSoundFile(file, path, kMaxSampleBytes, sound, reason);
   dos::CloseFile(file);
   if (kind == sound::SoundKind::kDamaged) return false;
   if (kind == sound::SoundKind::kNotSound) {

@@ -50,6 +50,22 @@ void LookUpPicture(SampleSlot& slot) {
 
 bool ValidSize(int32_t size) { return size >= 1 && size <= kMaxSampleBytes; }
 
+// Every file a sample was installed from in this run, by its host path (or its DOS path when
+// it has none), so that no export ever writes over one.
+std::vector<std::string> sample_sources;
+
+std::string FileIdentity(const std::string& dos_path) {
+  std::string host;
+  return dos::HostPath(dos_path, host) ? host : UpperCase(dos::FullDosPath(dos_path));
+}
+
+void NoteSampleSource(const std::string& path) {
+  const std::string identity = FileIdentity(path);
+  if (std::find(sample_sources.begin(), sample_sources.end(), identity) == sample_sources.end()) {
+    sample_sources.push_back(identity);
+  }
+}
+
 enum class RawInstall { kInstalled, kCancelled, kRefused };
 
 // The checks of a raw install, worked out on a copy of the slot (and of its extract entry), so
@@ -150,34 +166,85 @@ void InstallRaw(int number, const std::string& path) {
 
 enum class Probe { kRaw, kSound, kRefused };
 
+void RefuseSoundFile(const std::string& reason) {
+  MessageKey(20, 200, "Sound file refused: " + reason.substr(0, 55));
+}
+
 // Decodes the file when it is a sound file. A damaged one is reported and refused; a file that
 // cannot be opened goes the raw way, which reports it.
-Probe ProbeSoundFile(const std::string& path, sound::SoundSample& converted) {
+Probe ProbeSoundFile(const std::string& path, sound::DecodedSound& decoded) {
   dos::FileHandle handle = dos::kNoFile;
   if (dos::OpenFile(path, handle) != dos::kOk) return Probe::kRaw;
   std::string reason;
-  const sound::SoundKind kind = sound::ReadSoundFile(handle, kMaxSampleBytes, converted, reason);
+  const sound::SoundKind kind =
+      sound::DecodeSoundFile(handle, FilePart(path), kMaxSampleBytes, decoded, reason);
   dos::CloseFile(handle);
   if (kind == sound::SoundKind::kNotSound) return Probe::kRaw;
   if (kind == sound::SoundKind::kSound) return Probe::kSound;
-  MessageKey(20, 200, "Sound file refused: " + reason.substr(0, 55));
+  RefuseSoundFile(reason);
   return Probe::kRefused;
 }
 
-bool AcceptLength(sound::SoundSample& converted) {
-  if (converted.full_length <= kMaxSampleBytes) return true;
-  if (!AskYesNo(100, 200, "Sample is " + std::to_string(converted.full_length) +
-                              " bytes, max " + std::to_string(kMaxSampleBytes) +
-                              ".  Cut it (Y/N) ?")) {
+bool AcceptLength(const sound::DecodedSound& decoded) {
+  if (decoded.full_length <= kMaxSampleBytes) return true;
+  return AskYesNo(100, 200, "Sample is " + std::to_string(decoded.full_length) + " bytes, max " +
+                                std::to_string(kMaxSampleBytes) + ".  Cut it (Y/N) ?");
+}
+
+// Which channel a file with sides that differ gives; false on Esc.
+bool ChooseChannels(const sound::DecodedSound& decoded, sound::Channels& channels) {
+  channels = sound::Channels::kMix;
+  const sound::ChannelLevels levels = sound::CompareChannels(decoded);
+  if (!levels.differ) return true;
+  if (levels.mix_cancels) {
+    MessageKey(100, 200, "The two sides cancel out: their mix is near silence.");
+  }
+  for (;;) {
+    switch (MessageKey(100, 200, "L)eft, R)ight or M)ix ?")) {
+      case 'L': channels = sound::Channels::kLeft; return true;
+      case 'R': channels = sound::Channels::kRight; return true;
+      case 'M':
+      case kEnter: return true;
+      case kEsc: return false;
+      default: break;
+    }
+  }
+}
+
+// The converted sample, with a word when it had to be scaled down to fit; false when the
+// user cancelled or the conversion failed (reported).
+bool ConvertChosen(const sound::DecodedSound& decoded, sound::SoundSample& converted) {
+  sound::Channels channels = sound::Channels::kMix;
+  if (!AcceptLength(decoded) || !ChooseChannels(decoded, channels)) return false;
+  std::string reason;
+  if (!sound::ConvertSound(decoded, channels, kMaxSampleBytes, converted, reason)) {
+    RefuseSoundFile(reason);
     return false;
   }
-  converted.data.resize(kMaxSampleBytes);
+  if (converted.gain_db < 0) {
+    char gain[16];
+    std::snprintf(gain, sizeof gain, "%.1f", converted.gain_db);
+    MessageKey(60, 200, std::string("The sound goes above full scale: scaled by ") + gain +
+                            " dB to fit.");
+  }
   return true;
 }
 
+// The file's own name without its extension, as the host has it ("Grand Piano.flac").
+std::string LongFileName(const std::string& path) {
+  std::string host;
+  if (!dos::HostPath(path, host)) return SplitPath(path).base;
+  std::string name = host.substr(host.find_last_of('/') + 1);
+  if (const size_t dot = name.find_last_of('.'); dot != std::string::npos && dot > 0) {
+    name.resize(dot);
+  }
+  name = sound::AsciiText(name);
+  return name.empty() ? SplitPath(path).base : name;
+}
+
 // The name from the [SAMPLES] entry, or asked for; an empty answer takes the file's title or,
-// without one, the file's own name. False on Esc.
-bool NameConverted(const std::string& path, const sound::SoundSample& converted,
+// without one, the file's own long name. False on Esc.
+bool NameConverted(const std::string& path, const sound::DecodedSound& decoded,
                    std::string& name, int16_t& picture) {
   if (const SampleMapEntry* entry = FindByFileName(FilePart(path))) {
     name = entry->sample_name.str();
@@ -188,7 +255,7 @@ bool NameConverted(const std::string& path, const sound::SoundSample& converted,
     return false;
   }
   name = InputText(50, 200, 22);
-  if (name.empty()) name = converted.title.empty() ? SplitPath(path).base : converted.title;
+  if (name.empty()) name = decoded.title.empty() ? LongFileName(path) : decoded.title;
   return true;
 }
 
@@ -216,14 +283,14 @@ bool WriteSampleFile(const std::string& path, const std::vector<int8_t>& data) {
 
 // The converted sample goes into a new sample file in the samples directory, which becomes the
 // slot's extract file; the slot changes only once that file is written.
-void InstallConverted(int number, const std::string& path, sound::SoundSample& converted) {
+void InstallConverted(int number, const std::string& path, const sound::DecodedSound& decoded) {
   SampleSlot& slot = g_song.samples[number];
   std::string name;
   int16_t picture = slot.picture;
-  if (!AcceptLength(converted) || !NameConverted(path, converted, name, picture)) return;
-  const std::string directory = SamplesDirectory();
-  const std::string target = directory + NewSampleFileName(name, directory);
-  if (!WriteSampleFile(target, converted.data)) {
+  sound::SoundSample converted;
+  if (!ConvertChosen(decoded, converted) || !NameConverted(path, decoded, name, picture)) return;
+  std::string target;
+  if (!WriteNewSampleFile(name, converted.data, target)) {
     MessageKey(100, 200, "WARNING.  Cannot write " + FilePart(target) + ".  Sample Not Installed.");
     return;
   }
@@ -247,27 +314,6 @@ void InstallConverted(int number, const std::string& path, sound::SoundSample& c
   g_song.extract_files[number] = target;
 }
 
-// --- WAV out ---
-
-std::string WavFileName(int number) {
-  std::string name;
-  for (char c : UpperCase(g_song.samples[number].name.str())) {
-    if (((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) && name.size() < 8) name += c;
-  }
-  if (name.empty()) name = (number < 10 ? "SAMPLE0" : "SAMPLE") + std::to_string(number);
-  return name + ".WAV";
-}
-
-bool ReadSlotData(int number, const std::string& source, std::vector<int8_t>& data) {
-  data.assign(static_cast<size_t>(std::max(g_song.samples[number].length, 0)), 0);
-  dos::FileHandle handle = dos::kNoFile;
-  if (dos::OpenFile(source, handle) != dos::kOk) return false;
-  uint32_t done = 0;
-  const int result = dos::ReadFile(handle, data.data(), static_cast<uint32_t>(data.size()), done);
-  dos::CloseFile(handle);
-  return result == dos::kOk && done == data.size();
-}
-
 }  // namespace
 
 std::string PictureLookupName(const std::string& name) {
@@ -287,13 +333,31 @@ void InstallSample(int number, const std::string& path) {
     return;
   }
   const std::string upper = UpperCase(path);
-  sound::SoundSample converted;
-  switch (ProbeSoundFile(upper, converted)) {
+  NoteSampleSource(upper);
+  sound::DecodedSound decoded;
+  switch (ProbeSoundFile(upper, decoded)) {
     case Probe::kRefused: return;
-    case Probe::kSound: InstallConverted(number, upper, converted); return;
+    case Probe::kSound: InstallConverted(number, upper, decoded); return;
     case Probe::kRaw: break;
   }
   InstallRaw(number, upper);
+}
+
+bool HoldsASample(const std::string& path) {
+  const std::string identity = FileIdentity(path);
+  for (int r = 1; r <= kSlots; ++r) {
+    for (const std::string& file : {g_song.samples[r].file_name.str(), g_song.extract_files[r].str()}) {
+      if (!file.empty() && file != "*" && FileIdentity(file) == identity) return true;
+    }
+  }
+  return std::find(sample_sources.begin(), sample_sources.end(), identity) != sample_sources.end();
+}
+
+bool WriteNewSampleFile(const std::string& name, const std::vector<int8_t>& data,
+                        std::string& path) {
+  const std::string directory = SamplesDirectory();
+  path = directory + NewSampleFileName(name, directory);
+  return WriteSampleFile(path, data);
 }
 
 void WipeSample(int number) {
@@ -308,33 +372,4 @@ void WipeSample(int number) {
   slot.file_name.clear();
   g_song.extract_files[number].clear();
   DeleteDroppedExtractFile(extract);
-}
-
-void WriteSampleWav(int number) {
-  const SampleSlot& slot = g_song.samples[number];
-  if (!slot.allocated) return;
-  const std::string source =
-      slot.file_name.empty() ? g_song.extract_files[number].str() : slot.file_name.str();
-  std::vector<int8_t> data;
-  if (!ReadSlotData(number, source, data)) {
-    MessageKey(100, 200, "WARNING.  Cannot read the sample from " + FilePart(source) + ".");
-    return;
-  }
-  const std::string target =
-      dos::FullDosPath(PathInConfiguredDirectory(kModsDir, WavFileName(number)));
-  if (dos::FileExists(target) &&
-      !AskYesNo(100, 200, FilePart(target) + " exists.  Replace it (Y/N) ?")) {
-    return;
-  }
-  // A loop of one word is a module's way of saying "no loop".
-  const bool looped = slot.loop_end - slot.loop_start > 1;
-  const auto size = static_cast<int32_t>(data.size());
-  const int32_t loop_start = looped ? std::min(2 * slot.loop_start, size) : 0;
-  const int32_t loop_end = looped ? std::min(2 * slot.loop_end, size) : 0;
-  std::string reason;
-  if (sound::WriteWavFile(target, data, loop_start, loop_end, reason)) {
-    MessageKey(100, 200, "Written as " + target);
-  } else {
-    MessageKey(100, 200, "WARNING.  Cannot write " + FilePart(target) + ": " + reason);
-  }
 }

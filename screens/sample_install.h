@@ -4,15 +4,20 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // 65535 words, the most a module's sample header holds.
 constexpr int32_t kMaxSampleBytes = 131070;
 
 void InstallSample(int slot, const std::string& path);
 void WipeSample(int slot);
-// Writes the slot's sample as NAME.WAV (named after the sample) in the MODS directory,
-// asking before it replaces a file; nothing for a slot that is not allocated.
-void WriteSampleWav(int slot);
+// Whether the file holds a slot's sample or is one a sample was installed from in this run:
+// such a file is the user's recording, never a place to write to.
+bool HoldsASample(const std::string& path);
+// Writes data into a new sample file in the samples directory, named after the sample as
+// loading names them; path is the file's (also when it cannot be written).
+bool WriteNewSampleFile(const std::string& name, const std::vector<int8_t>& data,
+                        std::string& path);
 // The name a picture is looked up by: "ST-01:", "ST:" and "ST01" prefixes removed when
 // DELETEST is on.
 std::string PictureLookupName(const std::string& name);

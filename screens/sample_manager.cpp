@@ -1,12 +1,14 @@
 // The sample manager: the sample directory on the left, the song's slots on the right.
-// Installing a file into a slot and wiping a slot are done by sample_install; this screen only
-// browses, selects and switches the song between 15 and 31 slots.
+// Installing a file into a slot and wiping a slot are done by sample_install, exporting and
+// normalising by sample_data; this screen only browses, selects and switches the song between
+// 15 and 31 slots.
 #include <algorithm>
 #include <string>
 
 #include "history/history.h"
 #include "platform/graphics.h"
 #include "playback/playback.h"
+#include "screens/sample_data.h"
 #include "screens/sample_install.h"
 #include "screens/screens.h"
 #include "song/song.h"
@@ -21,11 +23,17 @@
 namespace {
 
 constexpr int kListRows = 15;
+constexpr uint8_t kKeyNormalise = 49;  // Alt+N
+
+// The list without a mask of the user's: sample files and the sound files the editor reads, by
+// their 8.3 forms (x.aiff is X~1.AIF, x.flac X~1.FLA, x.8svx X~1.8SV).
+constexpr const char* kSampleExtensions[] = {".SAM", ".WAV", ".AIF", ".FLA", ".OGG",
+                                             ".MP3", ".8SV", ".IFF"};
 
 enum class Focus { kList, kSlots };
 
 struct SampleManagerState {
-  std::string mask = "*.SAM";
+  std::string mask;  // empty: sample and sound files
   FileList list;
   int top = 1;
   int selected = 1;
@@ -43,9 +51,19 @@ struct SampleManagerState {
   HotZoneList zones;
 };
 
+bool IsSampleOrSoundFile(const FileEntry& entry) {
+  const std::string extension = SplitPath(entry.name).extension;
+  return std::find(std::begin(kSampleExtensions), std::end(kSampleExtensions), extension) !=
+         std::end(kSampleExtensions);
+}
+
 void Rebuild(SampleManagerState& state) {
   ClearFileList(state.list);
-  AddByMask(state.list, state.mask, kSearchFiles, kTakeFiles);
+  AddByMask(state.list, state.mask.empty() ? "*.*" : state.mask, kSearchFiles, kTakeFiles);
+  if (state.mask.empty()) {
+    std::erase_if(state.list.entries, [](const FileEntry& e) { return !IsSampleOrSoundFile(e); });
+    state.list.current = state.list.count() - 1;
+  }
   AddByMask(state.list, "*.*", kSearchDirectories, kTakeDirectories);
   state.top = 1;
   state.selected = 1;
@@ -150,6 +168,7 @@ void RegisterZones(SampleManagerState& state) {
   AddKeyOnly(zones, 1, kUp);
   AddKeyOnly(zones, 0, kEnter);
   AddKeyOnly(zones, 0, kTab);
+  AddKeyOnly(zones, 1, kKeyNormalise);
   AddHistoryZones(zones);
   AddPlayKeyZones(zones);
   gfx::SetFillColour(gfx::kBlack);
@@ -271,7 +290,7 @@ void File(SampleManagerState& state) {
   MaskPrompt(state.mask, 12);
   if (state.mask.find_first_of(":\\") != std::string::npos) {
     state.mask = saved_mask;
-  } else if (state.mask.find_first_of("*?") != std::string::npos) {
+  } else if (state.mask.empty() || state.mask.find_first_of("*?") != std::string::npos) {
     Rebuild(state);
   } else {
     std::string name = state.mask;
@@ -303,6 +322,10 @@ void HandleExtendedKey(SampleManagerState& state, uint8_t key) {
     case kUp: MoveUp(state); break;
     case kPageUp: PageUp(state); break;
     case kPageDown: PageDown(state); break;
+    case kKeyNormalise:
+      NormaliseSample(state.slot);
+      state.slot_redraw = true;
+      break;
     default: HandleMuteKey(key); break;
   }
 }

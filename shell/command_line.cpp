@@ -84,7 +84,9 @@ std::string UsageText() {
          "Key 5 on the main screen, or Tab in the pattern editor, opens the pattern sheet:\n"
          "one pattern as rows and tracks, written from the keyboard like a piano\n"
          "(Z S X D C V G B H N J M and Q 2 W 3 E R 5 T 6 Y 7 U I 9 O 0 P), F2/F3 the octave,\n"
-         "F9/F10 the edit step, Space recording, Shift+F6 loops the pattern from the cursor.\n";
+         "F9/F10 the edit step, Space recording, Shift+F6 loops the pattern from the cursor.\n"
+         "In the sample manager E exports the selected sample as a WAV file and Alt+N\n"
+         "normalises it to full scale.\n";
 }
 
 std::string VersionText() { return std::string("traxel ") + kVersionText + "\n"; }

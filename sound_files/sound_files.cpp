@@ -1,12 +1,14 @@
-// Decoding a sound file into a sample: libsndfile reads it through the DOS layer,
-// libsamplerate brings the rate down to the sample rate, and the mono mix is rounded to
-// signed 8 bits. The 8SVX repeat part and name, which libsndfile does not report, are read
-// from the file's own chunks.
+// Decoding a sound file into a sample: libsndfile reads it through the DOS layer and the
+// channel the screen chose is taken, libsamplerate brings the rate to the sample rate, and the
+// result is rounded to signed 8 bits, scaled down first when it goes above full scale. The
+// 8SVX repeat part and name, which libsndfile does not report, are read from the file's own
+// chunks.
 #include <samplerate.h>
 #include <sndfile.h>
 
 #include <algorithm>
 #include <climits>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 
@@ -79,17 +81,6 @@ bool HasSoundFileTag(const std::string& head) {
   return false;
 }
 
-// Keeps the characters a sample name can show.
-std::string Printable(const char* text) {
-  std::string kept;
-  for (const char* c = text; c != nullptr && *c != '\0'; ++c) {
-    if (*c >= ' ' && *c <= '~') kept += *c;
-  }
-  const size_t first = kept.find_first_not_of(' ');
-  if (first == std::string::npos) return "";
-  return kept.substr(first, kept.find_last_not_of(' ') - first + 1);
-}
-
 struct FramesLoop {
   int64_t start = 0;
   int64_t end = 0;  // exclusive; equal to start: no loop
@@ -120,94 +111,124 @@ void ReadSvxChunks(dos::FileHandle file, FramesLoop& loop, std::string& title) {
         loop.end = loop.start + BigEndian32(vhdr, 4);
       }
     } else if (id == "NAME" && title.empty()) {
-      title = Printable(ReadAt(file, at + 8, std::min<uint32_t>(length, 64)).c_str());
+      title = AsciiText(ReadAt(file, at + 8, std::min<uint32_t>(length, 64)).c_str());
     }
     if (length > static_cast<uint32_t>(INT32_MAX - at - 9)) return;
     at += 8 + static_cast<int32_t>(length + (length & 1));
   }
 }
 
-// --- conversion ---
 
-int8_t ToSigned8(float value) {
-  return static_cast<int8_t>(std::clamp(std::nearbyint(value * 128.0f), -128.0f, 127.0f));
+// --- reading ---
+
+bool NamedMp3(std::string_view file_name) {
+  if (file_name.size() < 4) return false;
+  std::string end(file_name.substr(file_name.size() - 4));
+  for (char& c : end) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return end == ".MP3";
 }
 
-// Collects converted frames until one more than the limit is there.
-struct Collector {
-  std::vector<int8_t>& data;
-  size_t limit;
-  bool Full() const { return data.size() > limit; }
-  void Add(const float* values, long count) {
-    for (long i = 0; i < count && !Full(); ++i) data.push_back(ToSigned8(values[i]));
-  }
-};
-
-// Feeds one block through the rate converter; end_of_input drains what it still holds.
-bool Resample(SRC_STATE* converter, double ratio, const float* input, long count,
-              bool end_of_input, Collector& out, std::string& reason) {
-  std::vector<float> output(4096);
-  SRC_DATA block{};
-  block.data_in = input;
-  block.input_frames = count;
-  block.src_ratio = ratio;
-  block.end_of_input = end_of_input ? 1 : 0;
-  block.data_out = output.data();
-  block.output_frames = static_cast<long>(output.size());
-  while (!out.Full()) {
-    if (const int error = src_process(converter, &block); error != 0) {
-      reason = src_strerror(error);
-      return false;
-    }
-    out.Add(output.data(), block.output_frames_gen);
-    block.data_in += block.input_frames_used;
-    block.input_frames -= block.input_frames_used;
-    if (block.input_frames == 0 && (!end_of_input || block.output_frames_gen == 0)) break;
-  }
-  return true;
+std::string DamagedAt(dos::FileHandle file) {
+  int32_t position = 0;
+  int32_t size = 0;
+  dos::FilePosition(file, position);
+  dos::FileSize(file, size);
+  if (position <= 0 || position > size) return "the file is damaged";
+  return "the file is damaged at byte " + std::to_string(position);
 }
 
-bool Convert(SNDFILE* file, int channels, double ratio, Collector& out, std::string& reason) {
-  constexpr sf_count_t kBlock = 4096;
-  std::vector<float> frames(static_cast<size_t>(kBlock * channels));
-  std::vector<float> mono(kBlock);
-  SRC_STATE* converter = nullptr;
-  if (ratio < 1.0) {
-    int error = 0;
-    converter = src_new(SRC_SINC_MEDIUM_QUALITY, 1, &error);
-    if (converter == nullptr) {
-      reason = src_strerror(error);
-      return false;
-    }
-  }
-  bool ok = true;
-  while (ok && !out.Full()) {
-    const sf_count_t read = sf_readf_float(file, frames.data(), kBlock);
-    for (sf_count_t i = 0; i < read; ++i) {
-      float sum = 0;
-      for (int c = 0; c < channels; ++c) sum += frames[static_cast<size_t>(i * channels + c)];
-      mono[static_cast<size_t>(i)] = sum / static_cast<float>(channels);
-    }
-    if (converter == nullptr) {
-      out.Add(mono.data(), static_cast<long>(read));
-    } else {
-      ok = Resample(converter, ratio, mono.data(), static_cast<long>(read), read == 0, out, reason);
-    }
-    if (read <= 0) break;
-  }
-  if (converter != nullptr) src_delete(converter);
-  return ok;
+std::string OpenFailure(int error, dos::FileHandle file) {
+  if (error == SF_ERR_UNSUPPORTED_ENCODING) return "not a sound file this editor reads";
+  return DamagedAt(file);
 }
+
+// libsamplerate converts between rates at most 256 times apart.
+bool RateInRange(int rate) {
+  return rate >= (kSampleRate + 255) / 256 && static_cast<int64_t>(rate) <= 256LL * kSampleRate;
+}
+
+double RatioOf(int rate) { return static_cast<double>(kSampleRate) / rate; }
 
 int64_t Scaled(int64_t frames, double ratio) {
   return static_cast<int64_t>(std::llround(static_cast<double>(frames) * ratio));
 }
 
+// Keeps the frames the first limit + 1 bytes come from, with room for the converter's filter,
+// and counts the rest: lengths that a file states may be wrong or unknown (a streamed FLAC
+// writes none).
+int64_t ReadFrames(SNDFILE* file, int channels, double ratio, int32_t limit,
+                   std::vector<float>& kept) {
+  const auto keep = static_cast<int64_t>(std::ceil((std::max(limit, 0) + 1) / ratio)) +
+                    static_cast<int64_t>(std::ceil(4096 / std::min(ratio, 1.0)));
+  constexpr sf_count_t kBlock = 4096;
+  std::vector<float> block(static_cast<size_t>(kBlock * channels));
+  int64_t total = 0;
+  for (;;) {
+    const sf_count_t read = sf_readf_float(file, block.data(), kBlock);
+    if (read <= 0) break;
+    const int64_t wanted = std::clamp<int64_t>(keep - total, 0, read);
+    kept.insert(kept.end(), block.begin(), block.begin() + wanted * channels);
+    total += read;
+  }
+  return total;
+}
+
+// --- converting ---
+
+std::vector<float> OneChannel(const DecodedSound& sound, Channels choice) {
+  const auto channels = static_cast<size_t>(sound.channels);
+  const size_t frames = sound.frames.size() / channels;
+  std::vector<float> mono(frames);
+  for (size_t i = 0; i < frames; ++i) {
+    const float* frame = &sound.frames[i * channels];
+    if (choice == Channels::kLeft || channels == 1) {
+      mono[i] = frame[0];
+    } else if (choice == Channels::kRight) {
+      mono[i] = frame[1];
+    } else {
+      float sum = 0;
+      for (size_t c = 0; c < channels; ++c) sum += frame[c];
+      mono[i] = sum / static_cast<float>(channels);
+    }
+  }
+  return mono;
+}
+
+bool Resample(const std::vector<float>& input, double ratio, int32_t limit,
+              std::vector<float>& output, std::string& reason) {
+  const auto wanted = std::min<int64_t>(Scaled(static_cast<int64_t>(input.size()), ratio) + 16,
+                                        static_cast<int64_t>(limit) + 1);
+  output.assign(static_cast<size_t>(std::max<int64_t>(wanted, 1)), 0.0f);
+  SRC_DATA block{};
+  block.data_in = input.data();
+  block.input_frames = static_cast<long>(input.size());
+  block.data_out = output.data();
+  block.output_frames = static_cast<long>(output.size());
+  block.src_ratio = ratio;
+  block.end_of_input = 1;
+  if (src_simple(&block, SRC_SINC_MEDIUM_QUALITY, 1) != 0) {
+    reason = "the sound cannot be converted";
+    return false;
+  }
+  output.resize(static_cast<size_t>(block.output_frames_gen));
+  return true;
+}
+
+int8_t ToSigned8(float value) {
+  return static_cast<int8_t>(std::clamp(std::nearbyint(value * 128.0f), -128.0f, 127.0f));
+}
+
+float Peak(const std::vector<float>& values) {
+  float peak = 0;
+  for (float v : values) peak = std::max(peak, std::fabs(v));
+  return peak;
+}
+
 }  // namespace
 
-SoundKind ReadSoundFile(dos::FileHandle file, int32_t limit, SoundSample& sound,
-                        std::string& reason) {
-  sound = SoundSample{};
+SoundKind DecodeSoundFile(dos::FileHandle file, std::string_view file_name, int32_t limit,
+                          DecodedSound& sound, std::string& reason) {
+  sound = DecodedSound{};
   reason.clear();
   const std::string head = ReadAt(file, 0, 12);
   if (dos::SeekFile(file, 0) != dos::kOk) return SoundKind::kNotSound;
@@ -216,46 +237,124 @@ SoundKind ReadSoundFile(dos::FileHandle file, int32_t limit, SoundSample& sound,
   SF_INFO info{};
   SNDFILE* sound_file = sf_open_virtual(&io, SFM_READ, &info, &handle);
   if (sound_file == nullptr) {
-    if (sf_error(nullptr) == SF_ERR_UNRECOGNISED_FORMAT || !HasSoundFileTag(head)) {
-      return SoundKind::kNotSound;
-    }
-    reason = sf_strerror(nullptr);
+    const int error = sf_error(nullptr);
+    if (error == SF_ERR_UNRECOGNISED_FORMAT || !HasSoundFileTag(head)) return SoundKind::kNotSound;
+    reason = OpenFailure(error, file);
     return SoundKind::kDamaged;
   }
   const int major = info.format & SF_FORMAT_TYPEMASK;
-  if (major == SF_FORMAT_RAW || (major == SF_FORMAT_MPEG && head.compare(0, 3, "ID3") != 0)) {
+  if (major == SF_FORMAT_RAW ||
+      (major == SF_FORMAT_MPEG && !NamedMp3(file_name) && head.compare(0, 3, "ID3") != 0)) {
     sf_close(sound_file);
     return SoundKind::kNotSound;
   }
-  if (info.channels < 1 || info.samplerate < 1) {
+  if (info.channels < 1 || info.samplerate < 1 || !RateInRange(info.samplerate)) {
     sf_close(sound_file);
-    reason = "The file has no channels or no sample rate.";
+    reason = info.channels < 1 ? "the file holds no sound" : "the rate is out of range";
     return SoundKind::kDamaged;
   }
-  const double ratio = info.samplerate > kSampleRate
-                           ? static_cast<double>(kSampleRate) / info.samplerate
-                           : 1.0;
-  sound.title = Printable(sf_get_string(sound_file, SF_STR_TITLE));
+  const double ratio = RatioOf(info.samplerate);
+  sound.channels = info.channels;
+  sound.rate = info.samplerate;
+  const char* title = sf_get_string(sound_file, SF_STR_TITLE);
+  sound.title = AsciiText(title != nullptr ? title : "");
   FramesLoop loop = InstrumentLoop(sound_file);
-  Collector out{sound.data, static_cast<size_t>(std::max(limit, 0))};
-  const bool converted = Convert(sound_file, info.channels, ratio, out, reason);
+  const int64_t frames = ReadFrames(sound_file, info.channels, ratio, limit, sound.frames);
+  const bool failed = sf_error(sound_file) != SF_ERR_NO_ERROR;
   sf_close(sound_file);
-  if (!converted) return SoundKind::kDamaged;
-  if (major == SF_FORMAT_SVX) ReadSvxChunks(file, loop, sound.title);
-
-  sound.full_length = static_cast<int64_t>(sound.data.size());
-  if (out.Full()) {
-    sound.data.resize(out.limit);
-    sound.full_length = std::max<int64_t>(sound.full_length, Scaled(info.frames, ratio));
-  }
-  if (sound.data.empty()) {
-    reason = "The file holds no sound.";
+  if (frames == 0) {
+    reason = failed ? DamagedAt(file) : "the file holds no sound";
     return SoundKind::kDamaged;
   }
+  if (major == SF_FORMAT_SVX) ReadSvxChunks(file, loop, sound.title);
+  sound.full_length = std::max<int64_t>(Scaled(frames, ratio), 1);
   sound.loop_start = std::min(Scaled(loop.start, ratio), sound.full_length);
   sound.loop_end = std::min(Scaled(loop.end, ratio), sound.full_length);
   if (sound.loop_end <= sound.loop_start) sound.loop_start = sound.loop_end = 0;
   return SoundKind::kSound;
+}
+
+ChannelLevels CompareChannels(const DecodedSound& sound) {
+  ChannelLevels levels;
+  if (sound.channels < 2) return levels;
+  const auto channels = static_cast<size_t>(sound.channels);
+  float side_peak = 0;
+  float mix_peak = 0;
+  for (size_t at = 0; at + channels <= sound.frames.size(); at += channels) {
+    float sum = 0;
+    for (size_t c = 0; c < channels; ++c) {
+      const float value = sound.frames[at + c];
+      sum += value;
+      side_peak = std::max(side_peak, std::fabs(value));
+      // Half a step of 8 bits: a smaller difference does not survive the conversion.
+      if (std::fabs(value - sound.frames[at]) > 1.0f / 256) levels.differ = true;
+    }
+    mix_peak = std::max(mix_peak, std::fabs(sum / static_cast<float>(channels)));
+  }
+  // The mix 24 dB or more below the louder side: what is left of it is mostly noise.
+  levels.mix_cancels = levels.differ && mix_peak * 16 < side_peak;
+  return levels;
+}
+
+bool ConvertSound(const DecodedSound& sound, Channels channels, int32_t limit,
+                  SoundSample& sample, std::string& reason) {
+  sample = SoundSample{};
+  reason.clear();
+  if (sound.channels < 1 || !RateInRange(sound.rate)) {
+    reason = "the rate is out of range";
+    return false;
+  }
+  std::vector<float> mono = OneChannel(sound, channels);
+  if (sound.rate != kSampleRate) {
+    std::vector<float> converted;
+    if (!Resample(mono, RatioOf(sound.rate), limit, converted, reason)) return false;
+    mono.swap(converted);
+  }
+  mono.resize(std::min(mono.size(), static_cast<size_t>(std::max(limit, 0))));
+  // A float file, or the converter's ripple, may go above full scale: scaled, never clipped.
+  float gain = 1;
+  if (const float peak = Peak(mono); peak > 1.0f) {
+    gain = 1.0f / peak;
+    sample.gain_db = 20 * std::log10(static_cast<double>(gain));
+  }
+  sample.data.reserve(mono.size());
+  for (float value : mono) sample.data.push_back(ToSigned8(value * gain));
+  sample.loop_start = sound.loop_start;
+  sample.loop_end = sound.loop_end;
+  if (sample.data.empty()) {
+    reason = "the file holds no sound";
+    return false;
+  }
+  return true;
+}
+
+SoundKind ReadSoundFile(dos::FileHandle file, std::string_view file_name, int32_t limit,
+                        SoundSample& sample, std::string& reason) {
+  sample = SoundSample{};
+  DecodedSound sound;
+  const SoundKind kind = DecodeSoundFile(file, file_name, limit, sound, reason);
+  if (kind != SoundKind::kSound) return kind;
+  return ConvertSound(sound, Channels::kMix, limit, sample, reason) ? SoundKind::kSound
+                                                                    : SoundKind::kDamaged;
+}
+
+bool Normalise(std::vector<int8_t>& data, double& gain_db) {
+  int highest = 0;
+  int lowest = 0;
+  for (int8_t value : data) {
+    highest = std::max<int>(highest, value);
+    lowest = std::min<int>(lowest, value);
+  }
+  double gain = 1e9;
+  if (highest > 0) gain = std::min(gain, 127.0 / highest);
+  if (lowest < 0) gain = std::min(gain, -128.0 / lowest);
+  if (highest == 0 && lowest == 0) return false;
+  if (gain <= 1.0) return false;
+  for (int8_t& value : data) {
+    value = static_cast<int8_t>(std::clamp(std::nearbyint(value * gain), -128.0, 127.0));
+  }
+  gain_db = 20 * std::log10(gain);
+  return true;
 }
 
 }  // namespace sound

@@ -124,6 +124,7 @@ struct InputLine {
   int x = 0;  // of the first cell
   int y = 0;
   uint16_t max_length = 0;
+  bool offered = false;  // the text is the caller's offer: a typed character replaces it
 };
 
 // One cell as it stands, cleared exactly: a character in white, or nothing.
@@ -250,14 +251,20 @@ void MessagePrompt(int x, int y, const std::string& text) {
   CloseBox(area);
 }
 
-std::string InputText(int x, int y, uint16_t max_length) {
+std::string InputText(int x, int y, uint16_t max_length) { return InputText(x, y, max_length, ""); }
+
+std::string InputText(int x, int y, uint16_t max_length, const std::string& offer) {
   MouseHide();
   input::SetPromptOpen(true);
   InputLine line;
   line.x = x + 3;
   line.y = y + 6;
   line.max_length = max_length;
+  line.text = offer.substr(0, max_length);
+  line.cursor = line.text.size();
+  line.offered = !line.text.empty();
   SavedArea area = OpenBox(x, y, 8 * max_length + 8);
+  DrawFrom(line, 0);
   int phase = 1;
   for (;;) {
     if (line.cursor == line.text.size()) {
@@ -276,6 +283,12 @@ std::string InputText(int x, int y, uint16_t max_length) {
       line.text.clear();
       break;
     }
+    if (byte >= 32 && line.offered) {
+      line.text.clear();
+      line.cursor = 0;
+      DrawFrom(line, 0);
+    }
+    line.offered = false;
     if (byte == 0) {
       EditKey(line, ReadScanCode());
     } else if (byte == kBackspace) {

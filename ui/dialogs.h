@@ -15,6 +15,9 @@ uint8_t MessageKey(int x, int y, const std::string& text);
 uint8_t AnswerKey(int x, int y, const std::string& question);
 void MessagePrompt(int x, int y, const std::string& text);
 std::string InputText(int x, int y, uint16_t max_length);    // empty on Esc
+// The same with a text offered: Enter takes it, the editing keys change it, and the first
+// character typed replaces it.
+std::string InputText(int x, int y, uint16_t max_length, const std::string& offer);
 void DrawTitleBar();
 // The title bar's name and version again, over whatever was drawn beside them (the playing
 // status covers them).

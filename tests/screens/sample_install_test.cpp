@@ -414,8 +414,9 @@ TEST_F(SampleTest, MaskListsOnlyItsFilesAndEnterGoesIntoADirectory) {
   SampleManager();
   EXPECT_EQ(g_song.samples[1].file_name, "T:\\DRUM.WAV");
   EXPECT_EQ(g_song.samples[1].length, 40);
-  // The directory comes after the files; a double click on its row enters it.
-  Answer("key Tab\nkey Down\nkey Tab\nclick 30 153\ndclick 30 153\n"
+  // The default list holds the sample and the sound file, the directory after them; a double
+  // click on its row enters it.
+  Answer("key Tab\nkey Down\nkey Tab\nclick 30 165\ndclick 30 165\n"
          "key Enter\nkey x\ntext Snare\nkey Enter\nkey Q\n");
   SampleManager();
   EXPECT_EQ(g_song.samples[2].file_name, "T:\\KIT\\SNARE.SAM");

@@ -1,6 +1,7 @@
 // Sound files made by the tests themselves with libsndfile, and what the editor must make of
 // them: a tone (mono) or a pair of tones whose average is that tone (stereo), at a given rate
-// and bit depth, with an optional loop and title.
+// and bit depth, with an optional loop and title; sines of any level and sides; a FLAC file
+// without a stated length.
 #pragma once
 
 #include <sndfile.h>
@@ -93,6 +94,55 @@ inline std::vector<int> ExpectedResampled(const SoundSpec& recipe) {
     expected.push_back(static_cast<int>(std::nearbyint(Tone(i / 16574.0) * 128)));
   }
   return expected;
+}
+
+// A sine at `hertz` and `amplitude` (of full scale; a float file keeps values above it), one
+// factor per channel ({1, -1}: the right side the left's opposite).
+inline bool WriteTone(const std::string& host_path, int format, int rate, int frames,
+                      double hertz, double amplitude, const std::vector<double>& sides = {1},
+                      const std::string& title = "") {
+  SF_INFO info{};
+  info.samplerate = rate;
+  info.channels = static_cast<int>(sides.size());
+  info.format = format;
+  SNDFILE* file = sf_open(host_path.c_str(), SFM_WRITE, &info);
+  if (file == nullptr) return false;
+  if (!title.empty()) sf_set_string(file, SF_STR_TITLE, title.c_str());
+  sf_command(file, SFC_SET_CLIPPING, nullptr, SF_FALSE);
+  std::vector<float> values;
+  for (int i = 0; i < frames; ++i) {
+    const double value = amplitude * std::sin(2 * M_PI * hertz * i / rate);
+    for (double side : sides) values.push_back(static_cast<float>(value * side));
+  }
+  const bool written = sf_writef_float(file, values.data(), frames) == frames;
+  return sf_close(file) == 0 && written;
+}
+
+// The frequency of a tone sampled at `rate`, from its rising zero crossings.
+template <typename Value>
+double Hertz(const std::vector<Value>& values, double rate) {
+  long first = -1, last = -1, crossings = 0;
+  for (size_t i = 1; i < values.size(); ++i) {
+    if (values[i - 1] < 0 && values[i] >= 0) {
+      if (first < 0) first = static_cast<long>(i);
+      last = static_cast<long>(i);
+      ++crossings;
+    }
+  }
+  return crossings < 2 ? 0 : static_cast<double>(crossings - 1) * rate / static_cast<double>(last - first);
+}
+
+// A FLAC file as a stream encoder leaves it: 0 in its total-samples field, no length stated.
+inline bool ForgetFlacLength(const std::string& host_path) {
+  std::fstream file(host_path, std::ios::in | std::ios::out | std::ios::binary);
+  char head[26];
+  file.read(head, 26);
+  if (!file || std::string(head, 4) != "fLaC") return false;
+  head[21] = static_cast<char>(head[21] & 0xF0);  // the low 36 bits of STREAMINFO's 64
+  head[22] = head[23] = head[24] = head[25] = 0;
+  file.seekp(0);
+  file.write(head, 26);
+  return static_cast<bool>(file);
 }
 
 // An 8SVX file's repeat part: one-shot and repeat sample counts in its VHDR chunk, which
