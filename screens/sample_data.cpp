@@ -134,15 +134,12 @@ void NormaliseSample(int number) {
     MessageKey(100, 200, silent ? "The sample is silent." : "The sample is at full scale already.");
     return;
   }
-  SampleSlot& slot = g_song.samples[number];
   std::string path;
-  if (!WriteNewSampleFile(slot.name.str(), data, path)) {
+  if (!WriteNewSampleFile(g_song.samples[number].name.str(), data, path)) {
     MessageKey(100, 200, "WARNING.  Cannot write " + FilePart(path) + ".  Sample Not Normalised.");
     return;
   }
-  // The slot's own file from now on: the old one stays for the step back.
-  dos::Disown(path);
-  slot.file_name = path;
+  ReplaceSampleFile(number, path);
   char gain[16];
   std::snprintf(gain, sizeof gain, "%+.1f", gain_db);
   MessageKey(100, 200, "Normalised: " + std::string(gain) + " dB");

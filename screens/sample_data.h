@@ -8,5 +8,5 @@
 // asked, and a free name is offered again.
 void WriteSampleWav(int slot);
 // Alt+N: scales the slot's sample so that its peak reaches full scale, into a new sample file
-// that becomes the slot's file (an edit the history can take back).
+// that becomes the slot's extract file (an edit the history can take back).
 void NormaliseSample(int slot);

@@ -360,6 +360,14 @@ bool WriteNewSampleFile(const std::string& name, const std::vector<int8_t>& data
   return WriteSampleFile(path, data);
 }
 
+void ReplaceSampleFile(int number, const std::string& path) {
+  KeepSampleBytes(number);
+  const std::string dropped = g_song.extract_files[number].str();
+  g_song.samples[number].file_name.clear();
+  g_song.extract_files[number] = path;
+  DeleteDroppedExtractFile(dropped);
+}
+
 void WipeSample(int number) {
   KeepSampleBytes(number);
   SampleSlot& slot = g_song.samples[number];

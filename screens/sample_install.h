@@ -18,6 +18,9 @@ bool HoldsASample(const std::string& path);
 // loading names them; path is the file's (also when it cannot be written).
 bool WriteNewSampleFile(const std::string& name, const std::vector<int8_t>& data,
                         std::string& path);
+// Makes such a new file (of the same length) the slot's sample, as an edit the history can
+// take back; the slot's old extract file goes by the rule of a wipe.
+void ReplaceSampleFile(int slot, const std::string& path);
 // The name a picture is looked up by: "ST-01:", "ST:" and "ST01" prefixes removed when
 // DELETEST is on.
 std::string PictureLookupName(const std::string& name);

@@ -506,9 +506,9 @@ TEST_F(SoundInstall, AltNNormalisesIntoANewFileAndUndoTakesItBack) {
   ClearHistory();
   Answer("key Alt+N\nkey x\nkey Q\n");
   SampleManager();
-  ASSERT_NE(slot.file_name, "E:\\QUIET.SAM");
+  EXPECT_TRUE(slot.file_name.empty());
   std::string host;
-  ASSERT_TRUE(dos::HostPath(slot.file_name, host));
+  ASSERT_TRUE(dos::HostPath(g_song.extract_files[1].str(), host));
   std::ifstream in(host, std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}),
             std::string("\x00\x40\x7F\x81\xE0", 5));  // 127 / 16 times
@@ -517,6 +517,7 @@ TEST_F(SoundInstall, AltNNormalisesIntoANewFileAndUndoTakesItBack) {
   Answer("key Ctrl+Z\nkey Q\n");
   SampleManager();
   EXPECT_EQ(slot.file_name, "E:\\QUIET.SAM");
+  EXPECT_EQ(g_song.extract_files[1], "");
 }
 
 }  // namespace
