@@ -44,7 +44,6 @@ struct SheetState {
   Marking marking;
   bool quit = false;
   std::string message;       // shown at the foot instead of the key hint, until the next key
-  bool redraw = true;        // the heading, the rows and the foot
   int preview_sample = 0;    // a typed note to play once the sheet shows it (0: none)
   uint16_t preview_period = 0;
   HotZoneList zones;

@@ -138,7 +138,6 @@ int TrackX(int track) { return kFirstColumnX + kColumnWidth * (track - 1) + 35; 
 void DrawSheetLayout() { DrawTitleBar(); }
 
 void DrawSheet() {
-  g_sheet.redraw = false;
   DrawHeading();
   DrawRows();
   DrawFoot();
