@@ -400,13 +400,16 @@ void PutCell(const CellChange& change, const NoteCell& value) {
   }
 }
 
+// The numbers are checked: a history read back from its file may name what is not there.
 void PutPattern(int number, const std::unique_ptr<KeptPattern>& content) {
+  if (number < 0 || number > static_cast<int>(h.image.patterns.size())) return;
   const Pattern pattern = content ? content->Unpacked() : Pattern{};
   InsertPatternAt(number, pattern);
   h.image.patterns.insert(h.image.patterns.begin() + number, pattern);
 }
 
 void TakePattern(int number) {
+  if (number < 0 || number >= static_cast<int>(h.image.patterns.size())) return;
   RemovePattern(number);
   h.image.patterns.erase(h.image.patterns.begin() + number);
 }
@@ -435,7 +438,9 @@ void Put(const Change& change, bool undo) {
             g_song.name = h.image.name = value;
           } else if constexpr (std::is_same_v<T, PatternLooksChange>) {
             if (Pattern* pattern = PatternAt(c.pattern)) PutLooks(*pattern, value);
-            PutLooks(h.image.patterns[c.pattern], value);
+            if (c.pattern >= 0 && c.pattern < static_cast<int>(h.image.patterns.size())) {
+              PutLooks(h.image.patterns[c.pattern], value);
+            }
           }
         }
       },

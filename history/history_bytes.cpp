@@ -237,7 +237,7 @@ bool GetChange(Reader& r, const std::vector<SampleBytes>& table, Change& change)
       c.before = static_cast<uint8_t>(r.U8());
       c.after = static_cast<uint8_t>(r.U8());
       change = c;
-      return true;
+      return (c.before == 15 || c.before == 31) && (c.after == 15 || c.after == 31);
     }
     case 2: {
       OrderChange c;

@@ -40,7 +40,10 @@ const NoteCell& CellAt(const Pattern& pattern, int k) {
 
 }  // namespace
 
-KeptPattern::KeptPattern(const Pattern& pattern) : picture_(pattern.picture), name_(pattern.name) {
+KeptPattern::KeptPattern(const Pattern& pattern)
+    : cells_(std::make_unique<std::array<uint8_t, kCells * kCellBytes>>()),
+      picture_(pattern.picture),
+      name_(pattern.name) {
   int fewest = kCells + 1;
   for (uint8_t naming = 0; naming < kNamings; ++naming) {
     int differing = 0;
@@ -52,11 +55,12 @@ KeptPattern::KeptPattern(const Pattern& pattern) : picture_(pattern.picture), na
   }
   for (int k = 0; k < kCells; ++k) {
     const NoteCell& cell = CellAt(pattern, k);
-    EncodeCell(cell, &cells_[static_cast<size_t>(k) * kCellBytes]);
+    EncodeCell(cell, &(*cells_)[static_cast<size_t>(k) * kCellBytes]);
     NoteCell back = cell;
-    DecodeCell(&cells_[static_cast<size_t>(k) * kCellBytes], back);
+    DecodeCell(&(*cells_)[static_cast<size_t>(k) * kCellBytes], back);
     if (!(back == cell)) {
       whole_ = std::make_unique<Pattern>(pattern);
+      cells_.reset();
       names_.clear();
       return;
     }
@@ -74,7 +78,7 @@ Pattern KeptPattern::Unpacked() const {
   pattern.name = name_;
   for (int k = 0; k < kCells; ++k) {
     NoteCell& cell = pattern.cells[k / kTracks][k % kTracks];
-    DecodeCell(&cells_[static_cast<size_t>(k) * kCellBytes], cell);
+    DecodeCell(&(*cells_)[static_cast<size_t>(k) * kCellBytes], cell);
     Expected(Naming(naming_), cell, cell.note, cell.octave);
   }
   for (const NoteName& name : names_) {
@@ -86,7 +90,8 @@ Pattern KeptPattern::Unpacked() const {
 }
 
 size_t KeptPattern::Bytes() const {
-  return sizeof(KeptPattern) + names_.capacity() * sizeof(NoteName) + name_.str().capacity() +
+  return sizeof(KeptPattern) + (cells_ ? sizeof(*cells_) : 0) +
+         names_.capacity() * sizeof(NoteName) + name_.str().capacity() +
          (whole_ ? sizeof(Pattern) : 0);
 }
 

@@ -39,7 +39,9 @@ class KeptPattern {
   struct NoteName {
     uint8_t cell, note, octave;
   };
-  std::array<uint8_t, kRows * kTracks * 4> cells_{};
+  // The cells on their own: an allocation the size of a module's pattern, which fits where
+  // freed halves of the song's pattern records lie.
+  std::unique_ptr<std::array<uint8_t, kRows * kTracks * 4>> cells_;
   uint8_t naming_ = 0;  // how notes are named from periods, one of the ways in kept.cpp
   int16_t picture_ = -1;
   Text<22> name_;

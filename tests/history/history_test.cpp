@@ -196,7 +196,7 @@ TEST_F(History, DeletedPatternsComeBackCellForCell) {
     const SongState before = Now();
     Act([] { RemovePattern(1); });
     if (f < 2) {
-      EXPECT_LT(HistoryBytes(), 1200u);
+      EXPECT_LT(HistoryBytes(), 1300u);  // its kilobyte, not the 2 KB of the song's record
     }
     Act([] { Undo(); });
     EXPECT_TRUE(Now() == before);
