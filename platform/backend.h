@@ -45,6 +45,9 @@ void ReleaseAllButtons();
 bool PushKey(const uint8_t* bytes, size_t count);
 // The PC scan code of a letter's key (Alt+letter gives 0 and it); 0 for other characters.
 uint8_t LetterScanCode(char letter);
+// A file dropped on the window (or by the script's drop): kept for TakeDroppedFile, announced
+// in the keyboard buffer; false when the buffer is full (the drop is not kept).
+bool PushDroppedFile(const std::string& host_path);
 // The window's close button, as keys (see SetPromptOpen); false when the buffer is full.
 bool PushCloseRequest();
 // Typed text to code page 437 bytes; characters the code page lacks are dropped.

@@ -12,10 +12,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <utility>
 
 #include "platform/backend.h"
 #include "platform/clock.h"
 #include "platform/graphics.h"
+#include "platform/keys.h"
 #include "platform/machine.h"
 
 namespace input {
@@ -383,6 +385,19 @@ void WaitForKey(int milliseconds) {
 void SetPromptOpen(bool open) { prompt_open = open; }
 
 void SetCloseKey(uint8_t key) { close_key = key; }
+
+// The latest drop only: the screens flush the keyboard after each event, so of several files
+// dropped at once the last is taken, and none is left over for a later drop.
+std::string dropped_file;
+
+bool PushDroppedFile(const std::string& host_path) {
+  static constexpr uint8_t kDrop[2] = {0, keys::kDroppedFile};
+  if (!PushKey(kDrop, 2)) return false;
+  dropped_file = host_path;
+  return true;
+}
+
+std::string TakeDroppedFile() { return std::exchange(dropped_file, std::string()); }
 
 bool PushCloseRequest() {
   const uint8_t esc_then_quit[2] = {27, close_key};

@@ -75,6 +75,11 @@ void SetWaitTicker(void (*tick)(), int interval_ms);
 // Hundredths of a second since midnight, from the system clock.
 uint32_t TimeOfDay();
 
+// --- files dropped on the window ---
+// A drop puts 0 and keys::kDroppedFile into the type-ahead buffer; this gives the host path of
+// the latest drop not yet taken ("" when none is left).
+std::string TakeDroppedFile();
+
 // --- scripted input ---
 // Loads a script (the format of TRAXEL_INPUT, read on the first use of this layer) from text or
 // from a host file; replaces any script still pending. A script with an error is refused whole

@@ -16,7 +16,7 @@
 namespace input {
 namespace {
 
-enum class Kind { kKey, kText, kClick, kDoubleClick, kHold, kDrag, kMove, kShot, kWait };
+enum class Kind { kKey, kText, kClick, kDoubleClick, kHold, kDrag, kMove, kShot, kWait, kDrop };
 
 struct Command {
   Kind kind = Kind::kKey;
@@ -203,12 +203,12 @@ bool ParseLine(const std::string& line, Command& command, std::string& error) {
     }
     return true;
   }
-  if (verb == "shot") {
-    command.kind = Kind::kShot;
+  if (verb == "shot" || verb == "drop") {
+    command.kind = verb == "shot" ? Kind::kShot : Kind::kDrop;
     command.bytes = line.size() > 5 ? line.substr(5) : "";
     command.bytes.erase(command.bytes.find_last_not_of(" \t\r\f\v") + 1);
     if (!command.bytes.empty()) return true;
-    error = "shot needs a file name";
+    error = verb + " needs a file name";
     return false;
   }
   struct Shape {
@@ -350,6 +350,9 @@ bool ScriptDeliverNext() {
         return true;
       case Kind::kMove:
         ScriptMove(c.x1, c.y1);
+        return true;
+      case Kind::kDrop:
+        PushDroppedFile(c.bytes);
         return true;
       case Kind::kShot:
         if (!gfx::WritePng(c.bytes)) {

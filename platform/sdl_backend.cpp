@@ -433,6 +433,12 @@ bool Translate(const SDL_Event& event) {
     case SDL_KEYUP:
       w.drop_text = false;
       return false;
+    case SDL_DROPFILE: {
+      const bool pushed = event.drop.file != nullptr && input::PushDroppedFile(event.drop.file);
+      SDL_free(event.drop.file);
+      w.typed |= pushed;
+      return pushed;
+    }
     default: return false;
   }
 }

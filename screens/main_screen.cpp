@@ -10,6 +10,7 @@
 #include "pattern_sheet/pattern_sheet.h"
 #include "platform/dos_fs.h"
 #include "platform/graphics.h"
+#include "platform/keys.h"
 #include "playback/playback.h"
 #include "screens/screens.h"
 #include "song/handoff.h"
@@ -80,6 +81,7 @@ constexpr HotZone kFixedZones[] = {
     {kOffScreen, kOffScreen, kOffScreen, kOffScreen, 1, kUp},
     {kOffScreen, kOffScreen, kOffScreen, kOffScreen, 0, kEnter},
     {kOffScreen, kOffScreen, kOffScreen, kOffScreen, 0, '5'},  // the pattern sheet
+    {kOffScreen, kOffScreen, kOffScreen, kOffScreen, 1, keys::kDroppedFile},
 };
 
 // --- the list ---
@@ -315,6 +317,31 @@ void Load(MainScreenState& state) {
   if (deleted) Rebuild(state);
 }
 
+// A file dropped on the window: a module, or an archive the compression setup knows, loads as
+// Load would (asking first for an unsaved song), and the list shows its folder; anything else
+// is refused before the song in memory is touched.
+void DropFile(MainScreenState& state) {
+  const std::string path = TakeDroppedFileDosPath();
+  if (path.empty()) return;
+  if (IsDirectory(path)) {
+    MessageKey(100, 100, " * A folder is no Mod File: use Path to go there * ");
+    return;
+  }
+  if (!IsCompressedName(path) && !LooksLikeModule(path)) {
+    MessageKey(24, 100, " * " + FilePart(path) + " is no Mod File.  Samples go on the Sample Manager. * ");
+    return;
+  }
+  StopPlayback();
+  const bool deleted = DeleteTemporaryModules(path);
+  MouseHide();
+  ClearStatusArea();
+  MouseShow();
+  g_song.loaded = LoadModule(path);
+  if (!g_song.loaded || g_song.saved) ClearHistory();
+  state.redraw_status = true;
+  if (!OpenOnSongFile(state) && deleted) Rebuild(state);
+}
+
 // The file to save into: the selected file, or, when no file is selected (an empty list, a
 // folder), a name the user types for a new file here. Empty when there is none.
 std::string SaveTarget(MainScreenState& state) {
@@ -442,6 +469,7 @@ void HandleExtendedKey(MainScreenState& state, uint8_t key) {
     case kKeyPlayPattern: PlayPattern(std::max(g_song.current_pattern, 0)); break;
     case kKeyStop: StopKey(); break;
     case kKeyRenderWav: RenderWav(state); break;
+    case keys::kDroppedFile: DropFile(state); break;
     default: HandleMuteKey(key); break;
   }
 }

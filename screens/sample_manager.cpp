@@ -7,10 +7,12 @@
 
 #include "history/history.h"
 #include "platform/graphics.h"
+#include "platform/keys.h"
 #include "playback/playback.h"
 #include "screens/sample_data.h"
 #include "screens/sample_install.h"
 #include "screens/screens.h"
+#include "song/module_files.h"
 #include "song/song.h"
 #include "ui/dialogs.h"
 #include "ui/events.h"
@@ -169,6 +171,7 @@ void RegisterZones(SampleManagerState& state) {
   AddKeyOnly(zones, 0, kEnter);
   AddKeyOnly(zones, 0, kTab);
   AddKeyOnly(zones, 1, kKeyNormalise);
+  AddKeyOnly(zones, 1, keys::kDroppedFile);
   AddHistoryZones(zones);
   AddPlayKeyZones(zones);
   gfx::SetFillColour(gfx::kBlack);
@@ -302,6 +305,21 @@ void File(SampleManagerState& state) {
   state.list_frame = true;
 }
 
+// A file dropped on the window installs into the selected slot, as Enter on it in the list
+// would; a folder or a module is refused with the reason.
+void DropFile(SampleManagerState& state) {
+  const std::string path = TakeDroppedFileDosPath();
+  if (path.empty()) return;
+  if (IsDirectory(path)) {
+    MessageKey(100, 100, " * A folder is no sample: use Path to go there * ");
+  } else if (LooksLikeModule(path)) {
+    MessageKey(60, 100, " * " + FilePart(path) + " is a Mod File: load it on the main screen * ");
+  } else {
+    InstallSample(state.slot, path);
+    state.slot_redraw = true;
+  }
+}
+
 // F7: the file selected in the list while the list has the focus, else the selected slot.
 void PlaySelectedSample(const SampleManagerState& state) {
   const FileEntry* entry = CurrentEntry(state);
@@ -326,6 +344,7 @@ void HandleExtendedKey(SampleManagerState& state, uint8_t key) {
       NormaliseSample(state.slot);
       state.slot_redraw = true;
       break;
+    case keys::kDroppedFile: DropFile(state); break;
     default: HandleMuteKey(key); break;
   }
 }

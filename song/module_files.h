@@ -10,6 +10,9 @@
 bool LoadModule(const std::string& path);
 // 0, 15 or 31: how many sample headers to read; 0 when the file cannot be loaded.
 int ProbeModule(const std::string& path);
+// Quietly, before anything is given up for it: a file that holds a 31-sample module's
+// signature, or is a 15-sample module by its name (.MOD, .NST) and is long enough for one.
+bool LooksLikeModule(const std::string& path);
 // Whether to go on with the save: warns when the order list names missing patterns.
 bool SequenceCheck();
 // Writes the song to a full path; sets the saved flag on success. Returns the full path that

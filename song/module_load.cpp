@@ -312,6 +312,21 @@ int ProbeModule(const std::string& path) {
   return sample_count;
 }
 
+bool LooksLikeModule(const std::string& path) {
+  dos::FileHandle file = dos::kNoFile;
+  if (IsDirectory(path) || dos::OpenFile(path, file) != dos::kOk) return false;
+  int32_t size = 0;
+  dos::FileSize(file, size);
+  uint8_t signature[kSignatureBytes];
+  const bool signed_module = dos::SeekFile(file, kSignatureOffset) == dos::kOk &&
+                             ReadExactly(file, signature, kSignatureBytes) &&
+                             SampleCountForSignature(signature) == 31;
+  dos::CloseFile(file);
+  const std::string extension = SplitPath(UpperCase(path)).extension;
+  constexpr int32_t kSmallestOldModule = 600 + 1024;  // 15 sample headers and one pattern
+  return signed_module || ((extension == ".MOD" || extension == ".NST") && size >= kSmallestOldModule);
+}
+
 bool LoadModule(const std::string& path) {
   MouseHide();
   if (g_song.loaded && !g_song.saved) {

@@ -8,8 +8,10 @@
 
 #include "platform/clock.h"
 #include "platform/input.h"
+#include "platform/keys.h"
 #include "platform/machine.h"
 #include "platform/text_screen.h"
+#include "ui/dialogs.h"
 #include "ui/text.h"
 
 bool MouseAvailable = false;
@@ -178,6 +180,14 @@ bool PairsWithLastClick(const HotZoneList& zones, const MouseAction& click, int 
 
 // One pass of event resolution: the index of the zone that the click or key matched, or
 // kZoneNone.
+// What no zone of a screen takes but every screen answers.
+void AnswerUnboundKey(uint8_t key, bool extended) {
+  if (extended && key == keys::kDroppedFile) {
+    input::TakeDroppedFile();
+    MessageKey(24, 100, " * Drop Mod Files on the main screen, samples on the Sample Manager * ");
+  }
+}
+
 int ResolveOnce(const HotZoneList& zones, Waiter waiter, EventInfo& info) {
   info.held = false;
   info.double_click = false;
@@ -209,6 +219,7 @@ int ResolveOnce(const HotZoneList& zones, Waiter waiter, EventInfo& info) {
     info.button = kNoButton;
     last_click = LastClick{};  // a key between two presses parts them
     zone = KeyZone(zones, key, extended);
+    if (zone == kZoneNone) AnswerUnboundKey(key, extended);
   }
   if (zone != kZoneNone) info.extended = zones[zone].extended != 0;
   return zone;

@@ -7,6 +7,8 @@
 #include <climits>
 
 #include "platform/dos_fs.h"
+#include "platform/input.h"
+#include "ui/dialogs.h"
 #include "ui/text.h"
 
 namespace {
@@ -138,4 +140,15 @@ long ReadWholeNumber(const std::string& text) {
   // Too many digits for any field: a value so far out of range that every caller ignores it.
   if (overflow) return negative ? LONG_MIN : LONG_MAX;
   return negative ? -value : value;
+}
+
+std::string TakeDroppedFileDosPath() {
+  const std::string host = input::TakeDroppedFile();
+  if (host.empty()) return "";
+  std::string dos_path;
+  if (!dos::DosPathOfHost(host, dos_path)) {
+    MessageKey(100, 100, " * The dropped file is on no drive of the editor * ");
+    return "";
+  }
+  return dos::ShortDosPath(dos_path);
 }

@@ -22,6 +22,9 @@ std::string PathInCurrentDirectory(const std::string& name);                // c
 void DeleteContinuationBatchFile();
 std::string ContinuationBatchFilePath();  // "TRAXCONT.BAT" in the PROGRAM directory
 bool IsSwapFileName(const std::string& path);
+// The file dropped on the window (input::TakeDroppedFile) as a DOS path the editor can open;
+// "" when none was dropped, or it is no file on a drive (a message box then says so).
+std::string TakeDroppedFileDosPath();
 int32_t FreeSpace(int index);
 void AppendSpaces(bool clear_first, std::string& text, uint8_t count);
 void AppendCharacters(bool clear_first, std::string& text, uint8_t count, char c);

@@ -175,6 +175,22 @@ TEST_F(MainScreen, TheBundledDemoSongLoads) {
   EXPECT_EQ(g_song.samples[6].length, 0);
 }
 
+// A module dropped on the window loads as Load would and the list shows its folder; a file that
+// is no module, or a folder, is refused and the song in memory stays.
+TEST_F(MainScreen, DroppedModuleLoadsAndOtherFilesAreRefused) {
+  WriteHostFile(root_ / "d" / "notes.txt", std::string(4000, 'x'));
+  Run("drop " + (root_ / "d" / "sub" / "inner.mod").string() + "\nkey Q\n");
+  ASSERT_TRUE(g_song.loaded);
+  EXPECT_EQ(Trimmed(g_song.name.str()), "x-mies");
+  EXPECT_TRUE(StatusShows(2, "Current Directory is D:\\SUB"));
+  for (const char* refused : {"d/notes.txt", "d/sub"}) {
+    SCOPED_TRACE(refused);
+    Run("drop " + (root_ / refused).string() + "\nkey x\nkey Q\n");  // x closes the box
+    EXPECT_TRUE(g_song.loaded);
+    EXPECT_EQ(Trimmed(g_song.name.str()), "x-mies");
+  }
+}
+
 TEST_F(MainScreen, SingleClickOnlySelects) {
   Run("click 250 " + std::to_string(RowY(1)) + "\nkey Q\n");
   EXPECT_FALSE(g_song.loaded);

@@ -521,3 +521,28 @@ TEST_F(SoundInstall, AltNNormalisesIntoANewFileAndUndoTakesItBack) {
 }
 
 }  // namespace
+
+namespace {
+
+// A file dropped on the sample manager's window installs into the selected slot; a module
+// dropped there is refused and the slot stays empty.
+TEST_F(SoundInstall, DroppedFilesInstallIntoTheSelectedSlot) {
+  fs::create_directories(root_ / "d" / "sounds");
+  ASSERT_TRUE(sound_maker::Write(Host("d/sounds/Kick Drum.wav"), SoundSpec{}));
+  Answer("click 300 " + std::to_string(54 + 12 * 2 + 4) + "\n"  // slot 3
+         "drop " + Host("d/sounds/Kick Drum.wav") + "\nkey x\nkey Enter\n"
+         "key Q\n");
+  MouseAvailable = MouseDetect();
+  SampleManager();
+  EXPECT_EQ(input::RemainingScript(), "");
+  EXPECT_TRUE(g_song.samples[3].allocated);
+  EXPECT_GT(g_song.samples[3].length, 0);
+
+  const fs::path demo = fs::path(TRAXEL_SOURCE_DIR) / "docs" / "demo" / "demo.mod";
+  Answer("drop " + demo.string() + "\nkey x\nkey Q\n");
+  SampleManager();
+  EXPECT_EQ(input::RemainingScript(), "");
+  EXPECT_FALSE(g_song.samples[1].allocated) << "a module was installed as a sample";
+}
+
+}  // namespace
