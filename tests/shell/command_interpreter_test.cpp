@@ -13,6 +13,7 @@
 #include "platform/process.h"
 #include "shell/command_interpreter.h"
 #include "tests/support/temp_drive.h"
+#include "ui/settings.h"
 
 namespace {
 
@@ -127,6 +128,8 @@ TEST_F(Interpreter, FailuresAreNotedForTheRestartedEditor) {
       {"T:\\BIN\\REC", ""},
   };
   setenv("TRAXEL_TERMINAL", "none", 1);
+  SetDefaultSettings();
+  g_settings.paths[kProgramDir] = "T:\\";  // where the log goes
   // Without a terminal the output went into the log, and the note says where.
   const std::string log_note = process::HasTerminal() ? "" : "note= What it said is in ";
   for (const auto& c : cases) {
