@@ -2,7 +2,8 @@
 # The undo history outlives the editor's restart: after a Convey, and after saves that pack the
 # module into an archive (each one a restart on the saved module), Ctrl+Z gives back the bytes
 # saved before the edit and Ctrl+Y those saved after it, on a real module with padded names.
-# The file that carried the history across is gone afterwards.
+# The file that carried the history across is gone afterwards; a swap file changed by the
+# player brings no history back.
 traxel="$1"
 [ -x "$traxel" ] || { echo "traxel not built"; exit 77; }
 module="$TRAXEL_FIXTURES/mods/between2.mod"
@@ -43,6 +44,19 @@ TRAXEL_INPUT=script.txt "$traxel" "$work/mods/song.mod" < /dev/null > out.txt 2>
 cmp -s mods/base.mod mods/edited.mod && fail "the edit changed nothing"
 cmp -s mods/base.mod mods/undone.mod || fail "the undo after the convey is not the song before the edit"
 cmp -s mods/edited.mod mods/redone.mod || fail "the redo after the convey is not the edited song"
+[ -z "$(leftovers)" ] || fail "left in the program directory: $(leftovers)"
+
+# A player that changes the swap file: the history does not fit the song that comes back, so it
+# starts afresh (a message box says so) and Ctrl+Z takes nothing back.
+cat > bin/player <<'PLAYER'
+#!/bin/sh
+printf X | dd of="$1" bs=1 count=1 conv=notrunc 2> /dev/null
+PLAYER
+fresh
+{ printf "$edit"; save_as EDITED; printf 'key 4\nkey x\nkey Ctrl+Z\n'; save_as UNDONE; printf 'key Q\n'; } > script.txt
+TRAXEL_INPUT=script.txt "$traxel" "$work/mods/song.mod" < /dev/null > out.txt 2>&1 || fail "changed-swap run exits $?: $(cat out.txt)"
+[ "$(head -c 1 mods/undone.mod)" = X ] || fail "the song that came back is not the one the player left"
+cmp -s <(tail -c +2 mods/edited.mod) <(tail -c +2 mods/undone.mod) || fail "an undo changed the song that came back"
 [ -z "$(leftovers)" ] || fail "left in the program directory: $(leftovers)"
 
 # Every save packs and restarts: saved as loaded, edited, undone, redone.
