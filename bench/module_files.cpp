@@ -160,7 +160,7 @@ double FloorSeconds(const FileWork& work) {
 bool EditorLoadAndSave(const std::string& module_dos, const std::string& module_host,
                        const std::string& saved_dos, double& seconds, FileWork& work) {
   const auto start = std::chrono::steady_clock::now();
-  g_song.loaded = LoadModule(module_dos);
+  g_song.loaded = LoadModule(module_dos).loaded;
   if (g_song.loaded) SaveModule(saved_dos);
   const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
   seconds = took.count();

@@ -59,7 +59,7 @@ void WriteCopy(benchmark::State& state) {
   SetDefaultSettings();
   g_settings.paths[kSamplesDir] = "B:\\SAMPLES";
   InitialiseSong();
-  g_song.loaded = LoadModule("B:\\SONG.MOD");
+  g_song.loaded = LoadModule("B:\\SONG.MOD").loaded;
   g_song.saved = false;
   if (!g_song.loaded) {
     state.SkipWithError("the module did not load");

@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     module.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   }
   g_song.loaded = false;  // no question about the song of the previous input
-  g_song.loaded = LoadModule("M:\\FUZZ.MOD");
+  g_song.loaded = LoadModule("M:\\FUZZ.MOD").loaded;
   if (g_song.loaded) {
     std::filesystem::remove(folder / "saved.mod");  // so that saving asks nothing
     SaveModule("M:\\SAVED.MOD");

@@ -88,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto before = Snapshot(folder / "samples");
 
   g_song.loaded = false;
-  g_song.loaded = LoadModule("M:\\FUZZ.MOD");
+  g_song.loaded = LoadModule("M:\\FUZZ.MOD").loaded;
   if (g_song.loaded) SaveModule("M:\\SAVED.MOD");
   DeleteExtractFiles(g_settings.delete_all_temps);
 

@@ -1118,6 +1118,14 @@ bool DirectoryExists(const std::string& dos_path) {
   return Resolve(dos_path, Last::kMustExist, place) == kOk && IsHostDirectory(place.host_path);
 }
 
+bool FolderWritable(const std::string& dos_path) {
+  Resolved place;
+  struct stat info;
+  return Resolve(dos_path, Last::kMustExist, place) == kOk &&
+         stat(place.host_path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
+         !IsHostReadOnly(place.host_path, info);
+}
+
 // --- directory search ---
 
 int FindFirst(const std::string& dos_pattern, uint8_t attribute_mask, SearchRecord& record) {

@@ -212,6 +212,9 @@ bool NameInUse(const std::string& dos_path);
 // names DOS keeps for its devices, which no file can have.
 bool IsDeviceName(const std::string& name);
 bool DirectoryExists(const std::string& dos_path);
+// Whether new files can be made in a folder: the user may write it (for root, it has a write
+// bit, as read-only files are judged) and its file system is not mounted read-only.
+bool FolderWritable(const std::string& dos_path);
 
 // The 8.3 form of a host name: itself upper-cased when it is a valid 8.3 name, otherwise the
 // base of an alias with ~N left for the caller (exposed for tests of the alias rules).

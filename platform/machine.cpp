@@ -137,6 +137,14 @@ std::string DataDirectoryHost() {
   return MakeDirectories(directory) ? directory : "";
 }
 
+std::string CacheFolderHost(const std::string& name) {
+  const char* cache = std::getenv("XDG_CACHE_HOME");
+  const std::string base =
+      cache != nullptr && *cache == '/' ? std::string(cache) : HomeDirectory() + "/.cache";
+  const std::string folder = base + "/traxel/" + name;
+  return MakeDirectories(folder) ? folder : "";
+}
+
 void SetArguments(const std::vector<std::string>& arguments) { g_arguments = arguments; }
 
 const std::vector<std::string>& Arguments() { return g_arguments; }

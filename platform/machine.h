@@ -16,6 +16,9 @@ std::string ProgramFileDos();  // "Z:\TRAXEL.EXE"
 // Where the editor keeps what it makes for itself (recovery copies): TRAXEL_HOME when set, else
 // $XDG_DATA_HOME/traxel or ~/.local/share/traxel; created when missing ("" when it cannot be).
 std::string DataDirectoryHost();
+// A folder of the editor's own under the user's cache: $XDG_CACHE_HOME/traxel/NAME, else
+// ~/.cache/traxel/NAME, created when missing; "" when it cannot be made.
+std::string CacheFolderHost(const std::string& name);
 
 void SetArguments(const std::vector<std::string>& arguments);
 const std::vector<std::string>& Arguments();

@@ -51,6 +51,7 @@ struct MainScreenState {
   int chosen_position = 0;
   unsigned list_version = 0;
   unsigned chosen_version = 0;
+  std::string note;  // under the status lines: where the samples of the song went
 };
 
 struct Button {
@@ -176,7 +177,7 @@ void Resume(MainScreenState& state) {
 
 void ClearStatusArea() {
   gfx::SetFillColour(gfx::kBlack);
-  gfx::Bar(10, 30, 630, 64);
+  gfx::Bar(10, 30, 630, 74);  // the three lines and the note under them
 }
 
 // A status line ends inside the status area: (630 - 10) / 8 characters from x 10.
@@ -212,6 +213,7 @@ void DrawStatus(const MainScreenState& state) {
   gfx::OutText(10, 30, SongLine());
   gfx::OutText(10, 42, "Current Mask is " + state.mask.str());
   gfx::OutText(10, 54, DirectoryLine());
+  if (!state.note.empty()) gfx::OutText(10, 66, ShortenedInMiddle(state.note, kStatusCharacters));
 }
 
 void DrawListFrame(MainScreenState& state) {
@@ -293,6 +295,16 @@ void PageDown(MainScreenState& state) {
 
 // --- commands ---
 
+// Loads a module and tells the user what the load had to say (why it was refused, where the
+// samples went).
+void LoadAndTell(MainScreenState& state, const std::string& path) {
+  const LoadResult result = LoadModule(path);
+  g_song.loaded = result.loaded;
+  if (!result.message.empty()) MessageKey(100, 100, result.message);
+  if (result.loaded && g_song.saved) state.note = result.note;
+  if (!result.loaded) state.note.clear();
+}
+
 void Load(MainScreenState& state) {
   const FileEntry* entry = SelectedEntry(state);
   if (entry == nullptr) return;
@@ -310,7 +322,7 @@ void Load(MainScreenState& state) {
   MouseHide();
   ClearStatusArea();
   MouseShow();
-  g_song.loaded = LoadModule(path);
+  LoadAndTell(state, path);
   // Unless the user kept the unsaved song, another song (or none) is in memory now.
   if (!g_song.loaded || g_song.saved) ClearHistory();
   state.redraw_status = true;
@@ -336,7 +348,7 @@ void DropFile(MainScreenState& state) {
   MouseHide();
   ClearStatusArea();
   MouseShow();
-  g_song.loaded = LoadModule(path);
+  LoadAndTell(state, path);
   if (!g_song.loaded || g_song.saved) ClearHistory();
   state.redraw_status = true;
   if (!OpenOnSongFile(state) && deleted) Rebuild(state);
@@ -395,7 +407,10 @@ void Open(MainScreenState& state) {
   StopPlayback();
   if (DeleteTemporaryModules()) Rebuild(state);
   NewSong();
-  if (g_song.saved) ClearHistory();  // not when the user kept the unsaved song
+  if (g_song.saved) {  // not when the user kept the unsaved song
+    ClearHistory();
+    state.note.clear();
+  }
   state.redraw_status = true;
 }
 
@@ -528,6 +543,7 @@ void Enter(MainScreenState& state) {
   // so that browsing elsewhere never deletes a file of the same name there.
   if (g_start.delete_module) g_start.load_path = dos::FullDosPath(g_start.load_path);
   state.mask = "*.MOD";
+  state.note = g_start.load_note;
   InitFileList(state.list);
   if (!g_start.resume_directory.empty()) {
     ChangeDirectoryQuiet(g_start.resume_directory);

@@ -70,7 +70,9 @@ void OfferRecoveryCopies() {
     std::string dos_path;
     if (!dos::DosPathOfHost(copy.host_path, dos_path)) continue;
     // A song kept at the question "Clear memory?" stays as it was: saved stays clear.
-    g_song.loaded = LoadModule(dos::ShortDosPath(dos_path));
+    const LoadResult result = LoadModule(dos::ShortDosPath(dos_path));
+    g_song.loaded = result.loaded;
+    if (!result.message.empty()) MessageKey(100, 100, result.message);
     if (!g_song.loaded || !g_song.saved) continue;
     g_song.saved = false;  // the recovered song is in no file of the user's yet
     g_song.file = dos::FileIdentity{};
@@ -163,11 +165,35 @@ void ApplyResume() {
   if (!g_resume.file.empty()) g_song.file = g_resume.file;
 }
 
+// The start-up load's message, said again in the window: a start from the desktop has no
+// terminal to read the text screen on.
+std::string g_load_message;
+
+void WriteRow(int row, std::string line) {
+  line.resize(textscreen::kColumns, ' ');
+  textscreen::GotoXY(1, row);
+  textscreen::Write(line);
+}
+
+void ShowLoadMessage(const LoadResult& result, const std::string& path) {
+  if (result.message.empty()) return;
+  if (result.loaded) {
+    WriteRow(23, "  Warning:  " + result.message);
+    return;
+  }
+  WriteRow(23, "  Error:  Unable to Load Default Mod File " + path);
+  WriteRow(24, "  " + result.message);
+}
+
 void LoadCommandLineModule(const CommandLine& command_line) {
   // Never cut: ModuleDosPath gives a long folder a drive of its own.
   const std::string path = ModuleDosPath(command_line);
-  g_song.loaded = LoadModule(path);
+  const LoadResult result = LoadModule(path);
+  g_song.loaded = result.loaded;
   g_start.load_path = path;
+  g_start.load_note = result.note;
+  g_load_message = result.message;
+  ShowLoadMessage(result, path);
   if (!g_song.loaded) {
     WaitOnStatus("           Load Failed:  Press any key           ");
   } else {
@@ -254,6 +280,7 @@ void StartUp() {
   SetArrowPointer();
   MouseShow();
   MouseMoveTo(20, 20);
+  if (!g_load_message.empty()) MessageKey(100, 100, g_load_message);
   for (const std::string& note : g_resume.notes) MessageKey(100, 100, note);
   OfferRecoveryCopies();
   input::SetWaitHook(RefreshRecoveryCopy);

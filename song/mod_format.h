@@ -52,10 +52,31 @@ std::string NameBytes(const std::string& shown, const std::string& stored, int w
 // Fine-tune -8..+7 from the low four bits of the header byte, and back (upper bits 0).
 int8_t FinetuneOfByte(uint8_t byte);
 uint8_t FinetuneByte(int8_t finetune);
+// The byte a fine-tune is written with: the stored byte while it still reads as that fine-tune.
+uint8_t FinetuneByte(int8_t finetune, uint8_t stored);
 
 // 31 when the 4 bytes at the signature offset equal a non-empty entry of the signature table
 // (case counts), otherwise 15.
 int SampleCountForSignature(const uint8_t* bytes);
+// The track count the signatures of other trackers name: "6CHN", "10CH", "FLT8", "CD81",
+// "OKTA", "TDZ6" and the like; 0 for a signature that names none (such as "M.K.").
+int ChannelsOfSignature(const std::string& signature);
+// Four characters that could be a signature: printable, as every tracker writes them.
+bool IsPrintableSignature(const std::string& signature);
+// The most patterns a module of this signature holds: "M!K!" marks one of more than 64.
+int MaxPatternsOfSignature(const std::string& signature);
+// The size a module of this header would have with patterns of `tracks` tracks: header,
+// patterns and every sample's data. header holds at least HeaderBytes(sample_count) bytes.
+int64_t ModuleBytesOfHeader(const uint8_t* header, int sample_count, int tracks);
+// How many sample headers a module holds, by the first bytes of the file (up to the end of the
+// signature) and its size: 31 for a signature of the table, 15 for a file without one whose
+// header fits its size; 0 for a module refused, with the reason for the user in problem (more
+// than four tracks, a signature the table lacks, no MOD module at all).
+int ProbeSampleCount(const uint8_t* head, std::size_t head_bytes, int64_t file_size,
+                     std::string& problem);
+// The first bytes of a module of another tracker's format (read as 15 samples, its header
+// is no MOD header): the format's name, or "" when the bytes name none.
+std::string OtherFormatOf(const uint8_t* bytes, std::size_t count);
 
 // One more than the highest of all 128 order entries, whatever the song length; a module
 // whose result is above kMaxPatterns cannot be read.

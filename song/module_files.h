@@ -6,10 +6,18 @@
 #include <string>
 #include <vector>
 
-// True when a song is in memory afterwards; reports its own errors.
-bool LoadModule(const std::string& path);
-// 0, 15 or 31: how many sample headers to read; 0 when the file cannot be loaded.
-int ProbeModule(const std::string& path);
+// What a load did, for the screen that asked to tell the user.
+struct LoadResult {
+  bool loaded = false;  // a song is in memory afterwards (a new one, or the old one kept)
+  // Why the module was not loaded, or what the user should know of one that was (cut short);
+  // empty when there is nothing to say.
+  std::string message;
+  // A line for the status lines: the samples went elsewhere than the SAMPLES folder.
+  std::string note;
+  explicit operator bool() const { return loaded; }
+};
+// Asks before it drops an unsaved song; says nothing else itself.
+LoadResult LoadModule(const std::string& path);
 // Quietly, before anything is given up for it: a file that holds a 31-sample module's
 // signature, or is a 15-sample module by its name (.MOD, .NST) and is long enough for one.
 bool LooksLikeModule(const std::string& path);

@@ -51,13 +51,25 @@ void ShowProgress(const std::string& text) {
   if (gfx::ScreenOpen()) gfx::OutText(50, 30, text);
 }
 
+const char kUnableToLoad[] = "Unable to Load that Mod File";
+const char kNotAModule[] = "Not a MOD module";
+const char kCutInHeader[] = "Cut short in its header";
+const char kCutInPatterns[] = "Cut short in its patterns";
+
 // What one read of a module holds open, so that every failure cleans up the same way.
 struct ModuleRead {
   dos::FileHandle module = dos::kNoFile;
   dos::FileHandle sample = dos::kNoFile;
   std::string remembered_directory;
   int32_t missing_bytes = 0;  // sample data the file ends before; loaded as silence
+  std::string problem;        // why the read failed, for the user
 };
+
+// Fails the step with the reason the user is told.
+bool Fail(ModuleRead& read, const std::string& problem) {
+  read.problem = problem;
+  return false;
+}
 
 // Closes everything, drops what was read so far (the name and order list stay), deletes the
 // extract files and returns to the directory the read started in.
@@ -73,9 +85,19 @@ bool FailRead(ModuleRead& read) {
   return false;
 }
 
+// The 20 title bytes as they stand, padding included, until the next save trims them.
+bool ReadTitle(ModuleRead& read) {
+  uint8_t name[kSongNameBytes];
+  if (!ReadExactly(read.module, name, kSongNameBytes)) return Fail(read, kCutInHeader);
+  g_song.name = std::string(reinterpret_cast<const char*>(name), kSongNameBytes);
+  g_song.stored_name = g_song.name;
+  return true;
+}
+
 bool ReadSampleHeaders(ModuleRead& read, int sample_count) {
   std::vector<uint8_t> bytes(static_cast<std::size_t>(sample_count) * kSampleHeaderBytes);
-  if (!ReadExactly(read.module, bytes.data(), static_cast<uint32_t>(bytes.size()))) return false;
+  if (!ReadExactly(read.module, bytes.data(), static_cast<uint32_t>(bytes.size())))
+    return Fail(read, kCutInHeader);
   for (int r = 1; r <= sample_count; ++r) {
     const SampleHeader header = DecodeSampleHeader(&bytes[(r - 1) * kSampleHeaderBytes]);
     SampleSlot& slot = g_song.samples[r];
@@ -83,6 +105,7 @@ bool ReadSampleHeaders(ModuleRead& read, int sample_count) {
     slot.name = TrimName(header.name);
     slot.stored_name = header.name;
     slot.finetune = FinetuneOfByte(header.finetune);
+    slot.finetune_byte = header.finetune;
     slot.length = 2 * static_cast<int32_t>(header.length_words);
     slot.volume = std::min<uint8_t>(header.volume, 64);
     slot.loop_start = header.loop_start_words;
@@ -100,15 +123,16 @@ bool ReadSampleHeaders(ModuleRead& read, int sample_count) {
 
 bool ReadOrderList(ModuleRead& read, int sample_count) {
   uint8_t length = 0;
-  if (!ReadExactly(read.module, &length, 1) || length > kOrderPositions) return false;
+  if (!ReadExactly(read.module, &length, 1)) return Fail(read, kCutInHeader);
+  if (length > kOrderPositions) return Fail(read, kNotAModule);
   g_song.order.length = length;
   uint8_t bytes[1 + kOrderPositions];
-  if (!ReadExactly(read.module, bytes, sizeof bytes)) return false;
+  if (!ReadExactly(read.module, bytes, sizeof bytes)) return Fail(read, kCutInHeader);
   g_song.order.restart = bytes[0];
   std::copy(bytes + 1, bytes + 1 + kOrderPositions, g_song.order.entries.begin());
   if (sample_count != 31) return true;
   uint8_t signature[kSignatureBytes];
-  if (!ReadExactly(read.module, signature, kSignatureBytes)) return false;
+  if (!ReadExactly(read.module, signature, kSignatureBytes)) return Fail(read, kCutInHeader);
   g_song.signature = std::string(reinterpret_cast<const char*>(signature), kSignatureBytes);
   return true;
 }
@@ -141,7 +165,7 @@ bool ReadPatterns(ModuleRead& read, int pattern_count) {
     }
     AddEmptyPattern();
     SelectPattern(p);
-    if (!ReadExactly(read.module, bytes.data(), kPatternBytes)) return false;
+    if (!ReadExactly(read.module, bytes.data(), kPatternBytes)) return Fail(read, kCutInPatterns);
     DecodePattern(bytes.data(), *CurrentPattern());
   }
   ClearProgress(300);
@@ -163,6 +187,7 @@ bool ExtractSample(ModuleRead& read, int r, const std::string& path) {
     uint32_t done = 0;
     ok = dos::ReadFile(read.module, buffer.data(), chunk, done) == dos::kOk &&
          (done == chunk || read.missing_bytes > 0);
+    if (!ok) read.problem = kUnableToLoad;  // the module, not the sample file, failed
     // Past the end of a module cut short, the rest of the sample is silence.
     std::fill(buffer.begin() + done, buffer.begin() + chunk, uint8_t{0});
     ok = ok && WriteExactly(read.sample, buffer.data(), chunk);
@@ -175,6 +200,11 @@ bool ExtractSample(ModuleRead& read, int r, const std::string& path) {
     if (!ok) dos::DeleteFile(path);
   }
   if (!ok) g_song.extract_files[r].clear();
+  if (!ok && read.problem.empty()) {
+    std::string folder;
+    dos::GetCurrentDirectory(-1, folder);
+    read.problem = "Cannot write its sample files in " + folder + ": set SAMPLES in TRAXEL.INI";
+  }
   // A file that dropping the song keeps is the user's from now on.
   if (ok && !IsDeletedWithTheSong(path, g_settings.delete_all_temps)) dos::Disown(path);
   return ok;
@@ -208,7 +238,7 @@ bool ReadSampleData(ModuleRead& read, int sample_count) {
       int32_t position = 0;
       if (dos::FilePosition(read.module, position) != dos::kOk ||
           dos::SeekFile(read.module, position + slot.length) != dos::kOk) {
-        return false;
+        return Fail(read, kUnableToLoad);
       }
     } else if (!ExtractSample(read, r, path)) {
       return false;
@@ -218,15 +248,25 @@ bool ReadSampleData(ModuleRead& read, int sample_count) {
   return true;
 }
 
-// True when the module was read; on failure everything is already cleaned up. missing_bytes
-// tells how much sample data the file lacked.
-bool ReadModule(const std::string& path, int sample_count, int32_t& missing_bytes) {
+// The order list names at most as many patterns as the signature allows.
+bool CheckPatternCount(ModuleRead& read) {
+  const int count = PatternCountOfOrder(g_song.order.entries);
+  if (count <= MaxPatternsOfSignature(g_song.signature)) return true;
+  return Fail(read, std::string(kNotAModule) + ": its order list names pattern " +
+                        std::to_string(count - 1));
+}
+
+// True when the module was read, its samples written into sample_folder; on failure
+// everything is already cleaned up and problem says why. missing_bytes tells how much sample
+// data the file lacked.
+bool ReadModule(const std::string& path, const std::string& sample_folder, int sample_count,
+                int32_t& missing_bytes, std::string& problem) {
   FreeAllPatterns();
   ModuleRead read;
   dos::GetCurrentDirectory(-1, read.remembered_directory);
   // The module is named before the samples directory becomes current.
   const std::string module_path = dos::FullDosPath(path);
-  ChangeDirectoryQuiet(g_settings.paths[kSamplesDir]);
+  ChangeDirectoryQuiet(sample_folder);
   ResetSampleTable();
   g_song.sample_count = static_cast<uint8_t>(sample_count);
   g_song.stored_name.clear();
@@ -234,18 +274,15 @@ bool ReadModule(const std::string& path, int sample_count, int32_t& missing_byte
 
   if (dos::OpenFile(module_path, read.module) != dos::kOk) {
     read.module = dos::kNoFile;
+    problem = kUnableToLoad;
     return FailRead(read);
   }
-  uint8_t name[kSongNameBytes];
-  if (!ReadExactly(read.module, name, kSongNameBytes)) return FailRead(read);
-  g_song.name = std::string(reinterpret_cast<const char*>(name), kSongNameBytes);
-  g_song.stored_name = g_song.name;
-  if (!ReadSampleHeaders(read, sample_count) || !ReadOrderList(read, sample_count)) {
-    return FailRead(read);
-  }
-  const int pattern_count = PatternCountOfOrder(g_song.order.entries);
-  if (pattern_count > kMaxPatterns || !ReadPatterns(read, pattern_count) ||
-      !ReadSampleData(read, sample_count)) {
+  const bool read_all = ReadTitle(read) && ReadSampleHeaders(read, sample_count) &&
+                        ReadOrderList(read, sample_count) && CheckPatternCount(read) &&
+                        ReadPatterns(read, PatternCountOfOrder(g_song.order.entries)) &&
+                        ReadSampleData(read, sample_count);
+  if (!read_all) {
+    problem = read.problem.empty() ? kUnableToLoad : read.problem;
     return FailRead(read);
   }
   dos::IdentifyOpenFile(read.module, g_song.file);  // the file read, whatever its name now
@@ -256,61 +293,37 @@ bool ReadModule(const std::string& path, int sample_count, int32_t& missing_byte
   return true;
 }
 
-// Said once, so that the user knows a save writes the samples at their full, padded length.
-void ReportCutShort(int32_t missing_bytes) {
-  const std::string text =
-      "Sample data cut short: " + std::to_string(missing_bytes) + " bytes missing";
-  if (gfx::ScreenOpen()) {
-    MessageKey(100, 100, text);
-    return;
-  }
-  std::string line = "  Warning:  " + text;
-  line.resize(textscreen::kColumns, ' ');
-  textscreen::GotoXY(1, 23);
-  textscreen::Write(line);
-}
-
-void ReportLoadFailure(const std::string& path) {
-  if (gfx::ScreenOpen()) {
-    MessageKey(100, 100, "Unable to Load that Mod File");
-    return;
-  }
-  std::string line = "  Error:  Unable to Load Default Mod File " + path;
-  line.resize(textscreen::kColumns, ' ');
-  textscreen::GotoXY(1, 23);
-  textscreen::Write(line);
-}
-
-}  // namespace
-
-int ProbeModule(const std::string& path) {
+// How many sample headers to read (0: the module is not loaded, problem says why when
+// there is something to say). The file's first bytes and its size decide (see mod_format.h).
+int ProbeModule(const std::string& path, const std::string& sample_folder, std::string& problem) {
+  problem.clear();
   if (IsDirectory(path)) {
     ChangeDirectoryQuiet(path);
     return 0;
   }
   dos::FileHandle file = dos::kNoFile;
   if (dos::OpenFile(path, file) != dos::kOk) {
-    // Missing or read-only: the old song is already gone, so say that nothing was loaded.
-    ReportLoadFailure(path);
+    problem = "Cannot open " + FilePart(path);
     return 0;
   }
   int32_t size = 0;
   dos::FileSize(file, size);
-  // Every sample is extracted onto the samples drive, so the whole module must fit there.
-  if (FreeSpace(kSamplesDir) < size) {
-    dos::CloseFile(file);
-    if (gfx::ScreenOpen()) MessageKey(100, 100, " * Unable to Load Mod File * Out of Disk Space * ");
-    return 0;
-  }
-  int sample_count = 15;
-  uint8_t signature[kSignatureBytes];
-  if (dos::SeekFile(file, kSignatureOffset) == dos::kOk &&
-      ReadExactly(file, signature, kSignatureBytes)) {
-    sample_count = SampleCountForSignature(signature);
+  std::vector<uint8_t> head(kSignatureOffset + kSignatureBytes);
+  uint32_t done = 0;
+  if (dos::ReadFile(file, head.data(), static_cast<uint32_t>(head.size()), done) != dos::kOk) {
+    done = 0;
   }
   dos::CloseFile(file);
+  const int sample_count = ProbeSampleCount(head.data(), done, size, problem);
+  // Every sample is extracted into the samples folder, so the whole module must fit there.
+  if (sample_count != 0 && dos::FreeSpaceAt(sample_folder) < size) {
+    problem = " * Unable to Load Mod File * Out of Disk Space * ";
+    return 0;
+  }
   return sample_count;
 }
+
+}  // namespace
 
 bool LooksLikeModule(const std::string& path) {
   dos::FileHandle file = dos::kNoFile;
@@ -327,29 +340,42 @@ bool LooksLikeModule(const std::string& path) {
   return signed_module || ((extension == ".MOD" || extension == ".NST") && size >= kSmallestOldModule);
 }
 
-bool LoadModule(const std::string& path) {
+LoadResult LoadModule(const std::string& path) {
   MouseHide();
+  LoadResult result;
   if (g_song.loaded && !g_song.saved) {
     MessageKey(100, 60, "* WARNING *  You have an unsaved Mod file in Memory.");
     if (AnswerKey(100, 60, "* WARNING *  Clear memory?  Are you sure (Y/N) ?") != 'Y') {
       MouseShow();
-      return true;
+      result.loaded = true;
+      return result;
     }
   }
   DeleteExtractFiles(g_settings.delete_all_temps);
   // A successful hand-off ends the program; when it returns, the path is loaded as given.
   if (IsCompressedName(path)) HandOffCompression(path, CompressionStep::kExtract);
+  // Before the load's operation: a fallback folder made now must be seen by it.
+  std::string folder_note;
+  const std::string sample_folder = ExtractFolder(folder_note);
   dos::Operation operation;  // the file work of the load, once the hand-off is done
-  const int sample_count = ProbeModule(path);
-  g_song.sample_count = static_cast<uint8_t>(sample_count);
   g_song.file = dos::FileIdentity{};
-  bool loaded = false;
+  const int sample_count = ProbeModule(path, sample_folder, result.message);
+  g_song.sample_count = static_cast<uint8_t>(sample_count);
+  if (sample_count == 0 && !result.message.empty()) {
+    // A module refused: no song is left, as after a failed read.
+    FreeAllPatterns();
+    ResetSampleTable();
+  }
   if (sample_count != 0) {
     int32_t missing_bytes = 0;
-    loaded = ReadModule(path, sample_count, missing_bytes);
-    if (!loaded) ReportLoadFailure(path);
-    if (loaded && missing_bytes > 0) ReportCutShort(missing_bytes);
+    result.loaded = ReadModule(path, sample_folder, sample_count, missing_bytes, result.message);
+    // Said, so that the user knows a save writes the samples at their full, padded length.
+    if (result.loaded && missing_bytes > 0) {
+      result.message =
+          "Sample data cut short: " + std::to_string(missing_bytes) + " bytes missing";
+    }
+    if (result.loaded) result.note = folder_note;
   }
   MouseShow();
-  return loaded;
+  return result;
 }

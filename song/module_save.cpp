@@ -125,7 +125,7 @@ std::vector<uint8_t> EncodeHeader() {
     SampleHeader header;
     header.name = NameBytes(slot.name, slot.stored_name, kSampleNameBytes);
     header.length_words = static_cast<uint16_t>(StoredLength(slot) / 2);
-    header.finetune = FinetuneByte(slot.finetune);
+    header.finetune = FinetuneByte(slot.finetune, slot.finetune_byte);
     header.volume = slot.volume;
     header.loop_start_words = static_cast<uint16_t>(slot.loop_start);
     header.loop_length_words = static_cast<uint16_t>(slot.loop_end - slot.loop_start);

@@ -5,6 +5,7 @@
 #include <random>
 
 #include "platform/dos_fs.h"
+#include "platform/machine.h"
 #include "song/song.h"
 #include "ui/paths.h"
 #include "ui/settings.h"
@@ -76,6 +77,21 @@ std::string NewSampleFileName(const std::string& sample_name, const std::string&
   }
   if (name.size() == 1) name += '$';
   return UnusedTemporaryName(directory, name);
+}
+
+std::string ExtractFolder(std::string& note) {
+  note.clear();
+  const std::string samples = dos::FullDosPath(g_settings.paths[kSamplesDir]);
+  // A samples drive that is not there is refused later, as a drive without room.
+  if (samples.empty()) return g_settings.paths[kSamplesDir];
+  if (dos::FolderWritable(samples)) return samples;
+  std::string fallback;
+  const std::string host = machine::CacheFolderHost("samples");
+  if (host.empty() || !dos::DosPathOfHost(host, fallback)) return samples;
+  fallback = dos::ShortDosFolder(fallback);
+  if (fallback.empty()) return samples;
+  note = samples + " is read-only: samples kept in " + host;
+  return fallback;
 }
 
 SampleTarget ChooseSampleTarget(int slot, const std::string& sample_name, int32_t length_bytes) {

@@ -12,6 +12,10 @@ struct SampleTarget {
   bool locked = false;  // an existing user file: loading does not write into it
 };
 
+// The folder loading writes extract files into: the SAMPLES folder, or, when no new file can
+// be made there (a read-only folder, such as an installed demo's), a folder of the editor's
+// own under the user's cache; note then says so in one line.
+std::string ExtractFolder(std::string& note);
 // Run with the samples directory current; may set the slot's picture from the map.
 SampleTarget ChooseSampleTarget(int slot, const std::string& sample_name, int32_t length_bytes);
 // A file name no existing file has: "NAME.SAM" when free, else two letters, six random

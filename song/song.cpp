@@ -85,6 +85,9 @@ void InitialiseSignatureTable() {
   g_signatures[1] = "M.K.";
   g_signatures[2] = "FLT4";
   g_signatures[3] = "BRWK";
+  g_signatures[4] = "M!K!";  // more than 64 patterns
+  g_signatures[5] = "M&K!";
+  g_signatures[6] = "4CHN";
 }
 
 bool AddSignature(const std::string& signature) {

@@ -49,6 +49,9 @@ struct SampleSlot {
   bool allocated = false;
   std::vector<uint8_t>* data = nullptr;  // set only while loading or saving copies the sample
   int8_t finetune = 0;  // -8..+7 eighths of a semitone, as the module stores it
+  // The fine-tune byte as loaded: players ignore its upper bits (0xFF plays as 0), so it is
+  // written back whole while the fine-tune reads the same.
+  uint8_t finetune_byte = 0;
   // The 22 name bytes as loaded (padding and bytes after the name's end included); saving
   // writes them back while the name shown is unchanged. Empty for a name of the editor's own.
   std::string stored_name;
@@ -87,7 +90,8 @@ struct Song {
 
 extern Song g_song;
 
-// Signatures 1..100 accepted for 31-sample modules; 1..3 are "M.K.", "FLT4", "BRWK".
+// Signatures 1..100 accepted for 31-sample modules; 1..6 are "M.K.", "FLT4", "BRWK", "M!K!",
+// "M&K!" and "4CHN", the four-track signatures of the modules in the wild.
 extern Text<4> g_signatures[101];
 
 void InitialiseSongState();

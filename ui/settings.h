@@ -69,6 +69,8 @@ struct StartFlags {
   Text<79> kept_module;
   Text<79> resume_directory;
   Text<12> resume_entry;
+  // A line about the start-up load for the main screen's status lines (where the samples went).
+  std::string load_note;
 };
 
 extern Settings g_settings;

@@ -122,7 +122,7 @@ inline bool LoadFixtureModule(const std::string& name, const TempDrive& drive) {
   g_settings.paths[kSamplesDir] = drive.Dos("SAMPLES");
   g_settings.paths[kModsDir] = drive.Dos();
   InitialiseSong();
-  g_song.loaded = LoadModule(drive.Dos(UpperCase(name)));
+  g_song.loaded = LoadModule(drive.Dos(UpperCase(name))).loaded;
   ClearHistory();
   return g_song.loaded;
 }

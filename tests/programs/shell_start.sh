@@ -35,7 +35,7 @@ grep -q '^Program Path is \.$' <<<"$out" || fail "/O does not make the program p
 grep -q 'Calculate Notes / Octaves at Load is On\.' <<<"$out" || fail "/O did not read ./TRAXEL.INI"
 
 # A check that fails ends start-up with the reason.
-printf '[SYSTEM]\nBESTSIGNATURE=4\n' > home/TRAXEL.INI
+printf '[SYSTEM]\nBESTSIGNATURE=7\n' > home/TRAXEL.INI
 out=$("$traxel" /I < /dev/null)
 [ $? = 1 ] || fail "INI failure does not exit with 1"
 grep -q '^INI Setup Failure:$' <<<"$out" || fail "no INI Setup Failure line: $out"
@@ -81,7 +81,8 @@ TRAXEL_INPUT=quit.txt "$traxel" /l:copy.mod /d < /dev/null > /dev/null || fail "
 [ -f copy.mod ] && fail "the temporary module was not deleted at exit"
 [ -f home/traxcont.bat ] && fail "a normal exit left the batch file"
 
-# A module that cannot be loaded: "Load Failed" takes a key, then the editor runs on.
-printf 'key x\nkey Q\n' > failed.txt
+# A module that cannot be loaded: "Load Failed" takes a key, the window says why ("Cannot
+# open MISSING.MOD", for a start from the desktop, which has no terminal), then the editor runs on.
+printf 'key x\nkey x\nkey Q\n' > failed.txt
 TRAXEL_INPUT=failed.txt "$traxel" /L:missing.mod < /dev/null > /dev/null || fail "failed load run exits $?"
 exit 0

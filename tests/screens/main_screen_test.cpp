@@ -205,6 +205,16 @@ TEST_F(MainScreen, DoubleClickLoadsAndTheStatusNamesTheSong) {
   EXPECT_TRUE(StatusShows(0, "Current Mod File is octagon"));
 }
 
+// A file that is no module, or one the editor cannot take, is refused with its reason.
+TEST_F(MainScreen, ALoadThatFailsSaysWhyInTheWindow) {
+  WriteHostFile(root_ / "d" / "aaa.mod", std::string(3000, 'a'));
+  const std::string shot = (root_ / "refused.png").string();
+  Run("key L\nshot " + shot + "\nkey x\nkey Q\n");
+  EXPECT_FALSE(g_song.loaded);
+  EXPECT_TRUE(testing_screen::ShotShowsText(shot, 103, 106, "Not a MOD module", gfx::kWhite));
+  EXPECT_TRUE(StatusShows(0, "No Mod File Loaded"));
+}
+
 TEST_F(MainScreen, EnterAndLoadKeyLoadTheSelectedEntry) {
   Run("key Down\nkey Down\nkey Enter\nkey Q\n");
   EXPECT_EQ(Trimmed(g_song.name.str()), "x-mies");

@@ -139,22 +139,23 @@ TEST_F(ConfigTest, SignaturesAddedAsTextOrCodes) {
       "=abc\n"
       "x=WXYZ\n"
       "=1,,x,300\n");
-  EXPECT_EQ(g_signatures[4], "GOOD");
-  EXPECT_EQ(g_signatures[5], "GOOD");
-  EXPECT_EQ(g_signatures[6], std::string("\x01\x00\x00\x00", 4));
-  EXPECT_TRUE(g_signatures[7].empty());
+  // After the six of the editor's own.
+  EXPECT_EQ(g_signatures[7], "GOOD");
+  EXPECT_EQ(g_signatures[8], "GOOD");
+  EXPECT_EQ(g_signatures[9], std::string("\x01\x00\x00\x00", 4));
+  EXPECT_TRUE(g_signatures[10].empty());
 }
 
 TEST_F(ConfigTest, FullSignatureTableOverwritesEntry100) {
   std::string ini = "[SIGNATURES]\n";
   for (int i = 0; i < 98; ++i) ini += "=S" + std::to_string(100 + i) + "\n";
   ReadConfigurationText(ini);
-  EXPECT_EQ(g_signatures[99], "S195");
+  EXPECT_EQ(g_signatures[99], "S192");
   EXPECT_EQ(g_signatures[100], "S197");
   ReadConfigurationText("[SIGNATURES]\n=LAST\n=66,,300\n");
   // The code form changes only what it names in range: B, then 0, and keeps "S" and "T".
   EXPECT_EQ(g_signatures[100], std::string("B\0ST", 4));
-  EXPECT_EQ(g_signatures[99], "S195");
+  EXPECT_EQ(g_signatures[99], "S192");
 }
 
 TEST_F(ConfigTest, CompressionSystems) {
@@ -215,7 +216,7 @@ TEST_F(ConfigTest, CheckMakesEachPathCurrentInTurn) {
   g_settings.paths[kProgramDir] = drive_.Dos("HOME");
   g_settings.paths[kSamplesDir] = drive_.Dos("MISSING");
   EXPECT_EQ(CheckConfiguration(), "Bad [Path] Setup.");
-  g_settings.best_signature = 4;
+  g_settings.best_signature = 7;  // the first entry after the editor's own
   EXPECT_EQ(CheckConfiguration(), "Bad Best Signature.");
   g_settings.paths[kSamplesDir] = "Q:\\";  // a drive that does not exist
   g_settings.best_signature = 1;
@@ -276,7 +277,7 @@ TEST_F(ConfigDeathTest, FailedCheckEndsWithTheReason) {
     const char* ini;
     const char* reason;
   } cases[] = {
-      {"[SYSTEM]\nBESTSIGNATURE=4\n", "Bad Best Signature."},
+      {"[SYSTEM]\nBESTSIGNATURE=7\n", "Bad Best Signature."},
       {"[PATHS]\nSAMPLES=T:\\MISSING\n", "Bad \\[Path\\] Setup."},
   };
   for (const auto& c : cases) {

@@ -176,6 +176,12 @@ TEST_F(StartupScreen, ReportOfEverySetting) {
       "31 Sample Mod File Signature is \"FLT4\".\n"
       "\n"
       "31 Sample Mod File Signature is \"BRWK\".\n"
+      "\n"
+      "31 Sample Mod File Signature is \"M!K!\".\n"
+      "\n"
+      "31 Sample Mod File Signature is \"M&K!\".\n"
+      "\n"
+      "31 Sample Mod File Signature is \"4CHN\".\n"
       "\n";
   EXPECT_EQ(Report(), expected);
   PictureCount = 0;

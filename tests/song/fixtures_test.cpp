@@ -23,17 +23,14 @@ namespace fs = std::filesystem;
 
 const std::string kFixtureFolder = (corpus::Folder() / "mods").string();
 
-// Files the loading rules refuse, with the reason.
+// Files the loading rules refuse, with the reason the user is told.
 const std::map<std::string, std::string> kRefused = {
-    {"jul-paaske.mod", "M!K! is not in the signature table: read as 15 samples, order entry 116"},
-    {"play_mod_bad_invloop.mod", "4CHN is not in the signature table: read as 15 samples, order 64"},
-    {"load_st_truncated.mod", "only a 15-sample header, no patterns; libxmp refuses it too"},
+    // Only a 15-sample header, no patterns; libxmp refuses it too.
+    {"load_st_truncated.mod", "Not a MOD module"},
 };
 
 // Files that load here in another layout than libxmp reads them.
-const std::map<std::string, std::string> kOtherLayout = {
-    {"ekorren.mod", "M&K! is not in the signature table: read as 15 samples, libxmp reads 31"},
-};
+const std::map<std::string, std::string> kOtherLayout = {};
 
 std::string ReadHostFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -211,14 +208,13 @@ int32_t MissingBytes(const std::string& module) {
 }
 
 // The file a load and a save with no edit must give back: the original bytes, except that
-// volumes above 64 become 64, fine-tune bytes lose their upper four bits, and what lies past
-// the last sample is gone (or, for a file cut short, the missing sample bytes are zeros).
+// volumes above 64 become 64 and what lies past the last sample is gone (or, for a file cut
+// short, the missing sample bytes are zeros). Fine-tune bytes come back whole.
 std::string ExpectedSave(const std::string& original, int sample_count, std::size_t size) {
   std::string expected = original;
   expected.resize(size, '\0');
   for (int r = 0; r < sample_count; ++r) {
     const std::size_t header = static_cast<std::size_t>(kSongNameBytes + r * kSampleHeaderBytes);
-    expected[header + 24] = static_cast<char>(expected[header + 24] & 0x0F);
     if (static_cast<uint8_t>(expected[header + 25]) > 64) expected[header + 25] = 64;
   }
   return expected;
@@ -232,13 +228,13 @@ TEST_P(Fixtures, LoadAsTheRulesSayAndRoundTrip) {
   const std::string original = ReadHostFile(kFixtureFolder + "/" + file);
   ASSERT_FALSE(original.empty());
   drive_.WriteHostFile("fixture.mod", original);
-  Answer("key x\n");  // the failure message, when there is one
-  const bool loaded = LoadModule("T:\\FIXTURE.MOD");
+  const LoadResult result = LoadModule("T:\\FIXTURE.MOD");
+  const bool loaded = result.loaded;
 
   const auto refused = kRefused.find(file);
   if (refused != kRefused.end()) {
-    SCOPED_TRACE(refused->second);
     EXPECT_FALSE(loaded);
+    EXPECT_EQ(result.message, refused->second);
     EXPECT_EQ(g_song.pattern_count(), 0);
     EXPECT_TRUE(SampleFolder().empty());
     for (int r = 1; r <= kSlots; ++r) EXPECT_TRUE(g_song.extract_files[r].empty());
@@ -246,7 +242,7 @@ TEST_P(Fixtures, LoadAsTheRulesSayAndRoundTrip) {
   }
   ASSERT_TRUE(loaded);
   g_song.loaded = true;
-  EXPECT_EQ(ScriptUsedUp(), MissingBytes(original) > 0) << "cut short, and said so once";
+  EXPECT_EQ(!result.message.empty(), MissingBytes(original) > 0) << "cut short, and said so";
   const std::string module_samples = SampleBytesOf(original);
   std::string extracted;
   for (int r = 1; r <= g_song.sample_count; ++r) {

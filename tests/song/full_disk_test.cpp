@@ -40,9 +40,8 @@ TEST_F(FullDiskTest, ModuleLargerThanTheSamplesDriveIsNotLoaded) {
   g_settings.paths[kSamplesDir] = "F:\\";
   TestModule m;
   m.samples = {{"big", SampleData(100000), 64, 0, 1, 0}};
-  Answer("key x\n");  // " * Unable to Load Mod File * Out of Disk Space * "
-  EXPECT_FALSE(LoadModule(PutModule("big.mod", m)));
-  EXPECT_TRUE(ScriptUsedUp());
+  EXPECT_EQ(LoadModule(PutModule("big.mod", m)).message,
+            " * Unable to Load Mod File * Out of Disk Space * ");
   EXPECT_TRUE(fs::is_empty(small_));
 }
 

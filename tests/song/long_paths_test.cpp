@@ -89,7 +89,7 @@ TEST_F(SongTest, SavingOverALinkIntoAnotherFileSystemReplacesTheFileItLeadsTo) {
   TestModule m;
   m.samples = {{"piano", SampleData(600, 1)}};
   drive_.WriteHostFile("first.mod", ModuleBytes(m));
-  const bool loaded = LoadModule("T:\\FIRST.MOD");
+  const bool loaded = LoadModule("T:\\FIRST.MOD").loaded;
   g_song.loaded = true;
   Answer("key x\nkey y\n");  // the warning, then overwrite
   const std::string saved = SaveModule("T:\\SONG.MOD");

@@ -106,10 +106,11 @@ TEST(Signatures, TableEntriesMatchByteForByte) {
   EXPECT_EQ(count("m.k."), 15);
   EXPECT_EQ(count("FLT4"), 31);
   EXPECT_EQ(count("BRWK"), 31);
-  EXPECT_EQ(count("M!K!"), 15);
-  EXPECT_EQ(count(std::string(4, '\0').c_str()), 15);  // empty entries never match
-  AddSignature("M!K!");
   EXPECT_EQ(count("M!K!"), 31);
+  EXPECT_EQ(count("TDZ4"), 15);
+  EXPECT_EQ(count(std::string(4, '\0').c_str()), 15);  // empty entries never match
+  AddSignature("TDZ4");
+  EXPECT_EQ(count("TDZ4"), 31);
   InitialiseSignatureTable();
 }
 

@@ -17,7 +17,7 @@ namespace {
 
 class LoadTest : public SongTest {
  protected:
-  bool Load(const TestModule& module) { return LoadModule(PutModule("song.mod", module)); }
+  bool Load(const TestModule& module) { return LoadModule(PutModule("song.mod", module)).loaded; }
   std::string Extracted(int r) const {
     std::string host;
     dos::HostPath(g_song.extract_files[r], host);
@@ -95,17 +95,6 @@ TEST_F(LoadTest, FifteenSampleModuleWithoutSignature) {
   EXPECT_EQ(Extracted(1), SampleData(8));
 }
 
-TEST_F(LoadTest, LowerCaseSignatureIsReadAs15Samples) {
-  TestModule m;
-  m.signature = "m.k.";
-  drive_.WriteHostFile("song.mod", ModuleBytes(m));
-  EXPECT_EQ(ProbeModule("T:\\SONG.MOD"), 15);
-  m.signature = "M.K.";
-  drive_.WriteHostFile("song.mod", ModuleBytes(m));
-  EXPECT_EQ(ProbeModule("T:\\SONG.MOD"), 31);
-  drive_.WriteHostFile("short.mod", std::string(1082, '\0'));  // too short for 4 bytes
-  EXPECT_EQ(ProbeModule("T:\\SHORT.MOD"), 15);
-}
 
 struct NotesCase {
   bool notes_at_load;
@@ -228,6 +217,7 @@ void ExpectCleanFailure(const std::vector<std::string>& sample_folder) {
 
 struct BrokenCase {
   const char* name;
+  const char* reason;
   int cut_bytes;        // removed from the end, or
   int order_64_at = -1;  // an order entry of 64 at this position, or
   int song_length = 1;
@@ -247,9 +237,9 @@ TEST_P(BrokenModules, FailWithTheCleanUp) {
   drive_.WriteHostFile("broken.mod", bytes);
   g_song.loaded = true;  // as the caller would keep it from an earlier song
   g_song.saved = true;
-  ASSERT_TRUE(input::LoadScriptText("key x\n"));  // "Unable to Load that Mod File"
-  EXPECT_FALSE(LoadModule("T:\\BROKEN.MOD"));
-  EXPECT_TRUE(ScriptUsedUp()) << "the failure message was not shown";
+  const LoadResult result = LoadModule("T:\\BROKEN.MOD");
+  EXPECT_FALSE(result.loaded);
+  EXPECT_EQ(result.message, c.reason);
   g_song.loaded = false;  // the caller stores the result
   ExpectCleanFailure(SampleFolder());
   EXPECT_EQ(dos::CurrentDrive(), 'T' - 'A');
@@ -260,11 +250,13 @@ TEST_P(BrokenModules, FailWithTheCleanUp) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, BrokenModules,
-    testing::Values(BrokenCase{"header", 2 * 1024 + 70602 + 100},
-                    BrokenCase{"pattern", 70602 + 10},
-                    BrokenCase{"no sample data", 70602 + 1},
-                    BrokenCase{"order 64", 0, 127},
-                    BrokenCase{"length 129", 0, -1, 129}),
+    testing::Values(
+        // Too short to hold its signature: what is there is no 15-sample module either.
+        BrokenCase{"header", "Not a MOD module", 2 * 1024 + 70602 + 100},
+        BrokenCase{"pattern", "Cut short in its patterns", 70602 + 10},
+        BrokenCase{"no sample data", "Cut short in its patterns", 70602 + 1},
+        BrokenCase{"order 64", "Not a MOD module: its order list names pattern 64", 0, 127},
+        BrokenCase{"length 129", "Not a MOD module", 0, -1, 129}),
     [](const testing::TestParamInfo<BrokenCase>& info) {
       std::string name = info.param.name;
       for (char& c : name) c = c == ' ' ? '_' : c;
@@ -292,14 +284,10 @@ TEST_P(CutShortModules, LoadWithSilenceAndSaySo) {
   std::string bytes = ModuleBytes(m);
   bytes.resize(bytes.size() - static_cast<std::size_t>(c.cut_bytes));
   drive_.WriteHostFile("cut.mod", bytes);
-  const std::string shot = drive_.Host() + "-cut.png";
-  Answer("shot " + shot + "\nkey x\n");
-  ASSERT_TRUE(LoadModule("T:\\CUT.MOD"));
-  EXPECT_TRUE(ScriptUsedUp()) << "no message";
-  EXPECT_TRUE(testing_screen::ShotShowsText(
-      shot, 103, 106,
-      "Sample data cut short: " + std::to_string(c.cut_bytes) + " bytes missing", gfx::kWhite));
-  std::filesystem::remove(shot);
+  const LoadResult result = LoadModule("T:\\CUT.MOD");
+  ASSERT_TRUE(result.loaded);
+  EXPECT_EQ(result.message,
+            "Sample data cut short: " + std::to_string(c.cut_bytes) + " bytes missing");
   std::string all;
   for (const TestSample& sample : m.samples) all += sample.data;
   all.replace(all.size() - static_cast<std::size_t>(c.cut_bytes),
@@ -318,17 +306,6 @@ INSTANTIATE_TEST_SUITE_P(
                     CutCase{"PastALockedSample", 70602 - 100, true}),
     [](const testing::TestParamInfo<CutCase>& info) { return std::string(info.param.name); });
 
-TEST_F(LoadTest, TextModeCutShortIsALineOnRow23) {
-  gfx::CloseScreen();
-  std::string bytes = ModuleBytes(TwoSamples());
-  bytes.resize(bytes.size() - 3);
-  drive_.WriteHostFile("cut.mod", bytes);
-  EXPECT_TRUE(LoadModule("T:\\CUT.MOD"));
-  std::string expected = "  Warning:  Sample data cut short: 3 bytes missing";
-  expected.resize(80, ' ');
-  EXPECT_EQ(textscreen::RowText(23), expected);
-}
-
 TEST_F(LoadTest, FailureKeepsTheNameAndOrderListAsRead) {
   TestModule m;
   m.order[0] = 2;
@@ -336,7 +313,6 @@ TEST_F(LoadTest, FailureKeepsTheNameAndOrderListAsRead) {
   std::string bytes = ModuleBytes(m);
   bytes.resize(1084 + 1024);  // one of three patterns
   drive_.WriteHostFile("broken.mod", bytes);
-  Answer("key x\n");
   EXPECT_FALSE(LoadModule("T:\\BROKEN.MOD"));
   EXPECT_EQ(g_song.name, Padded("test song", 20));
   EXPECT_EQ(g_song.order.length, 7);
@@ -351,9 +327,7 @@ TEST_F(LoadTest, ADirectoryBecomesCurrentAndAMissingFileIsReported) {
   dos::GetCurrentDirectory(-1, here);
   EXPECT_EQ(here, "T:\\MODS");
   EXPECT_EQ(g_song.sample_count, 0);
-  Answer("key x\n");
-  EXPECT_FALSE(LoadModule("T:\\MISSING.MOD"));
-  EXPECT_TRUE(ScriptUsedUp()) << "a missing module was not reported";
+  EXPECT_EQ(LoadModule("T:\\MISSING.MOD").message, "Cannot open MISSING.MOD");
 }
 
 // A module the user may read but not write loads, and stays as it was.
@@ -367,22 +341,9 @@ TEST_F(LoadTest, ReadOnlyModuleLoadsAndStaysAsItWas) {
 
 TEST_F(LoadTest, SamplesDriveWithoutRoomRefusesTheModule) {
   g_settings.paths[kSamplesDir] = "Q:\\SAMPLES";  // no such drive: no free space at all
-  Answer("key x\n");
-  EXPECT_FALSE(Load(TwoSamples()));
-  EXPECT_TRUE(ScriptUsedUp()) << "the disk space message was not shown";
+  EXPECT_EQ(LoadModule(PutModule("song.mod", TwoSamples())).message,
+            " * Unable to Load Mod File * Out of Disk Space * ");
   EXPECT_TRUE(SampleFolder().empty());
-}
-
-TEST_F(LoadTest, TextModeFailureIsALineOnRow23) {
-  gfx::CloseScreen();
-  TestModule m;
-  std::string bytes = ModuleBytes(m);
-  bytes.resize(1200);
-  drive_.WriteHostFile("broken.mod", bytes);
-  EXPECT_FALSE(LoadModule("T:\\BROKEN.MOD"));
-  std::string expected = "  Error:  Unable to Load Default Mod File T:\\BROKEN.MOD";
-  expected.resize(80, ' ');
-  EXPECT_EQ(textscreen::RowText(23), expected);
 }
 
 }  // namespace

@@ -118,7 +118,7 @@ TEST_F(SaveTest, KeepsStoredNamesFinetuneAndSignature) {
   m.samples = {{std::string("piano\0junk", 10), SampleData(600, 1), 50, 0, 1, 0xF8},
                {"drum" + std::string(18, ' '), SampleData(8, 2), 64, 0, 1, 0x07},
                {"bass", SampleData(4, 3), 64, 0, 1, 0x0F},
-               {"\xff\xff lead", SampleData(2, 4), 64, 0, 1, 0x00}};
+               {"\xff\xff lead", SampleData(2, 4), 64, 0, 1, 0xFF}};  // players: 0
   LoadSong(m);
   EXPECT_EQ(g_song.samples[1].finetune, -8);
   EXPECT_EQ(g_song.samples[2].finetune, 7);
@@ -128,7 +128,7 @@ TEST_F(SaveTest, KeepsStoredNamesFinetuneAndSignature) {
   g_song.samples[4].name = "lead";  // the same name as shown: still the stored bytes
   SaveModule("T:\\OUT.MOD");
   ASSERT_TRUE(g_song.saved);
-  m.samples[0].finetune = 0x08;  // the upper four bits are written 0
+  // Fine-tune bytes come back whole, upper bits and all (0xFF must not become 0x0F).
   m.samples[1].name = "snare";
   EXPECT_EQ(drive_.ReadHostFile("out.mod"), ModuleBytes(m));
 

@@ -93,10 +93,13 @@ TEST(Signatures, PresetEntriesAndAppendIntoFirstEmpty) {
   EXPECT_EQ(g_signatures[1], "M.K.");
   EXPECT_EQ(g_signatures[2], "FLT4");
   EXPECT_EQ(g_signatures[3], "BRWK");
-  EXPECT_TRUE(g_signatures[4].empty());
-  EXPECT_TRUE(AddSignature("M!K!"));
   EXPECT_EQ(g_signatures[4], "M!K!");
-  for (int i = 5; i <= kSignatureEntries; ++i) EXPECT_TRUE(AddSignature("ABCD"));
+  EXPECT_EQ(g_signatures[5], "M&K!");
+  EXPECT_EQ(g_signatures[6], "4CHN");
+  EXPECT_TRUE(g_signatures[7].empty());
+  EXPECT_TRUE(AddSignature("TDZ4"));
+  EXPECT_EQ(g_signatures[7], "TDZ4");
+  for (int i = 8; i <= kSignatureEntries; ++i) EXPECT_TRUE(AddSignature("ABCD"));
   EXPECT_FALSE(AddSignature("FULL"));
   InitialiseSignatureTable();
 }

@@ -140,13 +140,13 @@ TEST_F(SongTest, ASamplesFolderOnASmallDiskRefusesAModuleThatDoesNotFit) {
   TestModule big;
   big.samples = {{"big", SampleData(120000, 1)}, {"bigger", SampleData(120000, 2)},
                  {"biggest", SampleData(60000, 3)}};
-  Answer("key x\n");  // " * Unable to Load Mod File * Out of Disk Space * "
-  const bool loaded = LoadModule(PutModule("big.mod", big));
-  const bool told = ScriptUsedUp();
+  const LoadResult big_result = LoadModule(PutModule("big.mod", big));
+  const bool loaded = big_result.loaded;
+  const bool told = big_result.message == " * Unable to Load Mod File * Out of Disk Space * ";
   const std::vector<std::string> written = SampleFolder();
   TestModule small;
   small.samples = {{"small", SampleData(1000, 1)}};
-  const bool small_loaded = LoadModule(PutModule("small.mod", small));
+  const bool small_loaded = LoadModule(PutModule("small.mod", small)).loaded;
   DeleteAllExtractFiles();
   umount2(drive_.HostPath("samples").c_str(), MNT_DETACH);
   EXPECT_FALSE(loaded);
