@@ -872,11 +872,28 @@ int CreateHostReplacement(const std::string& target_host_path, FileHandle& handl
   return kAccessDenied;
 }
 
+namespace {
+
+// Makes a folder's entries (a rename into it) reach the disk.
+bool SyncFolder(const std::string& folder) {
+  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool synced = fsync(fd) == 0;
+  close(fd);
+  return synced;
+}
+
+}  // namespace
+
 int FinishReplacement(FileHandle handle, bool keep) {
   if (!Slot(handle) || g_open[handle - kFirstHandle].replaces.empty()) return kInvalidHandle;
   const std::string temporary = g_open[handle - kFirstHandle].owned_host_path;
   const std::string target = g_open[handle - kFirstHandle].replaces;
+  // The new bytes are on the disk before the rename puts them in the old file's place, so that
+  // a power cut leaves the old module or the new one, never an empty file.
+  const bool synced = !keep || fsync(*Slot(handle)) == 0;
   int result = CloseFile(handle);
+  if (result == kOk && !synced) result = kWriteFault;
   struct stat info;
   const bool target_existed = stat(target.c_str(), &info) == 0;
   if (result == kOk && keep && target_existed) {
@@ -885,6 +902,7 @@ int FinishReplacement(FileHandle handle, bool keep) {
   }
   if (result == kOk && keep && rename(temporary.c_str(), target.c_str()) != 0)
     result = ErrnoResult(kWriteFault);
+  if (result == kOk && keep && !SyncFolder(ParentOf(target))) result = kWriteFault;
   if (result != kOk || !keep) unlink(temporary.c_str());
   NoteRemoved(temporary);
   if (result == kOk && keep && !target_existed) NoteAdded(target);

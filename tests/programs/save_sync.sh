@@ -1,0 +1,30 @@
+#!/bin/bash
+# A save reaches the disk before it takes the old module's place: the new file is synced before
+# the rename, and the folder after it, so a power cut leaves the old module or the new one.
+traxel="$1"
+[ -x "$traxel" ] || { echo "traxel not built"; exit 77; }
+fixtures="${TRAXEL_FIXTURES:-}/mods"
+[ -f "$fixtures/octagon.mod" ] || { echo "skipped: no fixture modules"; exit 77; }
+command -v strace > /dev/null || { echo "skipped: strace is not installed"; exit 77; }
+strace -o /dev/null true 2> /dev/null || { echo "skipped: tracing is not allowed here"; exit 77; }
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+mkdir -p "$work/home" "$work/mods"
+cp "$fixtures/octagon.mod" "$work/mods/tune.mod" && chmod u+w "$work/mods/tune.mod"
+cd "$work/mods" || exit 1
+export TRAXEL_HOME="$work/home" TRAXEL_VIDEO=headless
+unset TRAXEL_DRIVES TRAXEL_SCREENSHOT
+printf 'key N\ntext EDITED\nkey Enter\nkey S\nkey x\nkey y\nkey Q\n' > "$work/script"
+TRAXEL_INPUT="$work/script" strace -f -o "$work/trace" -e trace=fsync,fdatasync,rename,renameat,renameat2 \
+  timeout 60 "$traxel" tune.mod < /dev/null > /dev/null 2>&1 || fail "traxel ended with code $?"
+[ "$(head -c 6 tune.mod)" = EDITED ] || fail "the save did not happen"
+# The rename that puts the save in place, and the calls around it.
+calls=$(grep -E 'fsync|fdatasync|rename.*traxel-save' "$work/trace" | grep -v ' = -1' |
+        sed -E 's/^[0-9]+ +//; s/\(.*//')
+at=$(grep -n rename <<<"$calls" | head -1 | cut -d: -f1)
+[ -n "$at" ] || fail "no rename of the save's temporary file: $(cat "$work/trace")"
+head -n $((at - 1)) <<<"$calls" | grep -Eq 'fsync|fdatasync' || fail "the new module was not synced before the rename"
+tail -n +$((at + 1)) <<<"$calls" | grep -q fsync || fail "the folder was not synced after the rename"
+echo "ok"
