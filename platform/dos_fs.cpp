@@ -263,6 +263,17 @@ Listing* KeptListing(const std::string& host_path) {
   return cached == g_listings.end() || cached->second.stale ? nullptr : &cached->second;
 }
 
+// Before the editor changes a folder: its kept listing is put in step after the change only when
+// the folder is still as the listing saw it. Otherwise another program changed it meanwhile,
+// and taking the folder's new time as the editor's own would hide that change: list it again.
+void BeforeOwnChange(const std::string& host_path) {
+  Listing* listing = KeptListing(host_path);
+  struct stat info;
+  if (listing != nullptr &&
+      (stat(ParentOf(host_path).c_str(), &info) != 0 || !SameTime(info.st_mtim, listing->modified)))
+    listing->stale = true;
+}
+
 std::string NameOf(const std::string& host_path) {
   return host_path.substr(host_path.rfind('/') + 1);
 }
@@ -485,6 +496,7 @@ int TakeHandle(int fd, FileHandle& handle, const std::string& owned_host_path = 
   }
   close(fd);
   if (!owned_host_path.empty()) {
+    BeforeOwnChange(owned_host_path);
     unlink(owned_host_path.c_str());
     NoteRemoved(owned_host_path);
   }
@@ -828,6 +840,7 @@ int CreateNewFile(const std::string& dos_path, FileHandle& handle) {
   if (const int result = Resolve(dos_path, Last::kMayBeNew, place); result != kOk) return result;
   if (place.exists) return kAccessDenied;
   // O_EXCL refuses any entry of the name, a link included, wherever it points.
+  BeforeOwnChange(place.host_path);
   const int fd = open(place.host_path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) return ErrnoResult(kAccessDenied);
   NoteAdded(place.host_path);
@@ -860,6 +873,7 @@ int CreateHostReplacement(const std::string& target_host_path, FileHandle& handl
   for (int attempt = 0; attempt < 100; ++attempt) {
     const std::string temporary =
         JoinHost(folder, ".traxel-save-" + std::to_string(getpid()) + "-" + std::to_string(++counter));
+    BeforeOwnChange(temporary);
     const int fd = open(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0 && errno == EEXIST) continue;
     if (fd < 0) return ErrnoResult(kAccessDenied);
@@ -900,6 +914,8 @@ int FinishReplacement(FileHandle handle, bool keep) {
     if (!S_ISREG(info.st_mode) || IsHostReadOnly(target, info)) result = kAccessDenied;
     else chmod(temporary.c_str(), info.st_mode & 07777);
   }
+  BeforeOwnChange(temporary);
+  BeforeOwnChange(target);
   if (result == kOk && keep && rename(temporary.c_str(), target.c_str()) != 0)
     result = ErrnoResult(kWriteFault);
   if (result == kOk && keep && !SyncFolder(ParentOf(target))) result = kWriteFault;
@@ -914,6 +930,7 @@ void DeleteUnfinishedFiles() {
   for (OpenSlot& slot : g_open) {
     if (slot.fd < 0 || slot.owned_host_path.empty()) continue;
     close(slot.fd);
+    BeforeOwnChange(slot.owned_host_path);
     unlink(slot.owned_host_path.c_str());
     NoteRemoved(slot.owned_host_path);
     leftovers::Release(slot.owned_host_path);
@@ -1001,6 +1018,7 @@ int DeleteFile(const std::string& dos_path) {
   if (stat(place.host_path.c_str(), &info) == 0 &&
       (S_ISDIR(info.st_mode) || IsHostReadOnly(place.host_path, info)))
     return kAccessDenied;
+  BeforeOwnChange(place.host_path);
   if (unlink(place.host_path.c_str()) != 0) return ErrnoResult(kAccessDenied);
   NoteRemoved(place.host_path);
   leftovers::Release(place.host_path);
@@ -1024,6 +1042,8 @@ int RenameFile(const std::string& from_dos_path, const std::string& to_dos_path)
     if (realpath(target.c_str(), resolved)) target = resolved;
     chmod(from.host_path.c_str(), info.st_mode & 07777);
   }
+  BeforeOwnChange(from.host_path);
+  BeforeOwnChange(target);
   if (rename(from.host_path.c_str(), target.c_str()) != 0) return ErrnoResult(kAccessDenied);
   NoteRemoved(from.host_path);
   if (!target_existed) NoteAdded(target);
@@ -1036,6 +1056,7 @@ int MakeDirectory(const std::string& dos_path) {
   if (result == kFileNotFound) return kPathNotFound;
   if (result != kOk) return result;
   if (place.exists) return kAccessDenied;
+  BeforeOwnChange(place.host_path);
   if (mkdir(place.host_path.c_str(), 0777) != 0) return ErrnoResult(kAccessDenied);
   NoteAdded(place.host_path);
   return kOk;

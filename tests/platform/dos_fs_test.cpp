@@ -281,6 +281,24 @@ TEST_F(DosDrive, AnOperationSeesTheFolderAsItFirstLookedAtIt) {
   EXPECT_TRUE(dos::FileExists("OUTSIDE.MOD"));
 }
 
+// A file another program adds while the editor makes one of its own is listed afterwards: the
+// folder's new time is the editor's own only when its old one still held just before.
+TEST_F(DosDrive, AFileAddedFromOutsideBeforeAnOwnChangeIsListedAfterIt) {
+  ASSERT_TRUE(drive_.WriteHostFile("kept.mod", "a"));
+  AgeFolder(drive_.Host());
+  {
+    dos::Operation operation;
+    EXPECT_TRUE(dos::FileExists("KEPT.MOD"));
+    ASSERT_TRUE(drive_.WriteHostFile("outside.mod", "b"));
+    dos::FileHandle handle = dos::kNoFile;
+    ASSERT_EQ(dos::CreateNewFile("OWN.MOD", handle), dos::kOk);
+    dos::CloseFile(handle);
+  }
+  EXPECT_TRUE(dos::FileExists("OUTSIDE.MOD"));
+  EXPECT_TRUE(dos::FileExists("OWN.MOD"));
+  EXPECT_EQ(dos::DeleteFile("OWN.MOD"), dos::kOk);
+}
+
 TEST_F(DosDrive, SearchOrderAndAttributes) {
   drive_.WriteHostFile("Zebra.mod", "z");  // in byte order before the lower-case names
   drive_.WriteHostFile("apple.mod", "p");
