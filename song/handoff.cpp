@@ -95,6 +95,9 @@ std::string UnpackedMemberName(const std::string& archive_dos_path, const std::s
   const bool lower = !extension.empty() && extension != UpperCase(extension);
   const bool unfit = base.empty() || base.find_first_of("\\\":/") != std::string::npos ||
                      std::any_of(base.begin(), base.end(), [](unsigned char c) { return c < ' '; });
+  // "song.MOD.zip" holds "song.MOD" itself.
+  const bool named_as_module = base.size() > 4 && UpperCase(base.substr(base.size() - 4)) == ".MOD";
+  if (!unfit && named_as_module) return base;
   return (unfit ? short_base : base) + (lower ? ".mod" : ".MOD");
 }
 

@@ -323,6 +323,8 @@ TEST_F(HandOffRun, ExtractAsksForTheMemberByTheArchiveName) {
       {"My Song (v2).zip", "My Song (v2).mod"},
       {"LOUD.ZIP", "LOUD.MOD"},
       {"say \"hi\".zip", "SAY_HI~1.mod"},
+      // An archive named after its module keeps the module's name, not NAME.MOD.mod.
+      {"song.MOD.zip", "song.MOD"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.archive);
