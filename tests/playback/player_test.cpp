@@ -81,7 +81,9 @@ TEST_P(LoopTempo, FirstPassLastsAsTheSongPlaysThePattern) {
       .Cell(1, 0, 1, 1, 428)
       .Cell(2, 0, 0, 1, 428, 0xF, 64)
       .Cell(3, 16, 2, 1, 428, 0xF, 2);
-  LoadSong(module.bytes());
+  // With two of the four patterns named by the order, the file's size would be exactly that of
+  // an eight-track module (which is refused); a few bytes after the samples keep it four-track.
+  LoadSong(module.bytes() + std::string(4, '\0'));
   engine::Player player;
   ASSERT_TRUE(PatternPlayer(player, GetParam().pattern, GetParam().row, false));
   EXPECT_EQ(player.Position().pattern, GetParam().pattern);
