@@ -16,6 +16,7 @@
 #include "platform/keys.h"
 #include "playback/engine.h"
 #include "playback/modules.h"
+#include "playback/status.h"
 #include "song/song.h"
 #include "ui/dialogs.h"
 #include "ui/widgets.h"
@@ -23,13 +24,6 @@
 namespace {
 
 enum class Mode { kNone, kSong, kPattern, kSample };
-
-// What the title bar shows of playing now; -1 and "" force the next draw.
-struct Shown {
-  std::string text;
-  int meter[kTracks] = {-1, -1, -1, -1};
-  int muted = -1;
-};
 
 struct Session {
   Mode mode = Mode::kNone;
@@ -39,7 +33,6 @@ struct Session {
   std::unique_ptr<engine::Player> player;
   uint8_t muted = 0;        // kept from play to play
   bool told_unheard = false;  // an edit that could not be built was reported
-  Shown shown;
 };
 
 Session session;
@@ -50,11 +43,6 @@ std::vector<int16_t>* capture = nullptr;  // a test's stand-in for the device
 std::size_t capture_frames = 0;
 
 constexpr int kTickMilliseconds = 20;  // the status is drawn at most 50 times a second
-// The title bar while playing: the status over the program's name, the meters, the muted
-// tracks (shown while stopped too), then " Quit" at 576.
-constexpr int kStatusEndX = 392;
-constexpr int kMetersX = 400, kMetersWidth = 120;
-constexpr int kMutedX = 528;
 
 void Fill(int16_t* frames, int count) {
   const std::size_t done = device_player->Render(frames, static_cast<std::size_t>(count));
@@ -80,80 +68,17 @@ bool SongOrPattern() { return session.mode == Mode::kSong || session.mode == Mod
 
 void ReportNoDevice() { MessageKey(20, 50, "No audio device: " + device_failure); }
 
-std::string MutedText() {
-  if (session.muted == 0) return "";
-  std::string text = "M";
-  for (int track = 0; track < kTracks; ++track) {
-    text += (session.muted >> track) & 1 ? static_cast<char>('1' + track) : '-';
-  }
-  return text;
-}
-
-// Draws in the title bar without disturbing the colours of whatever screen is waiting.
-class KeepColours {
- public:
-  KeepColours() : colour_(gfx::DrawingColour()), fill_(gfx::FillColour()) {}
-  ~KeepColours() {
-    gfx::SetColour(colour_);
-    gfx::SetFillColour(fill_);
-  }
-
- private:
-  uint8_t colour_, fill_;
-};
-
-void DrawMuted() {
-  if (session.shown.muted == session.muted) return;
-  session.shown.muted = session.muted;
-  gfx::SetFillColour(gfx::kBlue);
-  gfx::Bar(kMutedX - 4, 1, 572, 15);
-  DrawShadowText(kMutedX, 4, MutedText());
-}
-
-void DrawStatusText() {
-  const std::string text = PlayPositionText();
-  if (text == session.shown.text) return;
-  session.shown.text = text;
-  if (text.empty()) {  // stopped: the program's name again
-    DrawTitleText();
-    return;
-  }
-  gfx::SetFillColour(gfx::kBlue);
-  gfx::Bar(0, 1, kStatusEndX, 15);
-  DrawShadowText(4, 4, text);
-}
-
-// A bar per track, track 1 on top, as the pattern editor stacks them.
-void DrawMeters() {
-  const bool shown = Playing() && SongOrPattern();
-  const engine::TrackLevels levels = shown ? session.player->Levels() : engine::TrackLevels{};
-  for (int track = 0; track < kTracks; ++track) {
-    const int y = 3 + 3 * track;
-    const bool muted = (session.muted >> track) & 1;
-    const int width = !shown ? -2 : muted ? -1 : levels.level[track] * kMetersWidth / 255;
-    if (width == session.shown.meter[track]) continue;
-    session.shown.meter[track] = width;
-    gfx::SetFillColour(!shown ? gfx::kBlue : muted ? gfx::kDarkGrey : gfx::kBlack);
-    gfx::Bar(kMetersX, y, kMetersX + kMetersWidth - 1, y + 1);
-    if (width > 0) {
-      gfx::SetFillColour(gfx::kLightGreen);
-      gfx::Bar(kMetersX, y, kMetersX + width - 1, y + 1);
-    }
-  }
-}
-
 void DrawStatus() {
-  if (!gfx::ScreenOpen()) return;
-  KeepColours keep;
-  DrawStatusText();
-  DrawMeters();
-  DrawMuted();
+  TitleBarStatus status;
+  status.text = PlayPositionText();
+  status.meters = Playing() && SongOrPattern();
+  if (status.meters) status.levels = session.player->Levels();
+  status.muted = session.muted;
+  DrawTitleBarStatus(status);
 }
 
-// The title bar was drawn anew: all of the status goes on it again.
 void RedrawStatus() {
-  session.shown = Shown{};
-  session.shown.text = "\1";
+  ForgetTitleBarStatus();
   DrawStatus();
 }
 
@@ -374,14 +299,5 @@ void CaptureInsteadOfDevice(std::vector<int16_t>* frames, std::size_t most_frame
 
 std::string PlayPositionText() {
   const PlayPosition at = CurrentPlayPosition();
-  if (at.pattern < 0) return "";
-  char text[64];
-  if (session.mode == Mode::kPattern) {
-    std::snprintf(text, sizeof text, " Loop  Pat %02d  Row %02d  Spd %d BPM %d", at.pattern,
-                  at.row, at.speed, at.tempo);
-  } else {
-    std::snprintf(text, sizeof text, " Pos %03d  Pat %02d  Row %02d  Spd %d BPM %d", at.order,
-                  at.pattern, at.row, at.speed, at.tempo);
-  }
-  return text;
+  return at.pattern < 0 ? "" : PositionText(at);
 }
