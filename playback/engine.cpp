@@ -109,6 +109,7 @@ bool Player::Load(const std::vector<uint8_t>& bytes, Ending ending, std::string&
   openmpt_module_set_repeat_count(m->module, ending == Ending::kLoopForever ? -1 : 0);
   Destroy(current_);
   current_ = m;
+  loaded_ = true;
   ending_ = ending;
   finished_ = false;
   Publish();
@@ -177,9 +178,10 @@ void Player::SwitchToPending() {
 void Player::Follow(Player& rebuilt) {
   Module* next = rebuilt.current_;
   rebuilt.current_ = nullptr;
+  rebuilt.loaded_ = false;
   Collect();
   const PlayPosition at = Position();
-  if (next == nullptr || current_ == nullptr || Finished() || at.order < 0) {
+  if (next == nullptr || !loaded_ || Finished() || at.order < 0) {
     Destroy(next);
     return;
   }

@@ -33,7 +33,6 @@ class Player {
   // The module to play, with the settings every play and render uses (no dither, so what is
   // heard equals a render sample for sample); false with the library's message.
   bool Load(const std::vector<uint8_t>& bytes, Ending ending, std::string& error);
-  bool Loaded() const { return current_ != nullptr; }
   // Before rendering: where to begin, and the speed and tempo from there on (the row's own
   // commands still apply when it plays).
   void Seek(int order, int row);
@@ -68,6 +67,7 @@ class Player {
   std::size_t RenderToNextRow(int16_t* frames, std::size_t count, bool& row_begun);
 
   Module* current_ = nullptr;  // Render's, while rendering
+  bool loaded_ = false;        // the screen thread's view: current_ is set
   std::atomic<Module*> pending_{nullptr};
   std::atomic<Module*> retired_{nullptr};
   Ending ending_ = Ending::kSongEnd;

@@ -222,6 +222,25 @@ TEST_P(MuteKeys, ChangeWhatIsHeardOnlyAndAreShown) {
   EXPECT_EQ(UndoableSteps(), steps);
 }
 
+// The keys as the window gives them, on every screen where the song plays.
+TEST_F(Screens, MuteAndSoloKeysWorkOnEveryScreen) {
+  LoadSong(ThreePatterns());
+  const std::pair<const char*, uint8_t> cases[] = {
+      {"key Ctrl+2\nkey Q\n", 0x2},
+      {"key 1\nkey Ctrl+Shift+3\nkey Q\nkey Q\nkey y\n", 0xB},
+      {"key 2\nkey Ctrl+4\nkey Q\nkey Q\nkey y\n", 0x8},
+      {"key 3\nkey Ctrl+1\nkey Q\nkey Q\nkey y\n", 0x1},
+      {"key 5\nkey Ctrl+Shift+2\nkey Esc\nkey Q\n", 0xD},
+  };
+  for (const auto& [script, muted] : cases) {
+    SCOPED_TRACE(script);
+    UnmuteAll();
+    g_song.saved = true;
+    Run(script);
+    EXPECT_EQ(MutedTracks(), muted);
+  }
+}
+
 TEST_F(Screens, TitleBarShowsThePositionSpeedTempoAndMetersWhilePlaying) {
   LoadSong(ThreePatterns());
   HandleMuteKey(Ctrl(2));
