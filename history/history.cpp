@@ -853,9 +853,10 @@ void ShowNote(const std::string& text) { SetLine(text); }
 HistoryPlace LastHistoryPlace() { return h.place; }
 
 void AddHistoryZones(HotZoneList& zones) {
-  AddHotZone(zones, kOffScreen, kOffScreen, kOffScreen, kOffScreen, 0, kUndoKey);
-  AddHotZone(zones, kOffScreen, kOffScreen, kOffScreen, kOffScreen, 0, kRedoKey);
-  AddHotZone(zones, kOffScreen, kOffScreen, kOffScreen, kOffScreen, 1, keys::kCtrlShiftZ);
+  AddHotZone(zones, kOffScreen, kOffScreen, kOffScreen, kOffScreen, 0, kUndoKey, "undo the last edit");
+  AddHotZone(zones, kOffScreen, kOffScreen, kOffScreen, kOffScreen, 0, kRedoKey, "redo");
+  AddHotZone(zones, kOffScreen, kOffScreen, kOffScreen, kOffScreen, 1, keys::kCtrlShiftZ,
+             "redo, as Ctrl+Y");
 }
 
 bool HandleHistoryKey(uint8_t key, const EventInfo& info) {

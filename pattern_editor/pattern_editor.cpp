@@ -29,53 +29,54 @@ struct ZoneRow {
   uint16_t x1, y1, x2, y2;
   uint8_t extended;
   uint8_t key;
+  const char* help;  // as F1 lists it
 };
 
 // In the order they are registered: a click takes the first zone that holds it, so the
 // pattern number (after ">") answers only x 135..154, and Alt+D shares "Loop L" unclickably.
 constexpr ZoneRow kZones[] = {
-    {576, 1, 639, 15, 0, 'Q'},
-    {40, 100, 103, 115, 0, '1'},
-    {40, 180, 103, 195, 0, '2'},
-    {40, 260, 103, 275, 0, '3'},
-    {40, 340, 103, 355, 0, '4'},
-    {456, 50, 519, 64, 1, kKeyLoaded},
-    {456, 65, 519, 79, 1, kKeyFileCode},
-    {456, 80, 519, 94, 1, kKeyPicture},
-    {456, 95, 519, 109, 1, kKeyName},
-    {456, 125, 519, 139, 1, kKeyVolume},
-    {456, 140, 519, 154, 1, kKeyLoopStart},
-    {456, 155, 519, 169, 1, kKeyLoopLength},
-    {456, 155, 519, 169, 1, kKeyLoopEnd},
-    {456, 205, 519, 219, 1, kKeyNote},
-    {456, 220, 519, 234, 1, kKeyOctave},
-    {456, 235, 519, 249, 1, kKeyEffect},
-    {456, 250, 519, 264, 1, kKeyParameter},
-    {456, 265, 519, 279, 1, kKeyFrequency},
-    {510, 290, 573, 304, 1, kKeyZoom},
-    {110, 87, 125, 103, 0, ','},  // track 1 "<"
-    {110, 167, 125, 183, 0, 250},
-    {110, 247, 125, 263, 0, 249},
-    {110, 327, 125, 343, 0, 248},
-    {110, 113, 125, 129, 0, '.'},  // track 1 ">"
-    {110, 193, 125, 209, 0, 247},
-    {110, 273, 125, 289, 0, 246},
-    {110, 353, 125, 369, 0, 245},
-    {115, 27, 130, 43, 0, 'L'},
-    {155, 27, 170, 43, 0, ';'},
-    {135, 27, 165, 43, 0, '\''},
-    {21, 43, 56, 59, 1, kKeyInsert},
-    {63, 43, 98, 59, 1, kKeyDelete},
+    {576, 1, 639, 15, 0, 'Q', "back to main screen"},
+    {40, 100, 103, 115, 0, '1', "make a track current"},
+    {40, 180, 103, 195, 0, '2', "make a track current"},
+    {40, 260, 103, 275, 0, '3', "make a track current"},
+    {40, 340, 103, 355, 0, '4', "make a track current"},
+    {456, 50, 519, 64, 1, kKeyLoaded, "redraw"},
+    {456, 65, 519, 79, 1, kKeyFileCode, "the cell's sample"},
+    {456, 80, 519, 94, 1, kKeyPicture, "the sample's picture"},
+    {456, 95, 519, 109, 1, kKeyName, "the sample's name"},
+    {456, 125, 519, 139, 1, kKeyVolume, "the sample's volume"},
+    {456, 140, 519, 154, 1, kKeyLoopStart, "the loop start"},
+    {456, 155, 519, 169, 1, kKeyLoopLength, "the loop length"},
+    {456, 155, 519, 169, 1, kKeyLoopEnd, "the loop end"},
+    {456, 205, 519, 219, 1, kKeyNote, "the note"},
+    {456, 220, 519, 234, 1, kKeyOctave, "the octave"},
+    {456, 235, 519, 249, 1, kKeyEffect, "the effect"},
+    {456, 250, 519, 264, 1, kKeyParameter, "the effect parameter"},
+    {456, 265, 519, 279, 1, kKeyFrequency, "the period"},
+    {510, 290, 573, 304, 1, kKeyZoom, "zoom on or off"},
+    {110, 87, 125, 103, 0, ',', "track 1 up a row"},  // track 1 "<"
+    {110, 167, 125, 183, 0, 250, "tracks 2-4 up a row"},
+    {110, 247, 125, 263, 0, 249, "tracks 2-4 up a row"},
+    {110, 327, 125, 343, 0, 248, "tracks 2-4 up a row"},
+    {110, 113, 125, 129, 0, '.', "track 1 down a row"},  // track 1 ">"
+    {110, 193, 125, 209, 0, 247, "tracks 2-4 down a row"},
+    {110, 273, 125, 289, 0, 246, "tracks 2-4 down a row"},
+    {110, 353, 125, 369, 0, 245, "tracks 2-4 down a row"},
+    {115, 27, 130, 43, 0, 'L', "the pattern before"},
+    {155, 27, 170, 43, 0, ';', "the next pattern"},
+    {135, 27, 165, 43, 0, '\'', "type a pattern number"},
+    {21, 43, 56, 59, 1, kKeyInsert, "insert a pattern"},
+    {63, 43, 98, 59, 1, kKeyDelete, "delete this pattern"},
     // Keys that scroll tracks 2 to 4 up and down from the keyboard.
-    {kOffScreen, kOffScreen, kOffScreen, kOffScreen, 0, '['},
-    {kOffScreen, kOffScreen, kOffScreen, kOffScreen, 0, ']'},
-    {kOffScreen, kOffScreen, kOffScreen, kOffScreen, 0, '{'},
-    {kOffScreen, kOffScreen, kOffScreen, kOffScreen, 0, '}'},
-    {kOffScreen, kOffScreen, kOffScreen, kOffScreen, 0, '('},
-    {kOffScreen, kOffScreen, kOffScreen, kOffScreen, 0, ')'},
-    {kOffScreen, kOffScreen, kOffScreen, kOffScreen, 0, keys::CtrlLetter('C')},
-    {kOffScreen, kOffScreen, kOffScreen, kOffScreen, 0, keys::CtrlLetter('V')},
-    {kOffScreen, kOffScreen, kOffScreen, kOffScreen, 0, kTab},  // the pattern sheet
+    {kOffScreen, kOffScreen, kOffScreen, kOffScreen, 0, '[', "track 2 up a row"},
+    {kOffScreen, kOffScreen, kOffScreen, kOffScreen, 0, ']', "track 2 down a row"},
+    {kOffScreen, kOffScreen, kOffScreen, kOffScreen, 0, '{', "track 3 up a row"},
+    {kOffScreen, kOffScreen, kOffScreen, kOffScreen, 0, '}', "track 3 down a row"},
+    {kOffScreen, kOffScreen, kOffScreen, kOffScreen, 0, '(', "track 4 up a row"},
+    {kOffScreen, kOffScreen, kOffScreen, kOffScreen, 0, ')', "track 4 down a row"},
+    {kOffScreen, kOffScreen, kOffScreen, kOffScreen, 0, keys::CtrlLetter('C'), "copy the pattern"},
+    {kOffScreen, kOffScreen, kOffScreen, kOffScreen, 0, keys::CtrlLetter('V'), "paste over it"},
+    {kOffScreen, kOffScreen, kOffScreen, kOffScreen, 0, kTab, "the pattern sheet"},
 };
 
 const char* const kSampleLabels[] = {"Loaded", "F Name", "P Name", "  Name",
@@ -122,7 +123,7 @@ void DrawStaticLayout() {
 
 void RegisterZones() {
   for (const ZoneRow& zone : kZones) {
-    AddHotZone(g_editor.zones, zone.x1, zone.y1, zone.x2, zone.y2, zone.extended, zone.key);
+    AddHotZone(g_editor.zones, zone.x1, zone.y1, zone.x2, zone.y2, zone.extended, zone.key, zone.help);
   }
   AddHistoryZones(g_editor.zones);
   AddPlayKeyZones(g_editor.zones);

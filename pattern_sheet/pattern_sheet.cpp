@@ -31,6 +31,7 @@ struct SheetKey {
   uint8_t key;
   Where where;
   void (*action)(uint8_t key);
+  const char* help;  // as F1 lists it
 };
 
 SheetCursor& Cursor() { return g_sheet.cursor; }
@@ -222,79 +223,79 @@ void MuteOrSolo(uint8_t key) { HandleMuteKey(key); }
 // Every key of the sheet, and the fields it applies in. A key that is in none of them does
 // nothing.
 const SheetKey kKeys[] = {
-    {0, kEsc, Where::kAny, Leave},
-    {1, keys::kUp, Where::kAny, RowUp},
-    {1, keys::kDown, Where::kAny, RowDown},
-    {1, keys::kPageUp, Where::kAny, PageUp},
-    {1, keys::kPageDown, Where::kAny, PageDown},
-    {1, keys::kHome, Where::kAny, FirstRow},
-    {1, keys::kEnd, Where::kAny, LastRow},
-    {1, keys::kLeft, Where::kAny, FieldLeft},
-    {1, keys::kRight, Where::kAny, FieldRight},
-    {0, kTab, Where::kAny, TrackRight},
-    {1, keys::kShiftTab, Where::kAny, TrackLeft},
-    {1, keys::kCtrlLeft, Where::kAny, PreviousPattern},
-    {1, keys::kCtrlRight, Where::kAny, NextPattern},
-    {1, keys::kF1 + 1, Where::kAny, OctaveDown},  // F2
-    {1, keys::kF1 + 2, Where::kAny, OctaveUp},    // F3
-    {1, keys::kF1 + 8, Where::kAny, StepLess},    // F9
-    {1, keys::kF1 + 9, Where::kAny, StepMore},    // F10
-    {0, ' ', Where::kAny, SwitchRecording},
-    {1, keys::kDelete, Where::kAny, DeleteField},
-    {1, keys::kInsert, Where::kAny, InsertAtCursor},
-    {0, kBackspace, Where::kAny, RemoveAtCursor},
-    {1, keys::kShiftUp, Where::kAny, MarkWithCursor},
-    {1, keys::kShiftDown, Where::kAny, MarkWithCursor},
-    {1, keys::kShiftLeft, Where::kAny, MarkWithCursor},
-    {1, keys::kShiftRight, Where::kAny, MarkWithCursor},
-    {1, keys::kShiftPageUp, Where::kAny, MarkWithCursor},
-    {1, keys::kShiftPageDown, Where::kAny, MarkWithCursor},
-    {1, keys::kShiftHome, Where::kAny, MarkWithCursor},
-    {1, keys::kShiftEnd, Where::kAny, MarkWithCursor},
-    {0, keys::CtrlLetter('A'), Where::kAny, MarkTrackThenPattern},
-    {0, keys::CtrlLetter('C'), Where::kAny, CopyKey},
-    {0, keys::CtrlLetter('X'), Where::kAny, CutKey},
-    {0, keys::CtrlLetter('V'), Where::kAny, PasteKey},
-    {0, keys::CtrlLetter('D'), Where::kAny, DuplicateKey},
-    {1, keys::kAltUp, Where::kAny, TransposeKey},
-    {1, keys::kAltDown, Where::kAny, TransposeKey},
-    {1, keys::kAltPageUp, Where::kAny, TransposeKey},
-    {1, keys::kAltPageDown, Where::kAny, TransposeKey},
-    {1, kKeyPlaySong, Where::kAny, PlayFollowing},
-    {1, kKeyPlayPattern, Where::kAny, PlayFollowing},
-    {1, keys::kShiftF1 + 5, Where::kAny, PlayFollowing},  // Shift+F6
-    {1, kKeyPlaySample, Where::kAny, PlayCellSample},
-    {1, kKeyStop, Where::kAny, Stop},
-    {1, keys::kCtrl1, Where::kAny, MuteOrSolo},      {1, keys::kCtrl1 + 1, Where::kAny, MuteOrSolo},
-    {1, keys::kCtrl1 + 2, Where::kAny, MuteOrSolo},  {1, keys::kCtrl1 + 3, Where::kAny, MuteOrSolo},
-    {1, keys::kCtrlShift1, Where::kAny, MuteOrSolo},
-    {1, keys::kCtrlShift1 + 1, Where::kAny, MuteOrSolo},
-    {1, keys::kCtrlShift1 + 2, Where::kAny, MuteOrSolo},
-    {1, keys::kCtrlShift1 + 3, Where::kAny, MuteOrSolo},
+    {0, kEsc, Where::kAny, Leave, "back to the editor"},
+    {1, keys::kUp, Where::kAny, RowUp, "the row above"},
+    {1, keys::kDown, Where::kAny, RowDown, "the row below"},
+    {1, keys::kPageUp, Where::kAny, PageUp, "16 rows up"},
+    {1, keys::kPageDown, Where::kAny, PageDown, "16 rows down"},
+    {1, keys::kHome, Where::kAny, FirstRow, "row 0"},
+    {1, keys::kEnd, Where::kAny, LastRow, "row 63"},
+    {1, keys::kLeft, Where::kAny, FieldLeft, "field to the left"},
+    {1, keys::kRight, Where::kAny, FieldRight, "field to the right"},
+    {0, kTab, Where::kAny, TrackRight, "the next track"},
+    {1, keys::kShiftTab, Where::kAny, TrackLeft, "the track before"},
+    {1, keys::kCtrlLeft, Where::kAny, PreviousPattern, "the pattern before"},
+    {1, keys::kCtrlRight, Where::kAny, NextPattern, "the next pattern"},
+    {1, keys::kF1 + 1, Where::kAny, OctaveDown, "octave down"},  // F2
+    {1, keys::kF1 + 2, Where::kAny, OctaveUp, "octave up"},    // F3
+    {1, keys::kF1 + 8, Where::kAny, StepLess, "edit step down"},    // F9
+    {1, keys::kF1 + 9, Where::kAny, StepMore, "edit step up"},    // F10
+    {0, ' ', Where::kAny, SwitchRecording, "recording on or off"},
+    {1, keys::kDelete, Where::kAny, DeleteField, "clear the field"},
+    {1, keys::kInsert, Where::kAny, InsertAtCursor, "insert a cell"},
+    {0, kBackspace, Where::kAny, RemoveAtCursor, "remove the cell"},
+    {1, keys::kShiftUp, Where::kAny, MarkWithCursor, "mark a block"},
+    {1, keys::kShiftDown, Where::kAny, MarkWithCursor, "mark a block"},
+    {1, keys::kShiftLeft, Where::kAny, MarkWithCursor, "mark a block"},
+    {1, keys::kShiftRight, Where::kAny, MarkWithCursor, "mark a block"},
+    {1, keys::kShiftPageUp, Where::kAny, MarkWithCursor, "mark a block"},
+    {1, keys::kShiftPageDown, Where::kAny, MarkWithCursor, "mark a block"},
+    {1, keys::kShiftHome, Where::kAny, MarkWithCursor, "mark a block"},
+    {1, keys::kShiftEnd, Where::kAny, MarkWithCursor, "mark a block"},
+    {0, keys::CtrlLetter('A'), Where::kAny, MarkTrackThenPattern, "mark track, pattern"},
+    {0, keys::CtrlLetter('C'), Where::kAny, CopyKey, "copy the block"},
+    {0, keys::CtrlLetter('X'), Where::kAny, CutKey, "cut the block"},
+    {0, keys::CtrlLetter('V'), Where::kAny, PasteKey, "paste at the cursor"},
+    {0, keys::CtrlLetter('D'), Where::kAny, DuplicateKey, "duplicate the pattern"},
+    {1, keys::kAltUp, Where::kAny, TransposeKey, "transpose the block"},
+    {1, keys::kAltDown, Where::kAny, TransposeKey, "transpose the block"},
+    {1, keys::kAltPageUp, Where::kAny, TransposeKey, "transpose the block"},
+    {1, keys::kAltPageDown, Where::kAny, TransposeKey, "transpose the block"},
+    {1, kKeyPlaySong, Where::kAny, PlayFollowing, "play, following it"},
+    {1, kKeyPlayPattern, Where::kAny, PlayFollowing, "play, following it"},
+    {1, keys::kShiftF1 + 5, Where::kAny, PlayFollowing, "play, following it"},  // Shift+F6
+    {1, kKeyPlaySample, Where::kAny, PlayCellSample, "play its sample"},
+    {1, kKeyStop, Where::kAny, Stop, "stop playing"},
+    {1, keys::kCtrl1, Where::kAny, MuteOrSolo, "mute a track (again)"},      {1, keys::kCtrl1 + 1, Where::kAny, MuteOrSolo, "mute a track (again)"},
+    {1, keys::kCtrl1 + 2, Where::kAny, MuteOrSolo, "mute a track (again)"},  {1, keys::kCtrl1 + 3, Where::kAny, MuteOrSolo, "mute a track (again)"},
+    {1, keys::kCtrlShift1, Where::kAny, MuteOrSolo, "solo a track (again)"},
+    {1, keys::kCtrlShift1 + 1, Where::kAny, MuteOrSolo, "solo a track (again)"},
+    {1, keys::kCtrlShift1 + 2, Where::kAny, MuteOrSolo, "solo a track (again)"},
+    {1, keys::kCtrlShift1 + 3, Where::kAny, MuteOrSolo, "solo a track (again)"},
     // The piano, then the hex digits; where they share a key the field decides.
-    {0, 'Z', Where::kNote, TypeNote}, {0, 'S', Where::kNote, TypeNote},
-    {0, 'X', Where::kNote, TypeNote}, {0, 'D', Where::kNote, TypeNote},
-    {0, 'C', Where::kNote, TypeNote}, {0, 'V', Where::kNote, TypeNote},
-    {0, 'G', Where::kNote, TypeNote}, {0, 'B', Where::kNote, TypeNote},
-    {0, 'H', Where::kNote, TypeNote}, {0, 'N', Where::kNote, TypeNote},
-    {0, 'J', Where::kNote, TypeNote}, {0, 'M', Where::kNote, TypeNote},
-    {0, 'Q', Where::kNote, TypeNote}, {0, '2', Where::kNote, TypeNote},
-    {0, 'W', Where::kNote, TypeNote}, {0, '3', Where::kNote, TypeNote},
-    {0, 'E', Where::kNote, TypeNote}, {0, 'R', Where::kNote, TypeNote},
-    {0, '5', Where::kNote, TypeNote}, {0, 'T', Where::kNote, TypeNote},
-    {0, '6', Where::kNote, TypeNote}, {0, 'Y', Where::kNote, TypeNote},
-    {0, '7', Where::kNote, TypeNote}, {0, 'U', Where::kNote, TypeNote},
-    {0, 'I', Where::kNote, TypeNote}, {0, '9', Where::kNote, TypeNote},
-    {0, 'O', Where::kNote, TypeNote}, {0, '0', Where::kNote, TypeNote},
-    {0, 'P', Where::kNote, TypeNote},
-    {0, '0', Where::kHex, TypeDigit}, {0, '1', Where::kHex, TypeDigit},
-    {0, '2', Where::kHex, TypeDigit}, {0, '3', Where::kHex, TypeDigit},
-    {0, '4', Where::kHex, TypeDigit}, {0, '5', Where::kHex, TypeDigit},
-    {0, '6', Where::kHex, TypeDigit}, {0, '7', Where::kHex, TypeDigit},
-    {0, '8', Where::kHex, TypeDigit}, {0, '9', Where::kHex, TypeDigit},
-    {0, 'A', Where::kHex, TypeDigit}, {0, 'B', Where::kHex, TypeDigit},
-    {0, 'C', Where::kHex, TypeDigit}, {0, 'D', Where::kHex, TypeDigit},
-    {0, 'E', Where::kHex, TypeDigit}, {0, 'F', Where::kHex, TypeDigit},
+    {0, 'Z', Where::kNote, TypeNote, "piano: type a note"}, {0, 'S', Where::kNote, TypeNote, "piano: type a note"},
+    {0, 'X', Where::kNote, TypeNote, "piano: type a note"}, {0, 'D', Where::kNote, TypeNote, "piano: type a note"},
+    {0, 'C', Where::kNote, TypeNote, "piano: type a note"}, {0, 'V', Where::kNote, TypeNote, "piano: type a note"},
+    {0, 'G', Where::kNote, TypeNote, "piano: type a note"}, {0, 'B', Where::kNote, TypeNote, "piano: type a note"},
+    {0, 'H', Where::kNote, TypeNote, "piano: type a note"}, {0, 'N', Where::kNote, TypeNote, "piano: type a note"},
+    {0, 'J', Where::kNote, TypeNote, "piano: type a note"}, {0, 'M', Where::kNote, TypeNote, "piano: type a note"},
+    {0, 'Q', Where::kNote, TypeNote, "piano: type a note"}, {0, '2', Where::kNote, TypeNote, "piano: type a note"},
+    {0, 'W', Where::kNote, TypeNote, "piano: type a note"}, {0, '3', Where::kNote, TypeNote, "piano: type a note"},
+    {0, 'E', Where::kNote, TypeNote, "piano: type a note"}, {0, 'R', Where::kNote, TypeNote, "piano: type a note"},
+    {0, '5', Where::kNote, TypeNote, "piano: type a note"}, {0, 'T', Where::kNote, TypeNote, "piano: type a note"},
+    {0, '6', Where::kNote, TypeNote, "piano: type a note"}, {0, 'Y', Where::kNote, TypeNote, "piano: type a note"},
+    {0, '7', Where::kNote, TypeNote, "piano: type a note"}, {0, 'U', Where::kNote, TypeNote, "piano: type a note"},
+    {0, 'I', Where::kNote, TypeNote, "piano: type a note"}, {0, '9', Where::kNote, TypeNote, "piano: type a note"},
+    {0, 'O', Where::kNote, TypeNote, "piano: type a note"}, {0, '0', Where::kNote, TypeNote, "piano: type a note"},
+    {0, 'P', Where::kNote, TypeNote, "piano: type a note"},
+    {0, '0', Where::kHex, TypeDigit, "type a hex digit"}, {0, '1', Where::kHex, TypeDigit, "type a hex digit"},
+    {0, '2', Where::kHex, TypeDigit, "type a hex digit"}, {0, '3', Where::kHex, TypeDigit, "type a hex digit"},
+    {0, '4', Where::kHex, TypeDigit, "type a hex digit"}, {0, '5', Where::kHex, TypeDigit, "type a hex digit"},
+    {0, '6', Where::kHex, TypeDigit, "type a hex digit"}, {0, '7', Where::kHex, TypeDigit, "type a hex digit"},
+    {0, '8', Where::kHex, TypeDigit, "type a hex digit"}, {0, '9', Where::kHex, TypeDigit, "type a hex digit"},
+    {0, 'A', Where::kHex, TypeDigit, "type a hex digit"}, {0, 'B', Where::kHex, TypeDigit, "type a hex digit"},
+    {0, 'C', Where::kHex, TypeDigit, "type a hex digit"}, {0, 'D', Where::kHex, TypeDigit, "type a hex digit"},
+    {0, 'E', Where::kHex, TypeDigit, "type a hex digit"}, {0, 'F', Where::kHex, TypeDigit, "type a hex digit"},
 };
 
 bool Applies(Where where) {
@@ -322,9 +323,10 @@ void Dispatch(uint8_t key, const EventInfo& event) {
 
 void RegisterZones() {
   HotZoneList& zones = g_sheet.zones;
-  AddHotZone(zones, 576, 1, 639, 15, 0, kQuitClick);
+  AddHotZone(zones, 576, 1, 639, 15, 0, kQuitClick, "back to the editor");
   for (const SheetKey& entry : kKeys) {
-    AddHotZone(zones, kOffScreen, kOffScreen, kOffScreen, kOffScreen, entry.extended, entry.key);
+    AddHotZone(zones, kOffScreen, kOffScreen, kOffScreen, kOffScreen, entry.extended, entry.key,
+               entry.help);
   }
   AddHistoryZones(zones);
 }

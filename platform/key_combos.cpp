@@ -81,4 +81,30 @@ std::string ChordBytes(char key, uint8_t modifiers) {
   return {};
 }
 
+std::string KeyName(uint8_t code, bool extended) {
+  static constexpr const char* kNames[] = {
+      "Enter", "Esc", "Tab", "Backspace", "Up", "Down", "Left", "Right", "PgUp", "PgDn", "Home",
+      "End", "Ins", "Del", "F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11", "F12"};
+  const std::string wanted = extended ? Extended(code) : std::string(1, static_cast<char>(code));
+  // Plain keys first, so that a code two ways give is named by its plainer one.
+  static constexpr uint8_t kModifiers[] = {0, kShift, kCtrl, kAlt, kCtrl | kShift};
+  for (uint8_t modifiers : kModifiers) {
+    const std::string prefix = std::string(modifiers & kCtrl ? "Ctrl+" : "") +
+                               (modifiers & kShift ? "Shift+" : "") + (modifiers & kAlt ? "Alt+" : "");
+    for (int n = 0; n <= static_cast<int>(Named::kF12); ++n) {
+      if (NamedKeyBytes(static_cast<Named>(n), modifiers) == wanted) return prefix + kNames[n];
+    }
+    if (modifiers == 0) continue;
+    for (char key : std::string("abcdefghijklmnopqrstuvwxyz0123456789")) {
+      if (ChordBytes(key, modifiers) == wanted) {
+        return prefix + static_cast<char>(key >= 'a' ? key - 'a' + 'A' : key);
+      }
+    }
+  }
+  if (extended) return "";
+  if (code == ' ') return "Space";
+  if (code > ' ' && code < 127) return std::string(1, static_cast<char>(code));
+  return "";
+}
+
 }  // namespace keys

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace keys {
 
@@ -67,5 +68,10 @@ constexpr uint8_t kDroppedFile = 190;
 // Ctrl with a letter gives the letter's control code without a 0 before it: Ctrl+A 1 ... Ctrl+Z
 // 26 (Ctrl+C 3 is copy in the window; in the terminal it stays the break key the editor ignores).
 constexpr uint8_t CtrlLetter(char upper_letter) { return static_cast<uint8_t>(upper_letter - 'A' + 1); }
+
+// The name of the key that leaves this code ("Enter", "L", "Ctrl+Z", "Alt+W", "Shift+Tab", "F5"),
+// read from the same table the window, the terminal and scripts type by; "" for a code no key
+// gives (a zone that only a click reaches).
+std::string KeyName(uint8_t code, bool extended);
 
 }  // namespace keys

@@ -248,13 +248,19 @@ void StopKey() {
 }
 
 void AddPlayKeyZones(HotZoneList& zones) {
-  for (uint8_t key : {kKeyPlaySong, kKeyPlayPattern, kKeyPlaySample, kKeyStop}) {
-    AddHotZone(zones, kOffScreen, kOffScreen, kOffScreen, kOffScreen, 1, key);
+  const struct {
+    uint8_t key;
+    const char* help;
+  } plays[] = {{kKeyPlaySong, "play the song"}, {kKeyPlayPattern, "loop this pattern"},
+               {kKeyPlaySample, "play the sample"}, {kKeyStop, "stop playing"}};
+  for (const auto& play : plays) {
+    AddHotZone(zones, kOffScreen, kOffScreen, kOffScreen, kOffScreen, 1, play.key, play.help);
   }
-  for (int track = 0; track < kTracks; ++track) {
-    for (uint8_t first : {keys::kCtrl1, keys::kCtrlShift1}) {
+  for (uint8_t first : {keys::kCtrl1, keys::kCtrlShift1}) {
+    for (int track = 0; track < kTracks; ++track) {
       AddHotZone(zones, kOffScreen, kOffScreen, kOffScreen, kOffScreen, 1,
-                 static_cast<uint8_t>(first + track));
+                 static_cast<uint8_t>(first + track),
+                 first == keys::kCtrl1 ? "mute a track (again)" : "solo a track (again)");
     }
   }
 }

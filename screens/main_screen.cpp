@@ -67,22 +67,22 @@ constexpr Button kButtons[] = {
 
 // The zones registered on every pass after the paging labels and the list rows, in this order.
 constexpr HotZone kFixedZones[] = {
-    {577, 1, 635, 15, 0, 'Q'},
-    {81, 151, 142, 196, 0, 'L'},
-    {81, 211, 142, 256, 0, 'S'},
-    {81, 271, 142, 316, 0, 'N'},
-    {441, 151, 502, 196, 0, 'O'},
-    {441, 211, 502, 256, 0, 'P'},
-    {441, 271, 502, 316, 0, 'M'},
-    {80, 430, 141, 475, 0, '1'},
-    {200, 430, 261, 475, 0, '2'},
-    {320, 430, 381, 475, 0, '3'},
-    {440, 430, 501, 475, 0, '4'},
-    {kOffScreen, kOffScreen, kOffScreen, kOffScreen, 1, kDown},
-    {kOffScreen, kOffScreen, kOffScreen, kOffScreen, 1, kUp},
-    {kOffScreen, kOffScreen, kOffScreen, kOffScreen, 0, kEnter},
-    {kOffScreen, kOffScreen, kOffScreen, kOffScreen, 0, '5'},  // the pattern sheet
-    {kOffScreen, kOffScreen, kOffScreen, kOffScreen, 1, keys::kDroppedFile},
+    {577, 1, 635, 15, 0, 'Q', "quit the editor"},
+    {81, 151, 142, 196, 0, 'L', "load the selected"},
+    {81, 211, 142, 256, 0, 'S', "save as the selected"},
+    {81, 271, 142, 316, 0, 'N', "name the song"},
+    {441, 151, 502, 196, 0, 'O', "open a new song"},
+    {441, 211, 502, 256, 0, 'P', "change drive, folder"},
+    {441, 271, 502, 316, 0, 'M', "change the file mask"},
+    {80, 430, 141, 475, 0, '1', "the sample manager"},
+    {200, 430, 261, 475, 0, '2', "the pattern editor"},
+    {320, 430, 381, 475, 0, '3', "the sequence editor"},
+    {440, 430, 501, 475, 0, '4', "convey to the player"},
+    {kOffScreen, kOffScreen, kOffScreen, kOffScreen, 1, kDown, "select the next"},
+    {kOffScreen, kOffScreen, kOffScreen, kOffScreen, 1, kUp, "select the one before"},
+    {kOffScreen, kOffScreen, kOffScreen, kOffScreen, 0, kEnter, "load the selected"},
+    {kOffScreen, kOffScreen, kOffScreen, kOffScreen, 0, '5', "the pattern sheet"},
+    {kOffScreen, kOffScreen, kOffScreen, kOffScreen, 1, keys::kDroppedFile, "load a dropped module"},
 };
 
 // --- the list ---
@@ -245,19 +245,19 @@ void DrawPass(MainScreenState& state) {
 
 void RegisterZones(MainScreenState& state) {
   HotZoneList& zones = state.zones;
-  if (state.paging.pgup_shown) AddHotZone(zones, 255, 100, 317, 131, 1, kPageUp);
-  if (state.paging.pgdn_shown) AddHotZone(zones, 255, 355, 317, 386, 1, kPageDown);
+  if (state.paging.pgup_shown) AddHotZone(zones, 255, 100, 317, 131, 1, kPageUp, "the page before");
+  if (state.paging.pgdn_shown) AddHotZone(zones, 255, 355, 317, 386, 1, kPageDown, "the next page");
   const int last = std::min(state.top + state.rows - 1, state.list.count());
   for (int k = 0; k <= last - state.top; ++k) {
     AddHotZone(zones, 195, static_cast<uint16_t>(148 + 12 * k), 380,
-               static_cast<uint16_t>(156 + 12 * k), 0, static_cast<uint8_t>(kFirstRowKey + k));
+               static_cast<uint16_t>(156 + 12 * k), 0, static_cast<uint8_t>(kFirstRowKey + k),
+               "select; twice: load");
   }
-  for (const HotZone& zone : kFixedZones) {
-    AddHotZone(zones, zone.x1, zone.y1, zone.x2, zone.y2, zone.extended, zone.key);
-  }
+  for (const HotZone& zone : kFixedZones) AddHotZone(zones, zone);
   AddHistoryZones(zones);
   AddPlayKeyZones(zones);
-  AddHotZone(zones, kOffScreen, kOffScreen, kOffScreen, kOffScreen, 1, kKeyRenderWav);
+  AddHotZone(zones, kOffScreen, kOffScreen, kOffScreen, kOffScreen, 1, kKeyRenderWav,
+             "write the song as WAV");
 }
 
 // --- moving in the list ---

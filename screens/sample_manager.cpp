@@ -152,44 +152,45 @@ bool LessShown(const SampleManagerState& state) {
 
 // --- zones ---
 
-void AddKeyOnly(HotZoneList& zones, uint8_t extended, uint8_t key) {
-  AddHotZone(zones, kOffScreen, kOffScreen, kOffScreen, kOffScreen, extended, key);
+void AddKeyOnly(HotZoneList& zones, uint8_t extended, uint8_t key, const char* help) {
+  AddHotZone(zones, kOffScreen, kOffScreen, kOffScreen, kOffScreen, extended, key, help);
 }
 
 void RegisterZones(SampleManagerState& state) {
   HotZoneList& zones = state.zones;
-  if (state.paging.pgup_shown) AddHotZone(zones, 35, 90, 97, 121, 1, kPageUp);
-  if (state.paging.pgdn_shown) AddHotZone(zones, 35, 345, 97, 376, 1, kPageDown);
-  AddHotZone(zones, 154, 101, 217, 144, 0, 'P');
-  AddHotZone(zones, 154, 171, 217, 214, 0, 'F');
-  AddHotZone(zones, 154, 241, 217, 284, 0, 'W');
-  AddHotZone(zones, 154, 311, 217, 354, 0, 'N');
-  AddHotZone(zones, 577, 1, 635, 15, 0, 'Q');
-  AddHotZone(zones, 154, 31, 217, 74, 0, 'E');
-  AddKeyOnly(zones, 1, kDown);
-  AddKeyOnly(zones, 1, kUp);
-  AddKeyOnly(zones, 0, kEnter);
-  AddKeyOnly(zones, 0, kTab);
-  AddKeyOnly(zones, 1, kKeyNormalise);
-  AddKeyOnly(zones, 1, keys::kDroppedFile);
+  if (state.paging.pgup_shown) AddHotZone(zones, 35, 90, 97, 121, 1, kPageUp, "the page before");
+  if (state.paging.pgdn_shown) AddHotZone(zones, 35, 345, 97, 376, 1, kPageDown, "the next page");
+  AddHotZone(zones, 154, 101, 217, 144, 0, 'P', "change drive, folder");
+  AddHotZone(zones, 154, 171, 217, 214, 0, 'F', "a file name or mask");
+  AddHotZone(zones, 154, 241, 217, 284, 0, 'W', "wipe the slot");
+  AddHotZone(zones, 154, 311, 217, 354, 0, 'N', "name the sample");
+  AddHotZone(zones, 577, 1, 635, 15, 0, 'Q', "back to main screen");
+  AddHotZone(zones, 154, 31, 217, 74, 0, 'E', "export it as WAV");
+  AddKeyOnly(zones, 1, kDown, "select the next");
+  AddKeyOnly(zones, 1, kUp, "select the one before");
+  AddKeyOnly(zones, 0, kEnter, "install the selected");
+  AddKeyOnly(zones, 0, kTab, "list or slots");
+  AddKeyOnly(zones, 1, kKeyNormalise, "normalise the sample");
+  AddKeyOnly(zones, 1, keys::kDroppedFile, "install a dropped file");
   AddHistoryZones(zones);
   AddPlayKeyZones(zones);
   gfx::SetFillColour(gfx::kBlack);
   gfx::Bar(154, 381, 215, 426);
   if (MoreShown(state)) {
     DrawButtonLarge(153, 380, " More");
-    AddHotZone(zones, 154, 381, 217, 426, 0, 'M');
+    AddHotZone(zones, 154, 381, 217, 426, 0, 'M', "31 sample slots");
   } else if (LessShown(state)) {
     DrawButtonLarge(153, 380, " Less");
-    AddHotZone(zones, 154, 381, 217, 426, 0, 'L');
+    AddHotZone(zones, 154, 381, 217, 426, 0, 'L', "15 sample slots");
   }
   const int last = std::min(state.top + state.rows - 1, state.list.count());
   for (int k = 0; k <= last - state.top; ++k) {
-    AddHotZone(zones, 15, 139 + 12 * k, 120, 147 + 12 * k, 0, static_cast<uint8_t>(200 + k));
+    AddHotZone(zones, 15, 139 + 12 * k, 120, 147 + 12 * k, 0, static_cast<uint8_t>(200 + k),
+               "select a file");
   }
   for (int j = 1; j <= g_song.sample_count; ++j) {
     AddHotZone(zones, 245, 54 + 12 * (j - 1), 550, 62 + 12 * (j - 1), 0,
-               static_cast<uint8_t>(130 + j));
+               static_cast<uint8_t>(130 + j), "slot; twice: install");
   }
 }
 

@@ -33,19 +33,20 @@ struct SequenceEditorState {
 struct ZoneSpec {
   uint16_t x1, y1, x2, y2;
   uint8_t key;
+  const char* help;  // as F1 lists it
 };
 
 // In the order they are registered; none of the keys is extended.
 constexpr ZoneSpec kZones[] = {
-    {410, 296, 471, 311, 'B'},  // "Pat No": pattern number at the cursor
-    {410, 316, 471, 331, 'P'},  // "Pat Nm": redraw only
-    {410, 336, 471, 351, 'C'},  // "Pic Nm": redraw only
-    {410, 356, 471, 371, 'T'},  // "Total": song length
-    {60, 97, 75, 113, ','},     // "<"
-    {60, 123, 75, 139, '.'},    // ">"
-    {577, 1, 635, 15, 'Q'},     // the title bar's " Quit"
-    {110, 75, 130, 92, '+'},    // up, also without its button
-    {110, 145, 130, 162, '-'},  // down, also without its button
+    {410, 296, 471, 311, 'B', "type the pattern no."},  // "Pat No": at the cursor
+    {410, 316, 471, 331, 'P', "redraw"},                // "Pat Nm"
+    {410, 336, 471, 351, 'C', "redraw"},                // "Pic Nm"
+    {410, 356, 471, 371, 'T', "type the song length"},  // "Total"
+    {60, 97, 75, 113, ',', "cursor left"},              // "<"
+    {60, 123, 75, 139, '.', "cursor right"},            // ">"
+    {577, 1, 635, 15, 'Q', "back to main screen"},     // the title bar's " Quit"
+    {110, 75, 130, 92, '+', "pattern number up"},       // also without its button
+    {110, 145, 130, 162, '-', "pattern number down"},   // also without its button
 };
 
 int PatternCount() { return g_song.pattern_count(); }
@@ -259,10 +260,12 @@ HeldButton HeldKind(uint8_t key, const EventInfo& info) {
 
 void RegisterZones(SequenceEditorState& state) {
   for (const ZoneSpec& zone : kZones) {
-    AddHotZone(state.zones, zone.x1, zone.y1, zone.x2, zone.y2, 0, zone.key);
+    AddHotZone(state.zones, zone.x1, zone.y1, zone.x2, zone.y2, 0, zone.key, zone.help);
   }
-  AddHotZone(state.zones, kOffScreen, kOffScreen, kOffScreen, kOffScreen, 1, keys::kInsert);
-  AddHotZone(state.zones, kOffScreen, kOffScreen, kOffScreen, kOffScreen, 1, keys::kDelete);
+  AddHotZone(state.zones, kOffScreen, kOffScreen, kOffScreen, kOffScreen, 1, keys::kInsert,
+             "insert a position");
+  AddHotZone(state.zones, kOffScreen, kOffScreen, kOffScreen, kOffScreen, 1, keys::kDelete,
+             "delete the position");
   AddHistoryZones(state.zones);
   AddPlayKeyZones(state.zones);
 }

@@ -81,6 +81,7 @@ std::string UsageText() {
          "Ctrl+1 to Ctrl+4 mute a track, Ctrl+Shift+1 to Ctrl+Shift+4 solo it.\n"
          "Alt+W on the main screen writes the song as a WAV file beside its module file.\n"
          "F11 or Alt+Enter switches the window to full screen and back.\n"
+         "F1 on any screen lists its keys and what they do.\n"
          "Key 5 on the main screen, or Tab in the pattern editor, opens the pattern sheet:\n"
          "one pattern as rows and tracks, written from the keyboard like a piano\n"
          "(Z S X D C V G B H N J M and Q 2 W 3 E R 5 T 6 Y 7 U I 9 O 0 P), F2/F3 the octave,\n"

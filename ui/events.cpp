@@ -12,6 +12,7 @@
 #include "platform/machine.h"
 #include "platform/text_screen.h"
 #include "ui/dialogs.h"
+#include "ui/help.h"
 #include "ui/text.h"
 
 bool MouseAvailable = false;
@@ -181,8 +182,10 @@ bool PairsWithLastClick(const HotZoneList& zones, const MouseAction& click, int 
 // One pass of event resolution: the index of the zone that the click or key matched, or
 // kZoneNone.
 // What no zone of a screen takes but every screen answers.
-void AnswerUnboundKey(uint8_t key, bool extended) {
-  if (extended && key == keys::kDroppedFile) {
+void AnswerUnboundKey(const HotZoneList& zones, uint8_t key, bool extended) {
+  if (extended && key == keys::kF1) {
+    ShowKeyHelp(zones);
+  } else if (extended && key == keys::kDroppedFile) {
     input::TakeDroppedFile();
     MessageKey(24, 100, " * Drop Mod Files on the main screen, samples on the Sample Manager * ");
   }
@@ -219,7 +222,7 @@ int ResolveOnce(const HotZoneList& zones, Waiter waiter, EventInfo& info) {
     info.button = kNoButton;
     last_click = LastClick{};  // a key between two presses parts them
     zone = KeyZone(zones, key, extended);
-    if (zone == kZoneNone) AnswerUnboundKey(key, extended);
+    if (zone == kZoneNone) AnswerUnboundKey(zones, key, extended);
   }
   if (zone != kZoneNone) info.extended = zones[zone].extended != 0;
   return zone;

@@ -38,9 +38,11 @@ void DrawRaisedButton(int x, int y, int h, int label_row, const std::string& lab
 }  // namespace
 
 void AddHotZone(HotZoneList& list, uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2,
-                uint8_t extended, uint8_t key) {
-  list.push_back(HotZone{x1, y1, x2, y2, extended, key});
+                uint8_t extended, uint8_t key, const char* help) {
+  list.push_back(HotZone{x1, y1, x2, y2, extended, key, help});
 }
+
+void AddHotZone(HotZoneList& list, const HotZone& zone) { list.push_back(zone); }
 
 void FreeHotZones(HotZoneList& list) { list.clear(); }
 

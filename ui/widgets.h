@@ -10,6 +10,9 @@ struct HotZone {
   uint16_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // corners included
   uint8_t extended = 0;  // 1 when key is the second byte of a two-byte PC key
   uint8_t key = 0;       // never 255
+  // What the zone does, as F1 lists it (at most 21 characters); zones in a row that say the
+  // same are listed as one line.
+  const char* help = nullptr;
 };
 
 // Zones in the order added; lookups take the first match.
@@ -19,7 +22,8 @@ using HotZoneList = std::vector<HotZone>;
 constexpr uint16_t kOffScreen = 999;
 
 void AddHotZone(HotZoneList& list, uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2,
-                uint8_t extended, uint8_t key);
+                uint8_t extended, uint8_t key, const char* help = nullptr);
+void AddHotZone(HotZoneList& list, const HotZone& zone);
 void FreeHotZones(HotZoneList& list);
 
 void DrawFrame(int x1, int y1, int x2, int y2, uint8_t frame_colour, uint8_t edge_colour,
