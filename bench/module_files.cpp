@@ -201,10 +201,12 @@ struct Fixture {
   std::string dos, host;
 };
 
-// Every fixture module copied into the nested folder, with its name as the editor sees it.
+// Every module of the real-module corpus copied into the nested folder, with its name as the
+// editor sees it; none without the corpus.
 std::vector<Fixture> Fixtures(const fs::path& mods) {
   std::vector<Fixture> fixtures;
-  for (const auto& entry : fs::directory_iterator(fs::path(TRAXEL_FIXTURES) / "mods")) {
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(fs::path(TRAXEL_FIXTURES) / "mods", error)) {
     if (entry.path().extension() != ".mod") continue;
     const fs::path copy = mods / entry.path().filename();
     fs::copy_file(entry.path(), copy, fs::copy_options::overwrite_existing);
@@ -220,6 +222,10 @@ std::vector<Fixture> Fixtures(const fs::path& mods) {
 void FixturesLoadAndSave(benchmark::State& state) {
   const fs::path mods = Folder(static_cast<int>(state.range(0)));
   const std::vector<Fixture> fixtures = Fixtures(mods);
+  if (fixtures.empty()) {
+    state.SkipWithError("real-module corpus not found (set TRAXEL_FIXTURES_DIR)");
+    return;
+  }
   const std::string saved = "B:\\HOME\\ME\\MUSIC\\MODS\\SAVED.MOD";
   std::vector<double> editor(fixtures.size()), floor(fixtures.size());
   int loaded = 0;

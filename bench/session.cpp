@@ -30,15 +30,16 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-// A user's folder with a fixture module in it, and the editor's home beside it.
+// A user's folder with the demo song in it, and the editor's home beside it.
 fs::path Folder() {
   static const fs::path path = [] {
     const fs::path folder = fs::temp_directory_path() / "traxel-bench-session";
     fs::remove_all(folder);
     fs::create_directories(folder / "home");
     fs::create_directories(folder / "music");
-    fs::copy_file(fs::path(TRAXEL_FIXTURES) / "mods" / "between2.mod",
+    fs::copy_file(fs::path(TRAXEL_SOURCE_DIR) / "docs" / "demo" / "demo.mod",
                   folder / "music" / "song.mod");
+    fs::permissions(folder / "music" / "song.mod", fs::perms::owner_write, fs::perm_options::add);
     setenv("TRAXEL_HOME", (folder / "home").c_str(), 1);
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     unsetenv("TRAXEL_VIDEO");

@@ -9,6 +9,7 @@
 #include "cut_files.h"
 #include "cutconv/cutconv.h"
 #include "pictures/pictures.h"
+#include "tests/support/corpus.h"
 
 namespace fs = std::filesystem;
 using cut_test::EncodeCut;
@@ -197,21 +198,20 @@ void ExpectSameAsImageMagick(const fs::path& cut, const fs::path& scratch,
     }
 }
 
-TEST_F(Convert, EveryFixtureAgreesWithImageMagick) {
-  int converted = 0;
-  for (const auto& entry : fs::directory_iterator(fs::path(TRAXEL_FIXTURES) / "cut")) {
-    if (entry.path().extension() != ".cut") continue;
-    SCOPED_TRACE(entry.path().filename().string());
-    gfx::ClearScreen();
-    fs::copy_file(entry.path(), Host("fixture.cut"), fs::copy_options::overwrite_existing);
-    fs::permissions(Host("fixture.cut"), fs::perms::owner_all);
-    ConvertResult result = ConvertCutPicture("T:\\FIXTURE.CUT", "T:\\FIXTURE.TXP");
-    ASSERT_EQ(result.exit_code, 0) << result.report;
-    ExpectSameAsImageMagick(entry.path(), Scratch(), cut_test::ReadHostFile(Host("fixture.txp")));
-    ++converted;
-  }
-  EXPECT_GT(converted, 0) << "no CUT fixtures found";
+// Every real CUT picture of the corpus converts to what ImageMagick decodes.
+class CorpusPictures : public Convert, public testing::WithParamInterface<std::string> {};
+
+TEST_P(CorpusPictures, AgreeWithImageMagick) {
+  SKIP_WITHOUT_CORPUS();
+  const fs::path picture = corpus::Folder() / "cut" / GetParam();
+  fs::copy_file(picture, Host("picture.cut"));
+  fs::permissions(Host("picture.cut"), fs::perms::owner_all);
+  ConvertResult result = ConvertCutPicture("T:\\PICTURE.CUT", "T:\\PICTURE.TXP");
+  ASSERT_EQ(result.exit_code, 0) << result.report;
+  ExpectSameAsImageMagick(picture, Scratch(), cut_test::ReadHostFile(Host("picture.txp")));
 }
+
+INSTANTIATE_TEST_SUITE_P(Corpus, CorpusPictures, testing::ValuesIn(corpus::Pictures()), corpus::TestName);
 
 TEST_F(Convert, HomeMadePicturesAgreeWithImageMagick) {
   struct Case {

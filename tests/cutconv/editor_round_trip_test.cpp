@@ -18,9 +18,13 @@ namespace {
 class RoundTrip : public cut_test::DriveAndScreen {};
 
 TEST_F(RoundTrip, TheEditorDrawsWhatTheConverterCaptured) {
-  fs::path fixture = fs::path(TRAXEL_FIXTURES) / "cut" / "venus.cut";
-  if (!fs::exists(fixture)) GTEST_SKIP() << "fixture missing: " << fixture;
-  fs::copy_file(fixture, Host("venus.cut"));
+  // Values 0..31 in bands and a diagonal, so that each of the 16 colours shows somewhere and
+  // values above 15 are taken modulo 16.
+  constexpr int kWidth = 60, kHeight = 40;
+  std::vector<uint8_t> values(kWidth * kHeight);
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) values[y * kWidth + x] = static_cast<uint8_t>(x == y ? 31 : (x / 3 + y) % 32);
+  cut_test::WriteHostFile(Host("venus.cut"), cut_test::EncodeCut(kWidth, kHeight, values));
   ConvertResult result = ConvertCutPicture("T:\\VENUS.CUT", "T:\\VENUS.TXP");
   ASSERT_EQ(result.exit_code, 0) << result.report;
   std::vector<uint8_t> captured;

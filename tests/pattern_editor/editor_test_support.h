@@ -108,14 +108,13 @@ inline bool TextAt(int x, int y, const std::string& text, uint8_t colour) {
   return true;
 }
 
-// A fixture module copied onto a temporary drive, with its samples in SAMPLES there, and
-// loaded as the main file screen loads it. True when a song is in memory.
-inline bool LoadFixtureModule(const std::string& name, const TempDrive& drive) {
+// A module file written onto a temporary drive under the name, with its samples in SAMPLES
+// there, and loaded as the main file screen loads it. True when a song is in memory.
+inline bool LoadModuleFile(const std::string& name, const std::string& bytes, const TempDrive& drive) {
   namespace fs = std::filesystem;
   const fs::path folder = drive.Host();
   fs::create_directories(folder / "samples");
-  fs::copy_file(fs::path(TRAXEL_FIXTURES) / "mods" / name, folder / name);
-  fs::permissions(folder / name, fs::perms::owner_read | fs::perms::owner_write);
+  std::ofstream(folder / name, std::ios::binary) << bytes;
   const bool notes_at_load = g_settings.notes_at_load;
   SetDefaultSettings();
   g_settings.notes_at_load = notes_at_load;

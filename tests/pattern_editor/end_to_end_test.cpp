@@ -1,4 +1,4 @@
-// A real module through the pattern editor: load a fixture, change a note, an effect and a
+// A module as songs come through the pattern editor: load it, change a note, an effect and a
 // volume on the screen, insert and delete a pattern, save, and check the saved file's bytes:
 // exactly those changes and nothing else.
 #include <gtest/gtest.h>
@@ -14,6 +14,7 @@
 #include "editor_test_support.h"
 #include "song/module_files.h"
 #include "song/periods.h"
+#include "tests/support/module_bytes.h"
 
 namespace {
 
@@ -66,6 +67,36 @@ bool SameEvent(const xmp_event& a, const xmp_event& b) {
          a.f2t == b.f2t && a.f2p == b.f2p && a.vol == b.vol;
 }
 
+// Fourteen patterns of notes from the period table, samples of odd lengths with fine-tunes,
+// volumes below 64, loops, and names with leading blanks; row 0, track 1 of pattern 0 plays
+// sample 3 at period 508 (A in octave 1).
+std::string SongOfFourteenPatterns() {
+  static constexpr uint16_t kNotes[] = {856, 808, 762, 720, 678, 640, 604, 570, 538, 508, 480, 453,
+                                        428, 404, 381, 360, 339, 320, 302, 285, 269, 254, 240, 226};
+  TestModule m;
+  m.name = "between 2 waters";
+  for (int r = 1; r <= 6; ++r) {
+    m.samples.push_back({" part " + std::to_string(r), SampleData(900 + 322 * r, r),
+                         static_cast<uint8_t>(40 + 4 * r), static_cast<uint16_t>(r % 2 ? 0 : 20 * r),
+                         static_cast<uint16_t>(r % 2 ? 1 : 100), static_cast<uint8_t>((r * 5) % 16)});
+  }
+  m.length = 14;
+  for (uint8_t p = 0; p < 14; ++p) {
+    m.order[p] = p;
+    std::string pattern;
+    for (int row = 0; row < 64; ++row) {
+      for (int track = 0; track < 4; ++track) {
+        const int k = p * 7 + row * 3 + track * 5;
+        pattern += row % 2 ? Cell(0, 0, 0, 0)
+                           : Cell(static_cast<uint8_t>((k + 2) % 6 + 1), kNotes[(k + 9) % 24],
+                                  static_cast<uint8_t>(k % 3 ? 0 : 0xA), static_cast<uint8_t>(k % 16));
+      }
+    }
+    m.pattern_bytes.push_back(pattern);
+  }
+  return ModuleBytes(m);
+}
+
 class EndToEnd : public testing::Test {
  protected:
   TempDrive drive_;
@@ -74,7 +105,7 @@ class EndToEnd : public testing::Test {
 
 TEST_F(EndToEnd, SavedModuleHoldsExactlyTheEdits) {
   g_settings.notes_at_load = false;
-  ASSERT_TRUE(editor_test::LoadFixtureModule("between2.mod", drive_));
+  ASSERT_TRUE(editor_test::LoadModuleFile("between2.mod", SongOfFourteenPatterns(), drive_));
   const std::vector<uint8_t> original = ReadHostFile(directory_ / "between2.mod");
   ASSERT_EQ(g_song.pattern_count(), 14);
   ASSERT_EQ(g_song.patterns.front().cells[0][0].sample, 3);

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "editor_test_support.h"
+#include "tests/support/module_bytes.h"
 
 namespace {
 
@@ -53,11 +54,24 @@ void ExpectGolden(const std::string& name, const std::string& actual) {
   }
 }
 
+// Row 0 of a song made in ProTracker 3.10: sample 1 with a speed command on track 1, and on
+// track 2 sample 2, long and looped near its end.
+std::string FinetuneSong() {
+  TestModule m;
+  m.name = "MOD Set Finetune";
+  m.samples = {{"", SampleData(128), 64, 0, 64, 8},
+               {"PT 3.10 Output", SampleData(131056), 64, 64690, 830, 14}};
+  std::string pattern(1024, '\0');
+  pattern.replace(0, 8, Cell(1, 151, 0xF, 0x0A) + Cell(2, 160, 0, 0));
+  m.pattern_bytes = {pattern};
+  return ModuleBytes(m);
+}
+
 class Golden : public testing::Test {
  protected:
   void SetUp() override {
     g_settings.notes_at_load = true;
-    ASSERT_TRUE(editor_test::LoadFixtureModule("finetune.mod", drive_));
+    ASSERT_TRUE(editor_test::LoadModuleFile("finetune.mod", FinetuneSong(), drive_));
     editor_test::StartVisit();
     gfx::ClearScreen();
     g_editor.current_track = 2;

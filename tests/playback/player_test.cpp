@@ -11,6 +11,7 @@
 #include "playback/modules.h"
 #include "song/song.h"
 #include "tests/playback/song_on_drives.h"
+#include "tests/support/corpus.h"
 
 namespace fs = std::filesystem;
 using namespace playback_test;
@@ -91,10 +92,11 @@ TEST_P(LoopTempo, FirstPassLastsAsTheSongPlaysThePattern) {
   EXPECT_NEAR(static_cast<double>(FirstPassFrames(player)), expected, 16);
 }
 
-TEST_F(Player, Between2sSecondPatternLoopsInItsOwnTime) {
-  const fs::path fixture = fs::path(TRAXEL_FIXTURES) / "mods" / "between2.mod";
-  if (!fs::exists(fixture)) GTEST_SKIP() << "fixture missing: " << fixture;
-  LoadSong(ReadHost(fixture));
+class CorpusPlayer : public Player {};
+
+TEST_F(CorpusPlayer, Between2sSecondPatternLoopsInItsOwnTime) {
+  SKIP_WITHOUT_CORPUS();
+  LoadSong(ReadHost(corpus::Folder() / "mods" / "between2.mod"));
   engine::Player player;
   ASSERT_TRUE(PatternPlayer(player, 1, 0, false));
   EXPECT_NEAR(static_cast<double>(FirstPassFrames(player)) / kRate, 5.12, 0.001);

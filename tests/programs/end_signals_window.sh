@@ -4,19 +4,17 @@
 # the next start removes what the killed run left, as long as it is unchanged, and nothing else.
 traxel="$1"
 [ -x "$traxel" ] || { echo "traxel not built"; exit 77; }
-fixtures="${TRAXEL_FIXTURES:-}/mods"
-[ -f "$fixtures/octagon.mod" ] || { echo "skipped: no fixture modules"; exit 77; }
 for tool in Xvfb xdotool; do
   command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
 done
 
 . "$(dirname "$0")/lib/window.sh"
+. "$(dirname "$0")/lib/modules.sh"
 fail() { echo "FAIL: $*"; [ -f "$work/err" ] && cat "$work/err"; exit 1; }
 ulimit -c 0  # SIGQUIT would leave a core file beside the module
 
 mkdir -p "$work/home" "$work/mods"
-cp "$fixtures/octagon.mod" "$work/mods/song.mod"
-chmod u+w "$work/mods/song.mod"
+write_module "$work/mods/song.mod"
 printf 'mine\n' > "$work/mods/notes.txt"
 printf '[SYSTEM]\nDELETEALLTEMPS=Y\n' > "$work/home/TRAXEL.INI"
 cd "$work/mods" || exit 1

@@ -5,6 +5,7 @@
 # the batch file, and the swap file too when the song came as a temporary copy ("/D").
 traxel="$1"
 [ -x "$traxel" ] || { echo "traxel not built"; exit 77; }
+. "$(dirname "$0")/lib/modules.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export TRAXEL_HOME="$work/home" TRAXEL_VIDEO=headless TRAXEL_DRIVES="M=$work/mods"
@@ -22,8 +23,7 @@ PLAYER
 chmod +x bin/player
 # The command is looked up on PATH whatever its case.
 printf '[SYSTEM]\nWAITONSTATUS=N\n[PATHS]\nMODS=M:\\\n[CONVEY]\n1P=PLAYER *\n' > home/TRAXEL.INI
-cp "$TRAXEL_FIXTURES/mods/between2.mod" mods/song.mod
-chmod u+w mods/song.mod
+write_module mods/song.mod
 
 # Convey, convey again from the restarted editor, then quit.
 printf 'key 4\nkey 4\nkey Q\n' > script.txt

@@ -6,6 +6,7 @@
 # TRAXCONT.LOG. A real openmpt123, when installed, plays the swap file and ends by itself.
 traxel="$1"
 [ -x "$traxel" ] || { echo "traxel not built"; exit 77; }
+. "$(dirname "$0")/lib/modules.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export TRAXEL_HOME="$work/home" TRAXEL_VIDEO=headless TRAXEL_DRIVES="M=$work/mods"
@@ -14,8 +15,7 @@ unset TRAXEL_INPUT TRAXEL_MEMORY TRAXEL_TERMINAL
 fail() { echo "FAIL: $*"; exit 1; }
 mkdir -p "$work/home" "$work/mods" "$work/bin"
 cd "$work" || exit 1
-cp "$TRAXEL_FIXTURES/mods/between2.mod" mods/song.mod
-chmod u+w mods/song.mod
+write_module mods/song.mod
 
 cat > bin/player <<'PLAYER'
 #!/bin/sh

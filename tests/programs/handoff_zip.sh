@@ -7,6 +7,7 @@
 # asked for the member by its name in the archive, and that song is what loads.
 traxel="$1"
 [ -x "$traxel" ] || { echo "traxel not built"; exit 77; }
+. "$(dirname "$0")/lib/modules.sh"
 command -v zip > /dev/null && command -v unzip > /dev/null || { echo "zip/unzip not installed"; exit 77; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -32,8 +33,7 @@ ini() {
   printf '[COMPRESSION]\nXZIP=%s\nAZIP=zip -q -j (C) (U)\n' "$1"
 }
 ini 'unzip -q -C (C) (U)' > home/TRAXEL.INI
-cp "$TRAXEL_FIXTURES/mods/between2.mod" original.mod
-chmod u+w original.mod
+write_module original.mod
 (cd mods && cp ../original.mod song.mod && zip -q -j song.zip song.mod && rm song.mod)
 
 # Loading the archive: unpack, restart on SONG.MOD, play it (convey), quit.
@@ -89,8 +89,7 @@ cmp -s mods/song.mod original.mod || fail "the user's SONG.MOD was changed"
 # An archive with a long name holds the module under that name: it is asked for, unpacked,
 # loaded (the player gets that song) and deleted at the end.
 rm -f player.log mods/song.zip mods/song.mod mods/swapfile.mod
-cp "$TRAXEL_FIXTURES/mods/3ddance.mod" "mods/My Song (v2).mod"
-chmod u+w "mods/My Song (v2).mod"  # unzip gives the unpacked copy these rights
+write_module "mods/My Song (v2).mod" "3d dance"  # writable: unzip gives the unpacked copy these rights
 (cd mods && zip -q -j "My Song (v2).zip" "My Song (v2).mod" && rm "My Song (v2).mod")
 printf 'key 4\nkey Q\n' > script.txt
 TRAXEL_INPUT=script.txt "$traxel" "$work/mods/My Song (v2).zip" < /dev/null > out.txt || fail "long name run exits $?: $(cat out.txt)"
@@ -103,7 +102,8 @@ TRAXEL_INPUT=script.txt "$traxel" "$work/mods/My Song (v2).zip" < /dev/null > ou
 # in the archive (not the path of the file beside it), so the archive's song is what loads.
 rm -f player.log player.log.title mods/swapfile.mod
 cp original.mod mods/song.mod
-(cd mods && cp "$TRAXEL_FIXTURES/mods/3ddance.mod" song.mod && chmod u+w song.mod && zip -q -j song.zip song.mod && cp ../original.mod song.mod)
+write_module mods/song.mod "3d dance"
+(cd mods && zip -q -j song.zip song.mod && cp ../original.mod song.mod)
 ini 'unzip -o -q -C (C) (U)' > home/TRAXEL.INI
 TRAXEL_INPUT=script.txt "$traxel" "$work/mods/song.zip" < /dev/null > out.txt || fail "beside run exits $?: $(cat out.txt)"
 [ "$(cat player.log.title)" = "3d dance" ] || fail "the archive's song was not loaded: $(cat player.log) $(cat out.txt)"

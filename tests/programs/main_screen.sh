@@ -4,17 +4,17 @@
 # into the subfolder and back, and quits after a change only when the question says yes.
 traxel="$1"
 [ -x "$traxel" ] || { echo "traxel not built"; exit 77; }
-fixtures="${TRAXEL_FIXTURES:-}/mods"
-[ -f "$fixtures/octagon.mod" ] || { echo "skipped: no fixture modules"; exit 77; }
+. "$(dirname "$0")/lib/modules.sh"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; [ -f "$work/err" ] && cat "$work/err"; exit 1; }
 
 mkdir -p "$work/home" "$work/mods/sub"
-cp "$fixtures/blue_damage.mod" "$work/mods/blue.mod"
-cp "$fixtures/octagon.mod" "$fixtures/x-mies.mod" "$work/mods/"
-chmod u+w "$work/mods/"*.mod
+write_module "$work/mods/blue.mod" "blue damage"
+write_module "$work/mods/octagon.mod" "octagon"
+write_module "$work/mods/x-mies.mod" "x-mies"
+cp "$work/mods/blue.mod" "$work/blue.original"
 cd "$work/mods" || exit 1
 export TRAXEL_HOME="$work/home" TRAXEL_VIDEO=headless
 unset TRAXEL_DRIVES TRAXEL_SCREENSHOT
@@ -43,7 +43,7 @@ key Q
 EOF
 [ -f copy.mod ] || fail "saving under a new name wrote no copy.mod"
 cmp -s copy.mod octagon.mod || fail "copy.mod differs from the module it was saved from"
-cmp -s blue.mod "$fixtures/blue_damage.mod" || fail "the entry declined for overwriting changed"
+cmp -s blue.mod "$work/blue.original" || fail "the entry declined for overwriting changed"
 
 # Loaded from the command line (no start-up wait); saved over X-MIES, now the fourth row.
 run COPY.MOD <<'EOF'

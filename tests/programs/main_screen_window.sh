@@ -4,19 +4,18 @@
 # leaves in its framebuffer, and "q" ends the editor normally.
 traxel="$1"
 [ -x "$traxel" ] || { echo "traxel not built"; exit 77; }
-fixtures="${TRAXEL_FIXTURES:-}/mods"
-[ -f "$fixtures/octagon.mod" ] || { echo "skipped: no fixture modules"; exit 77; }
 for tool in Xvfb xdotool import compare; do
   command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
 done
 
 . "$(dirname "$0")/lib/window.sh"
+. "$(dirname "$0")/lib/modules.sh"
 fail() { echo "FAIL: $*"; [ -f "$work/err" ] && cat "$work/err"; exit 1; }
 
 mkdir -p "$work/home" "$work/mods/sub" "$work/shots"
-cp "$fixtures/blue_damage.mod" "$work/mods/blue.mod"
-cp "$fixtures/octagon.mod" "$fixtures/x-mies.mod" "$work/mods/"
-chmod u+w "$work/mods/"*.mod
+write_module "$work/mods/blue.mod" "blue damage"
+write_module "$work/mods/octagon.mod" "octagon"
+write_module "$work/mods/x-mies.mod" "x-mies"
 cd "$work/mods" || exit 1
 export TRAXEL_HOME="$work/home" TRAXEL_SCALE=1
 unset TRAXEL_DRIVES TRAXEL_SCREENSHOT TRAXEL_INPUT

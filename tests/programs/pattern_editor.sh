@@ -4,21 +4,20 @@
 # the main screen and saves over the module; the file then holds those changes and no others.
 traxel="$1"
 [ -x "$traxel" ] || { echo "traxel not built"; exit 77; }
-fixtures="${TRAXEL_FIXTURES:-}/mods"
-[ -f "$fixtures/between2.mod" ] || { echo "skipped: no fixture modules"; exit 77; }
+. "$(dirname "$0")/lib/modules.sh"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; [ -f "$work/err" ] && cat "$work/err"; exit 1; }
 
 mkdir -p "$work/home" "$work/mods"
-cp "$fixtures/between2.mod" "$work/mods/song.mod"
-chmod u+w "$work/mods/song.mod"
+write_module "$work/mods/song.mod"
+cp "$work/mods/song.mod" "$work/original.mod"
 cd "$work/mods" || exit 1
 export TRAXEL_HOME="$work/home" TRAXEL_VIDEO=headless
 unset TRAXEL_DRIVES TRAXEL_SCREENSHOT
 
-# Row 0 of track 1 calls sample 3 at period 508 (A in octave 1). The volume gauge of the zoom
+# Row 0 of track 1 calls sample 1 at period 508 (A in octave 1). The volume gauge of the zoom
 # panel stands on y 420 and is 70 pixels high: y 385 is half way, volume 32. The main screen's
 # list holds SONG.MOD alone, selected; saving over it asks twice.
 cat > "$work/script" <<EOF
@@ -50,13 +49,17 @@ rc=$?
 [ -s "$work/editor.png" ] || fail "no screenshot of the pattern editor"
 
 bytes() { od -An -tx1 -j"$2" -N"$3" "$1" | tr -d ' \n'; }
-# Sample 3, period 720 (2d0), effect 12 (c), parameter 33 (21).
-[ "$(bytes song.mod 1084 4)" = "02d03c21" ] || fail "the edited cell reads $(bytes song.mod 1084 4)"
-[ "$(bytes song.mod 105 1)" = "20" ] || fail "sample 3's volume reads $(bytes song.mod 105 1)"
-[ "$(stat -c %s song.mod)" = "$(stat -c %s "$fixtures/between2.mod")" ] || fail "the size changed"
+# Sample 1, period 720 (2d0), effect 12 (c), parameter 33 (21).
+[ "$(bytes song.mod 1084 4)" = "02d01c21" ] || fail "the edited cell reads $(bytes song.mod 1084 4)"
+[ "$(bytes song.mod 45 1)" = "20" ] || fail "sample 1's volume reads $(bytes song.mod 45 1)"
+[ "$(stat -c %s song.mod)" = "$(stat -c %s "$work/original.mod")" ] || fail "the size changed"
+# The other bytes of the header are as they were.
+cmp -s <(head -c 45 song.mod) <(head -c 45 "$work/original.mod") \
+  && cmp -s <(head -c 950 song.mod | tail -c +47) <(head -c 950 "$work/original.mod" | tail -c +47) \
+  || fail "the song name or a sample header changed"
 # The order list, the other cells and the sample data are as they were.
-cmp -s <(tail -c +951 song.mod | head -c 134) <(tail -c +951 "$fixtures/between2.mod" | head -c 134) \
+cmp -s <(tail -c +951 song.mod | head -c 134) <(tail -c +951 "$work/original.mod" | head -c 134) \
   || fail "the order list changed"
-cmp -s <(tail -c +1089 song.mod) <(tail -c +1089 "$fixtures/between2.mod") \
+cmp -s <(tail -c +1089 song.mod) <(tail -c +1089 "$work/original.mod") \
   || fail "cells or sample data other than the edited ones changed"
 echo "ok"

@@ -4,6 +4,7 @@
 # on the command line: host paths holding "/D" or "/O" stay, "/l: /d" deletes the copy at exit.
 traxel="$1"
 [ -x "$traxel" ] || { echo "traxel not built"; exit 77; }
+. "$(dirname "$0")/lib/modules.sh"
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -54,8 +55,7 @@ if [ ! -e /dev/dri ]; then
   [ "$(tail -n 2 <<<"$out")" = $'\nGraphic Driver Failure.' ] || fail "no Graphic Driver Failure: $out"
   # A module loaded before the failure takes its sample files with it.
   mkdir -p "$work/nodisplay"
-  cp "$TRAXEL_FIXTURES/mods/between2.mod" "$work/nodisplay/x.mod"
-  chmod u+w "$work/nodisplay/x.mod"
+  write_module "$work/nodisplay/x.mod"
   (cd "$work/nodisplay" && env -u DISPLAY -u WAYLAND_DISPLAY -u TRAXEL_VIDEO -u SDL_VIDEODRIVER \
     "$traxel" x.mod < /dev/null > /dev/null 2>&1)
   left=$(ls "$work/nodisplay")
@@ -66,8 +66,7 @@ fi
 # module that loads does not wait on the status screen (the Q would go there).
 printf 'key Q\n' > quit.txt
 mkdir -p "$work/Downloads/Old"
-cp "$TRAXEL_FIXTURES/mods/between2.mod" "$work/Downloads/Old/x.mod"
-chmod u+w "$work/Downloads/Old/x.mod"
+write_module "$work/Downloads/Old/x.mod"
 out=$(TRAXEL_INPUT=quit.txt "$traxel" "/L:$work/Downloads/Old/x.mod" < /dev/null) || fail "host path run exits $?"
 [ -f "$work/Downloads/Old/x.mod" ] || fail "a host path holding /D and /O was deleted"
 grep -q 'for using the Brimwork Mod Editor / Creator Ver. 1.25.' <<<"$out" || fail "no closing message: $out"

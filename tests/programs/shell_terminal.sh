@@ -7,7 +7,7 @@
 traxel="$1"
 [ -x "$traxel" ] || { echo "traxel not built"; exit 77; }
 command -v tmux > /dev/null || { echo "tmux not installed"; exit 77; }
-[ -n "$TRAXEL_FIXTURES" ] || { echo "TRAXEL_FIXTURES not set"; exit 77; }
+. "$(dirname "$0")/lib/modules.sh"
 work=$(mktemp -d)
 session="traxel-test-$$"
 trap 'tmux kill-session -t "$session" 2> /dev/null; rm -rf "$work"' EXIT
@@ -61,8 +61,7 @@ tmux send-keys -t "$session" x
 wait_for_end
 
 # "/L:" loads in text mode and goes on without the wait; "Q" quits the main file screen.
-cp "$TRAXEL_FIXTURES/mods/between2.mod" "$work/good.mod"
-chmod u+w "$work/good.mod"  # a module opens for reading and writing
+write_module "$work/good.mod"  # writable: a module opens for reading and writing
 printf 'key Q\n' > "$work/quit.txt"
 start "$work/quit.txt" "/L:good.mod"
 wait_for_end
@@ -77,7 +76,7 @@ grep -q '║' <<<"$screen" && fail "the start-up box stayed on the terminal: $sc
 [ "$(tmux display -p -t "$session" '#{cursor_flag}')" = 1 ] || fail "the cursor is still hidden"
 
 # A module cut off in its first pattern: the error line on row 23, then "Load Failed" waits.
-head -c 2000 "$TRAXEL_FIXTURES/mods/between2.mod" > "$work/cut.mod"
+head -c 2000 "$demo_song" > "$work/cut.mod"
 start "" "/L:cut.mod"
 wait_for_text "Load Failed:  Press any key"
 still_waiting

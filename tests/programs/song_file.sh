@@ -6,8 +6,7 @@
 # another program changed after the load is overwritten only when the user says so.
 traxel="$1"
 [ -x "$traxel" ] || { echo "traxel not built"; exit 77; }
-fixtures="${TRAXEL_FIXTURES:-}/mods"
-[ -f "$fixtures/octagon.mod" ] || { echo "skipped: no fixture modules"; exit 77; }
+. "$(dirname "$0")/lib/modules.sh"
 
 work=$(mktemp -d)
 trap 'kill $helper 2> /dev/null; rm -rf "$work"' EXIT
@@ -19,8 +18,12 @@ export TRAXEL_HOME="$work/config" TRAXEL_VIDEO=headless HOME="$work/home"
 unset TRAXEL_DRIVES TRAXEL_SCREENSHOT TRAXEL_INPUT
 cd "$work/home" || exit 1
 
-module() {  # module FIXTURE TARGET: a writable copy
-  cp "$fixtures/$1" "$2" && chmod u+w "$2"
+# Three songs told apart by their names, kept for comparing.
+songs="$work/songs"
+mkdir -p "$songs"
+for song in octagon blue_damage x-mies; do write_module "$songs/$song.mod" "$song"; done
+module() {  # module SONG TARGET: a writable copy
+  cp "$songs/$1" "$2" && chmod u+w "$2"
 }
 
 # Runs the editor with the script on standard input; the edit renames the song to EDITED.
@@ -37,7 +40,7 @@ title() { head -c 6 "$1"; }
 # samples folder, the home folder here) and shown the main screen.
 after_load() {
   ( for _ in $(seq 200); do
-      ls "$work/home/"*.sam "$work/home/"*.\$\$\$ > /dev/null 2>&1 && break
+      ls "$work/home/" | grep -q -e '\.sam$' -e '\.\$\$\$$' && break  # either kind will do
       sleep 0.05
     done
     sleep 0.5
@@ -59,8 +62,8 @@ key y
 key Q
 EOF
 [ "$(title "$work/mods/tune.mod")" = EDITED ] || fail "the opened module did not get the edit"
-cmp -s other.mod "$fixtures/blue_damage.mod" || fail "another module of the home folder was written"
-cmp -s swapfile.mod "$fixtures/x-mies.mod" || fail "the swap file of the home folder was written"
+cmp -s other.mod "$songs/blue_damage.mod" || fail "another module of the home folder was written"
+cmp -s swapfile.mod "$songs/x-mies.mod" || fail "the swap file of the home folder was written"
 rm -f other.mod swapfile.mod ./*.sam
 
 # 2. A case pair: the file named is the one written.
@@ -77,14 +80,14 @@ key y
 key Q
 EOF
 [ "$(title "$work/pair/file.mod")" = EDITED ] || fail "file.mod did not get the edit"
-cmp -s "$work/pair/FILE.MOD" "$fixtures/blue_damage.mod" || fail "FILE.MOD was written"
+cmp -s "$work/pair/FILE.MOD" "$songs/blue_damage.mod" || fail "FILE.MOD was written"
 rm -f ./*.sam
 
 # 3. Another program adds a file that takes the opened module's short name over.
 mkdir -p "$work/alias"
 module blue_damage.mod "$work/alias/My Song One.mod"
 module octagon.mod "$work/alias/My Song Two.mod"
-after_load "cp '$fixtures/x-mies.mod' '$work/alias/My Song Alpha.mod'"
+after_load "cp '$songs/x-mies.mod' '$work/alias/My Song Alpha.mod'"
 run "$work/alias/My Song Two.mod" <<'EOF'
 wait 2000
 key N
@@ -98,7 +101,7 @@ EOF
 wait $helper
 [ -f "$work/alias/My Song Alpha.mod" ] || fail "the outside file was not added"
 [ "$(title "$work/alias/My Song Two.mod")" = EDITED ] || fail "the opened module did not get the edit"
-cmp -s "$work/alias/My Song One.mod" "$fixtures/blue_damage.mod" || fail "the save went into another module"
+cmp -s "$work/alias/My Song One.mod" "$songs/blue_damage.mod" || fail "the save went into another module"
 rm -f ./*.sam
 
 # 4. Another program saves the module while it is loaded: "N" keeps the other program's file,

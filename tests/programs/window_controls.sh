@@ -5,22 +5,20 @@
 # not only the drawn one, and lets it go on release.
 traxel="$1"
 [ -x "$traxel" ] || { echo "traxel not built"; exit 77; }
-fixtures="${TRAXEL_FIXTURES:-}/mods"
 source_dir="${TRAXEL_SOURCE_DIR:-$(dirname "$0")/../..}"
-[ -f "$fixtures/octagon.mod" ] || { echo "skipped: no fixture modules"; exit 77; }
 for tool in Xvfb xdotool cc; do
   command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
 done
 
 . "$(dirname "$0")/lib/window.sh"
+. "$(dirname "$0")/lib/modules.sh"
 fail() { echo "FAIL: $*"; [ -f "$work/err" ] && cat "$work/err"; exit 1; }
 
 cc -std=c11 -O1 -o "$work/close_window" "$source_dir/tests/programs/close_window.c" -lX11 \
   2>"$work/cc.txt" || { echo "skipped: cannot build the close helper"; cat "$work/cc.txt"; exit 77; }
 
 mkdir -p "$work/home" "$work/mods/sub"
-cp "$fixtures/octagon.mod" "$work/mods/"
-chmod u+w "$work/mods/"*.mod
+write_module "$work/mods/octagon.mod" "octagon"
 cd "$work/mods" || exit 1
 export TRAXEL_HOME="$work/home"
 unset TRAXEL_DRIVES TRAXEL_SCREENSHOT TRAXEL_INPUT TRAXEL_VIDEO

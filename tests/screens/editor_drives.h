@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "history/history.h"
@@ -45,14 +46,11 @@ class EditorOnDrives : public testing::Test {
   }
   void TearDown() override { std::filesystem::remove_all(root_); }
 
-  // Copies a fixture module under the root, writable: the fixtures are read-only, and the
-  // editor opens modules for reading and writing.
-  void CopyFixture(const std::string& fixture, const std::string& relative) {
-    namespace fs = std::filesystem;
-    const fs::path target = root_ / relative;
-    fs::create_directories(target.parent_path());
-    fs::copy_file(fs::path(TRAXEL_FIXTURES) / "mods" / fixture, target);
-    fs::permissions(target, fs::perms::owner_write, fs::perm_options::add);
+  // Writes a file under the root, folders on the way made.
+  void WriteFile(const std::string& relative, const std::string& bytes) {
+    const std::filesystem::path target = root_ / relative;
+    std::filesystem::create_directories(target.parent_path());
+    std::ofstream(target, std::ios::binary) << bytes;
   }
 
   std::filesystem::path root_;

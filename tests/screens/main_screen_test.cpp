@@ -1,5 +1,5 @@
-// The main file screen driven headless by scripts on temporary drives: D: holds three real
-// modules and a folder SUB, E: takes the sample files. What the list shows, loading, saving
+// The main file screen driven headless by scripts on temporary drives: D: holds three modules
+// built here and a folder SUB, E: takes the sample files. What the list shows, loading, saving
 // under the selected and under a new name, new songs, mask, path, paging and quitting.
 #include <gtest/gtest.h>
 
@@ -20,6 +20,7 @@
 #include "song/module_files.h"
 #include "song/song.h"
 #include "tests/screens/editor_drives.h"
+#include "tests/support/module_bytes.h"
 #include "tests/support/program_end.h"
 #include "tests/support/screen_text.h"
 #include "ui/events.h"
@@ -86,6 +87,21 @@ SongImage ImageOfSong() {
   return image;
 }
 
+// The three songs of D:, told apart by their names, sizes, patterns and samples.
+std::string SongFile(const std::string& name, uint8_t patterns, int samples) {
+  TestModule m;
+  m.name = name;
+  m.length = patterns;
+  for (uint8_t p = 0; p < patterns; ++p) m.order[p] = p;
+  for (int r = 1; r <= samples; ++r) m.samples.push_back({"part " + std::to_string(r), SampleData(600 + 100 * r, r)});
+  return ModuleBytes(m);
+}
+std::string Blue() { return SongFile("blue damage", 3, 3); }
+std::string Octagon() { return SongFile("octagon", 4, 2); }
+std::string Xmies() { return SongFile("x-mies", 2, 5); }
+
+std::vector<uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
+
 constexpr int kRowX = 250;
 int RowY(int k) { return 152 + 12 * k; }
 int ListY(int k) { return 150 + 12 * k; }
@@ -95,10 +111,10 @@ class MainScreen : public EditorOnDrives {
   void SetUp() override {
     EditorOnDrives::SetUp();
     fs::create_directories(root_ / "d" / "sub");
-    CopyFixture("blue_damage.mod", "d/blue.mod");
-    CopyFixture("octagon.mod", "d/octagon.mod");
-    CopyFixture("x-mies.mod", "d/xmies.mod");
-    CopyFixture("x-mies.mod", "d/sub/inner.mod");
+    WriteFile("d/blue.mod", Blue());
+    WriteFile("d/octagon.mod", Octagon());
+    WriteFile("d/xmies.mod", Xmies());
+    WriteFile("d/sub/inner.mod", Xmies());
   }
 
   // Runs the screen on a script; the script must end with the screen's quit.
@@ -254,7 +270,7 @@ TEST_F(MainScreen, SaveUnderANewNameThroughRenameListsTheNewFile) {
   EXPECT_TRUE(g_song.saved);
   EXPECT_TRUE(fs::exists(root_ / "d" / "newsong.mod"));
   EXPECT_EQ(ReadHostFile(root_ / "d" / "octagon.mod"),
-            ReadHostFile(fs::path(TRAXEL_FIXTURES) / "mods" / "octagon.mod"));
+            Bytes(Octagon()));
   // The file saved is the song's now, and stays selected.
   EXPECT_TRUE(TextShown(200, ListY(1), "NEWSONG .MOD", gfx::kGreen));
   const SongImage saved = ImageOfSong();
@@ -267,7 +283,7 @@ TEST_F(MainScreen, AbortedSaveLeavesTheFileAndAsksAtQuit) {
       "\nkey S\nkey x\nkey n\nkey a\nkey x\nkey Q\nkey y\n");
   EXPECT_FALSE(g_song.saved);
   EXPECT_EQ(ReadHostFile(root_ / "d" / "octagon.mod"),
-            ReadHostFile(fs::path(TRAXEL_FIXTURES) / "mods" / "octagon.mod"));
+            Bytes(Octagon()));
 }
 
 TEST_F(MainScreen, OpenMakesANewSong) {
@@ -288,7 +304,7 @@ TEST_F(MainScreen, NameRenamesTheSongInMemoryOnly) {
   EXPECT_TRUE(g_song.saved);  // renaming is not a change that asks at quit
   EXPECT_TRUE(StatusShows(0, "Current Mod File is A Brand New Title!"));
   EXPECT_EQ(ReadHostFile(root_ / "d" / "octagon.mod"),
-            ReadHostFile(fs::path(TRAXEL_FIXTURES) / "mods" / "octagon.mod"));
+            Bytes(Octagon()));
 }
 
 // The line editing of the prompt: no key puts a character into the title that it does not

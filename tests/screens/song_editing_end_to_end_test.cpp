@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "platform/dos_fs.h"
@@ -15,6 +16,7 @@
 #include "screens/screens.h"
 #include "song/song.h"
 #include "tests/screens/editor_drives.h"
+#include "tests/support/module_bytes.h"
 #include "tests/support/xmp_reader.h"
 #include "ui/events.h"
 #include "ui/settings.h"
@@ -22,6 +24,11 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 std::string NoiseBytes() {
   std::string bytes(1000, '\0');
@@ -33,7 +40,7 @@ class SongEditing : public EditorOnDrives {
  protected:
   void SetUp() override {
     EditorOnDrives::SetUp();
-    CopyFixture("cant.mod", "d/cant.mod");
+    WriteFile("d/cant.mod", OldTrackerModule());
     std::ofstream(root_ / "e" / "noise.sam", std::ios::binary) << NoiseBytes();
   }
 };
@@ -85,8 +92,7 @@ TEST_F(SongEditing, InstallSwitchSlotsEditSequenceSaveReadsBackInLibxmp) {
   EXPECT_EQ(noise.data, NoiseBytes());
   EXPECT_NE(module.samples[13].name, "New Noise");
   // The module as loaded stays untouched beside it.
-  EXPECT_EQ(fs::file_size(root_ / "d" / "cant.mod"),
-            fs::file_size(fs::path(TRAXEL_FIXTURES) / "mods" / "cant.mod"));
+  EXPECT_TRUE(ReadAll(root_ / "d" / "cant.mod") == OldTrackerModule());
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// Undo and redo through the real screens, headless with a script, on a real module: edits on
+// Undo and redo through the real screens, headless with a script, on an old tracker's module: edits on
 // each screen are undone on that screen until the song saves to the same bytes as the song
 // loaded, then redone from the main screen until it saves to the same bytes as the edited one.
 // Also: a held button and a drag are one step each; and the table of edits undone and redone
@@ -16,6 +16,7 @@
 #include "screens/screens.h"
 #include "song/song.h"
 #include "tests/screens/editor_drives.h"
+#include "tests/support/module_bytes.h"
 #include "tests/support/screen_text.h"
 #include "ui/events.h"
 
@@ -52,7 +53,7 @@ class UndoOnScreens : public EditorOnDrives {
  protected:
   void SetUp() override {
     EditorOnDrives::SetUp();
-    CopyFixture("cant.mod", "d/cant.mod");
+    WriteFile("d/cant.mod", OldTrackerModule());
     ClearHistory();
   }
 
@@ -142,14 +143,11 @@ struct Between {
   bool records;
 };
 
-// The table of edits by what comes between, each undone and redone exactly, on real modules
-// whose names are padded.
+// The table of edits by what comes between, each undone and redone exactly, on a module whose
+// names are padded.
 class UndoAcross : public UndoOnScreens {
  protected:
   void SetUp() override {
-    if (!fs::exists(fs::path(TRAXEL_FIXTURES) / "mods" / "cant.mod")) {
-      GTEST_SKIP() << "the fixture modules are not here (" << TRAXEL_FIXTURES << ")";
-    }
     UndoOnScreens::SetUp();
     g_settings.delete_all_temps = true;  // a wipe deletes the sample's file
     std::ofstream(root_ / "e" / "new.sam", std::ios::binary) << std::string(3000, 'n');
