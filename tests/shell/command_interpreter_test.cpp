@@ -20,6 +20,7 @@ namespace {
 class Interpreter : public testing::Test {
  protected:
   void SetUp() override {
+    SetDefaultSettings();  // the log goes into the program directory of the defaults
     ASSERT_TRUE(drive_.MakeHostDirectory("mods"));
     ASSERT_TRUE(drive_.MakeHostDirectory("bin"));
     // Records its working directory and each argument on a line of its own.

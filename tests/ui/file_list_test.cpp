@@ -70,6 +70,7 @@ class FileListTest : public testing::Test {
     ASSERT_TRUE(gfx::RegisterDriver());
     ASSERT_TRUE(gfx::OpenScreen());
     ASSERT_TRUE(input::LoadScriptText(script));
+    input::FlushKeyboard();  // no key that another test left unread
     MouseAvailable = MouseDetect();
   }
   std::string CurrentDirectory(int drive = -1) {
