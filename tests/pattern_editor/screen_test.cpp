@@ -9,6 +9,7 @@
 #include "editor_test_support.h"
 #include "song/periods.h"
 #include "tests/support/screen_text.h"
+#include "tests/support/temp_drive.h"
 
 namespace {
 
@@ -225,7 +226,7 @@ TEST(PatternEditorScreen, HoldingDownOnTrack2StopsAtTheLastRow) {
 // strips now show. (Before, the strip column held the pointer until the next scroll click and
 // the panels kept the cell of the first press.)
 TEST(PatternEditorScreen, HeldScrollHoldsThePointerOnlyWhileTheButtonIsDown) {
-  const std::string shot = testing::TempDir() + "held_scroll.png";
+  const std::string shot = ScratchPath("held_scroll.png");
   MakeSong(2);
   Allocate(1).name = "Held";
   Cell(0, 4, 2).sample = 1;

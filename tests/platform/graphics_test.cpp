@@ -11,6 +11,7 @@
 
 #include "platform/backend.h"
 #include "platform/graphics.h"
+#include "tests/support/temp_drive.h"
 
 namespace {
 
@@ -221,7 +222,7 @@ TEST_F(Graphics, PixelsOutsideTheScreenAreIgnored) {
 TEST_F(Graphics, PngHoldsThePictureInThePaletteColours) {
   gfx::PutPixel(0, 0, gfx::kLightRed);
   gfx::PutPixel(639, 479, gfx::kBrown);
-  const std::string path = testing::TempDir() + "traxel_graphics_test.png";
+  const std::string path = ScratchPath("traxel_graphics_test.png");
   ASSERT_TRUE(gfx::WritePng(path));
   png_image image;
   std::memset(&image, 0, sizeof image);
@@ -273,7 +274,7 @@ TEST(Pointer, IsDrawnFromItsMasksAroundTheHotSpot) {
 }
 
 TEST_F(Graphics, ScreenshotFolderGetsEveryChangedPictureThatIsWaitedOn) {
-  const std::filesystem::path folder = testing::TempDir() + "traxel_shots";
+  const std::filesystem::path folder = ScratchPath("traxel_shots");
   std::filesystem::remove_all(folder);
   setenv("TRAXEL_SCREENSHOT", folder.c_str(), 1);
   gfx::PutPixel(1, 1, gfx::kCyan);

@@ -11,6 +11,7 @@
 #include "platform/backend.h"
 #include "platform/graphics.h"
 #include "platform/input.h"
+#include "tests/support/temp_drive.h"
 
 namespace {
 
@@ -201,7 +202,7 @@ TEST_F(Script, MoveOnlyMovesThePointer) {
 }
 
 TEST_F(Script, ShotIsTakenWhenDeliveredAndTheNextCommandFollows) {
-  const std::string path = testing::TempDir() + "traxel_script_shot.png";
+  const std::string path = ScratchPath("traxel_script_shot.png");
   std::remove(path.c_str());
   Load("shot " + path + "\nkey Z");
   gfx::PutPixel(5, 5, gfx::kLightRed);
@@ -277,7 +278,7 @@ TEST_F(Script, WaitingAfterTheLastCommandEndsTheProgram) {
 }
 
 TEST_F(Script, LoadsAScriptFile) {
-  const std::string path = testing::TempDir() + "traxel_script.txt";
+  const std::string path = ScratchPath("traxel_script.txt");
   std::ofstream(path) << "key Q\r\n";
   ASSERT_TRUE(input::LoadScriptFile(path));
   input::WaitForInput();

@@ -138,7 +138,7 @@ TEST(SequenceEditor, InsAndDelMoveTheWholeListAtTheCursor) {
 
 TEST(SequenceEditor, InsAt128PositionsSaysWhy) {
   MakeSong(2, 128);
-  const std::string shot = testing::TempDir() + "sequence_full.png";
+  const std::string shot = ScratchPath("sequence_full.png");
   RunEditor("key Ins\nshot " + shot + "\nkey Space");
   EXPECT_TRUE(testing_screen::ShotShowsText(shot, 103, 106,
                                             "The Song has 128 Positions, the Most it Can Hold.",

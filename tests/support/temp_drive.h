@@ -6,7 +6,17 @@
 //   EXPECT_EQ(drive.ReadHostFile("song.mod"), "...");
 #pragma once
 
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
 #include <string>
+
+// A scratch path in the temporary folder that no other test process uses: ctest runs a test on
+// its own and in its program's whole run at the same time, and other checkouts run theirs.
+inline std::string ScratchPath(const std::string& name) {
+  return testing::TempDir() + "traxel-" + std::to_string(getpid()) + "-" + name;
+}
 
 class TempDrive {
  public:

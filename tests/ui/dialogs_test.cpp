@@ -12,6 +12,7 @@
 #include "ui/dialogs.h"
 #include "tests/support/screen_text.h"
 #include "ui/events.h"
+#include "tests/support/temp_drive.h"
 
 namespace {
 
@@ -149,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // What the box shows while it is open, after typing in the middle and deleting there.
 TEST_F(Boxes, EditedTextIsRedrawnInPlace) {
-  const std::string shot = testing::TempDir() + "input_box_edit.png";
+  const std::string shot = ScratchPath("input_box_edit.png");
   Script("text abd\nkey Left\ntext c\nkey Home\nkey Del\nshot " + shot + "\nkey Enter\n");
   EXPECT_EQ(InputText(50, 200, 10), "bcd");
   // The cursor stands on "b", drawn black on white; the rest white on black.
