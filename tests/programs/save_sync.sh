@@ -3,8 +3,7 @@
 # the rename, and the folder after it, so a power cut leaves the old module or the new one.
 traxel="$1"
 [ -x "$traxel" ] || { echo "traxel not built"; exit 77; }
-fixtures="${TRAXEL_FIXTURES:-}/mods"
-[ -f "$fixtures/octagon.mod" ] || { echo "skipped: no fixture modules"; exit 77; }
+. "$(dirname "$0")/lib/modules.sh"
 command -v strace > /dev/null || { echo "skipped: strace is not installed"; exit 77; }
 strace -o /dev/null true 2> /dev/null || { echo "skipped: tracing is not allowed here"; exit 77; }
 
@@ -12,7 +11,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 mkdir -p "$work/home" "$work/mods"
-cp "$fixtures/octagon.mod" "$work/mods/tune.mod" && chmod u+w "$work/mods/tune.mod"
+write_module "$work/mods/tune.mod"
 cd "$work/mods" || exit 1
 export TRAXEL_HOME="$work/home" TRAXEL_VIDEO=headless
 unset TRAXEL_DRIVES TRAXEL_SCREENSHOT

@@ -1,13 +1,13 @@
 #!/bin/bash
 # The undo history outlives the editor's restart: after a Convey, and after saves that pack the
 # module into an archive (each one a restart on the saved module), Ctrl+Z gives back the bytes
-# saved before the edit and Ctrl+Y those saved after it, on a real module with padded names.
+# saved before the edit and Ctrl+Y those saved after it, on the demo song.
 # The file that carried the history across is gone afterwards; a swap file changed by the
 # player brings no history back.
 traxel="$1"
 [ -x "$traxel" ] || { echo "traxel not built"; exit 77; }
-module="$TRAXEL_FIXTURES/mods/between2.mod"
-[ -f "$module" ] || { echo "the fixture modules are not here ($TRAXEL_FIXTURES): skipped"; exit 77; }
+. "$(dirname "$0")/lib/modules.sh"
+module="$demo_song"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export TRAXEL_HOME="$work/home" TRAXEL_VIDEO=headless TRAXEL_DRIVES="M=$work/mods"
