@@ -1112,6 +1112,17 @@ std::string DosPathOfFile(const FileIdentity& identity) {
   return ShortDosPath(dos_path);
 }
 
+bool FolderDevice(const std::string& host_folder, uint64_t& device, bool& same_as_parent) {
+  const std::string folder = NormalHostPath(host_folder);
+  struct stat info, parent;
+  if (folder.empty() || stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) ||
+      stat(ParentOf(folder).c_str(), &parent) != 0)
+    return false;
+  device = static_cast<uint64_t>(info.st_dev);
+  same_as_parent = folder == "/" || info.st_dev == parent.st_dev;
+  return true;
+}
+
 std::string IdentityText(const FileIdentity& identity) {
   return std::to_string(identity.device) + " " + std::to_string(identity.inode) + " " +
          std::to_string(identity.size) + " " + std::to_string(identity.modified_ns) + " " +

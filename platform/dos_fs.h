@@ -191,6 +191,9 @@ bool IdentifyOpenFile(FileHandle handle, FileIdentity& identity);
 // The DOS path that names exactly this host file now (its 8.3 form or its alias at this
 // moment, a long folder on a drive of its own); empty when no drive reaches it.
 std::string DosPathOfFile(const FileIdentity& identity);
+// The device a host folder lies on now, and whether that is its parent's device (no file
+// system is mounted on it, as `mountpoint` tells); false when the folder is not there.
+bool FolderDevice(const std::string& host_folder, uint64_t& device, bool& same_as_parent);
 // One line of text for an identity ("DEVICE INODE SIZE TIME PATH"), for a restarted editor.
 std::string IdentityText(const FileIdentity& identity);
 bool IdentityFromText(const std::string& text, FileIdentity& identity);

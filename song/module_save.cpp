@@ -76,6 +76,19 @@ bool ChangedOnDisk(const std::string& path) {
   return songs_file && !now.Unchanged(g_song.file);
 }
 
+// The song's file lay on a file system mounted on its folder, and that one has gone: the folder
+// is a bare mount point now, and a module written there would lie hidden under the next mount.
+bool DiskGone(const std::string& path) {
+  std::string host;
+  if (g_song.file.empty() || !dos::HostPath(path, host)) return false;
+  const std::string folder = host.substr(0, host.rfind('/'));
+  const std::string& song = g_song.file.host_path;
+  if (folder != song.substr(0, song.rfind('/'))) return false;
+  uint64_t device = 0;
+  bool bare = false;
+  return dos::FolderDevice(folder, device, bare) && bare && device != g_song.file.device;
+}
+
 // The overwrite question, with a new name as often as the user asks for one. False: aborted.
 bool ConfirmTarget(std::string& path) {
   for (;;) {
@@ -275,6 +288,11 @@ std::string SaveModule(const std::string& given_path) {
     return "";
   }
   MouseHide();
+  if (DiskGone(given_path)) {
+    MessageKey(100, 50, " * Disk Gone from " + SplitPath(given_path).directory + " * " + kAborted);
+    MouseShow();
+    return "";
+  }
   std::string path = given_path;
   if (!ConfirmTarget(path)) {
     MessageKey(200, 50, kAborted);
