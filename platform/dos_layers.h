@@ -1,0 +1,77 @@
+// What the files of the emulated DOS file system share: the name rules (dos_names.cpp), the
+// folder cache and host path helpers (dos_folders.cpp), and the resolution of DOS paths
+// (dos_drives.cpp). Private to the platform room; everything above it reaches files through
+// dos_fs.h alone.
+#pragma once
+
+#include <sys/stat.h>
+
+#include <climits>
+#include <cstdint>
+#include <ctime>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/dos_fs.h"
+
+namespace dos {
+
+inline constexpr int64_t kMaxReported = INT32_MAX;  // 2 GiB - 1: what a 32-bit signed field can hold
+
+// --- names ---
+char Upper(char c);
+std::string UpperText(std::string text);
+std::string LowerText(std::string text);
+bool IsDotEntry(const std::string& name);
+
+// --- host paths and the folder cache ---
+std::string JoinHost(const std::string& directory, const std::string& name);
+// Absolute (against the process's working directory), without ".", ".." and doubled slashes.
+std::string NormalHostPath(const std::string& path);
+std::string ParentOf(const std::string& host_path);
+std::string NameOf(const std::string& host_path);
+bool IsHostDirectory(const std::string& host_path);
+// Not writable by the user; for root, no write bit at all.
+bool IsHostReadOnly(const std::string& host_path, const struct stat& info);
+
+// A folder's entries in name order with their 8.3 forms, computed once and kept until the
+// editor itself changes the folder or the folder's modification time (or identity) changes.
+// A listing taken within a moment of the folder's last change is not trusted to stay true,
+// since a change in the same clock tick would not move the time: it is taken again next time.
+struct Listing {
+  std::vector<std::string> names;
+  std::vector<std::string> shorts;
+  // Lookups by 8.3 form, and by the name in capitals (the first in name order), to host names.
+  std::unordered_map<std::string, std::string> by_short, by_capitals;
+  timespec modified{};
+  dev_t device = 0;
+  ino_t inode = 0;
+  bool trusted = false;
+  bool stale = false;  // the editor lost track of its own change: list again, and trust that
+  unsigned looked_at = 0;  // the operation in which the folder was last checked
+};
+
+// The folder's listing, from the cache while it holds (checked once per operation); null when
+// the folder cannot be listed.
+const Listing* FolderListing(const std::string& host_dir);
+// Around each change the editor makes to a folder: before it, and after an entry was added or
+// removed, so that the kept listing stays in step.
+void BeforeOwnChange(const std::string& host_path);
+void NoteAdded(const std::string& host_path);
+void NoteRemoved(const std::string& host_path);
+
+// --- resolution of DOS paths ---
+enum class Last { kMustExist, kMayBeNew };
+
+struct Resolved {
+  int drive = 0;
+  std::vector<std::string> parts;  // host names below the drive's root, the last one included
+  std::string host_path;
+  bool exists = false;
+};
+
+// The one pipeline every path goes through (dos_drives.cpp).
+int Resolve(const std::string& dos_path, Last last, Resolved& out);
+
+}  // namespace dos
