@@ -23,9 +23,12 @@ start_xvfb() {
     sleep 1
     if kill -0 "$xvfb_pid" 2>/dev/null; then
       export DISPLAY=":$n"
-      # SDL's input-method and screen-saver helpers keep D-Bus's global state to the end.
-      printf 'leak:libdbus-1.so\n' > "$work/lsan.supp"
-      export LSAN_OPTIONS="suppressions=$work/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+      # SDL's input-method and screen-saver helpers keep D-Bus's global state to the end; the
+      # test suite's suppressions say so, a run by hand gets the one line.
+      if [ -z "${LSAN_OPTIONS:-}" ]; then
+        printf 'leak:libdbus-1.so\n' > "$work/lsan.supp"
+        export LSAN_OPTIONS="suppressions=$work/lsan.supp"
+      fi
       return 0
     fi
     xvfb_pid=""
