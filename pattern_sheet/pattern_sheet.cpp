@@ -19,7 +19,7 @@ SheetState g_sheet;
 
 namespace {
 
-constexpr uint8_t kQuitClick = 'Q';  // the title bar's " Quit"; typed, Q is a note
+constexpr uint8_t kQuitClick = 251;  // the title bar's " Quit", a click only: typed, Q is a note
 constexpr uint8_t kBackspace = 8;
 constexpr int kPageRows = 16;
 
