@@ -4,7 +4,6 @@
 // player's Render; the screens read the position and the levels it publishes.
 #include "playback/playback.h"
 
-#include <cstdio>
 #include <algorithm>
 #include <cstring>
 #include <memory>
