@@ -389,6 +389,7 @@ void PatternEditor() { RunPatternEditor(); }
 
 void OpenPatternSheet() {
   PatternEditorState& s = g_editor;
+  if (s.zoom_mode) SwitchZoomMode();  // the pointer may not stay held in the zoom panel
   MouseShow();  // the sheet shows the pointer while it waits, as a screen entered from the main one
   const SheetPlace left = RunPatternSheet({s.pattern_number, RowOf(s.current_track), s.current_track});
   MouseHide();

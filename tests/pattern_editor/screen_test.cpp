@@ -290,6 +290,20 @@ TEST(PatternEditorScreen, TabOpensTheSheetAndComesBackWhereItWasLeft) {
   EXPECT_TRUE(testing_screen::ShotShowsText(shot, 10, 30, "Edit Pattern", gfx::kWhite));
 }
 
+// Zoom mode holds the pointer in the zoom panel; the sheet needs its title bar.
+TEST(PatternEditorScreen, TabEndsZoomMode) {
+  MakeSong(1);
+  Allocate(1);
+  Cell().sample = 1;
+  RunEditor("key Alt+Z\nkey Tab\nmove 639 0\nkey Esc");
+  EXPECT_FALSE(g_editor.zoom_mode);
+  uint16_t x = 0, y = 0;
+  uint8_t buttons = 0;
+  input::MouseState(x, y, buttons);
+  EXPECT_EQ(x, 639);  // the pointer reached the sheet's " Quit"
+  EXPECT_EQ(y, 0);
+}
+
 TEST(PatternEditorScreen, ZoomModeHoldsThePointerUntilTheEditorIsLeft) {
   MakeSong(1);
   Allocate(1);
