@@ -16,7 +16,8 @@ cd "$work/mods" || exit 1
 export TRAXEL_HOME="$work/home" TRAXEL_VIDEO=headless
 unset TRAXEL_DRIVES TRAXEL_SCREENSHOT
 printf 'key N\ntext EDITED\nkey Enter\nkey S\nkey x\nkey y\nkey Q\n' > "$work/script"
-TRAXEL_INPUT="$work/script" strace -f -o "$work/trace" -e trace=fsync,fdatasync,rename,renameat,renameat2 \
+# LeakSanitizer cannot run under a tracer: the sanitizer build checks leaks elsewhere.
+ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" TRAXEL_INPUT="$work/script" strace -f -o "$work/trace" -e trace=fsync,fdatasync,rename,renameat,renameat2 \
   timeout 60 "$traxel" tune.mod < /dev/null > /dev/null 2>&1 || fail "traxel ended with code $?"
 [ "$(head -c 6 tune.mod)" = EDITED ] || fail "the save did not happen"
 # The rename that puts the save in place, and the calls around it.
