@@ -5,6 +5,8 @@ set -e
 cd "$(dirname "$0")/.."
 CC=clang CXX=clang++ scripts/build.sh build-fuzz -DTRAXEL_FUZZ=ON -DTRAXEL_BENCH=OFF
 mode="${1:-replay}"
+# Leaks inside other libraries (libvorbis on a damaged Ogg file) are not the fuzzers' finds.
+export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 if [ "$mode" = run ]; then
   mkdir -p "build-fuzz/corpus-$2"
   exec "build-fuzz/fuzz/fuzz_$2" -max_total_time="$3" "build-fuzz/corpus-$2" "fuzz/corpus/$2"
