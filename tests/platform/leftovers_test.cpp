@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 #include "platform/dos_fs.h"
@@ -77,6 +78,55 @@ TEST_F(Leftovers, AKilledRunsUnchangedFilesGoAndNothingElse) {
     EXPECT_TRUE(fs::exists(path)) << path;
   EXPECT_FALSE(fs::exists(Record(gone)));
   EXPECT_TRUE(fs::exists(Record(getppid())));
+}
+
+std::string FirstLine(const std::string& path) {
+  std::ifstream in(path);
+  std::string line;
+  std::getline(in, line);
+  return line;
+}
+
+// What this run's own record starts with: its boot, PID namespace and start time.
+std::string OwnRecordOwner(TempDrive& drive) {
+  leftovers::Start(drive.Host());
+  dos::FileHandle file = dos::kNoFile;
+  if (dos::CreateNewFile("PROBE.SAM", file) != dos::kOk) return "";
+  dos::CloseFile(file);
+  const std::string owner = FirstLine(drive.HostPath(".traxel-owned-" + std::to_string(getpid())));
+  dos::DeleteFile("PROBE.SAM");
+  leftovers::Start("");
+  return owner;
+}
+
+// Records name their run. One of another PID namespace (a container, a shared home on another
+// machine) is left alone even when no process here has its PID; a PID that another process has
+// taken since counts as gone; a record naming a file the editor never makes (a forged or stale
+// record) removes nothing.
+TEST_F(Leftovers, ARecordIsJudgedByItsRunAndRemovesOnlyTheEditorsOwnNames) {
+  const std::string owner = OwnRecordOwner(drive_);
+  ASSERT_EQ(owner.compare(0, 2, "@ "), 0) << owner;
+  std::istringstream fields(owner);
+  std::string at, boot, name_space, start;
+  fields >> at >> boot >> name_space >> start;
+  ASSERT_FALSE(start.empty()) << owner;
+
+  const std::string elsewhere = drive_.HostPath("elsewhere.sam");
+  const std::string reused = drive_.HostPath("reused.sam");
+  const std::string thesis = drive_.HostPath("thesis.txt");
+  for (const std::string& path : {elsewhere, reused, thesis}) Write(path, "data");
+  const long gone = GonePid();
+  Write(Record(gone), "@ " + boot + " pid:[1] 1\n" + Line(elsewhere));
+  // Our parent is alive, but not the process that started at tick 1.
+  Write(Record(getppid()), "@ " + boot + " " + name_space + " 1\n" + Line(reused));
+  const long also_gone = GonePid();
+  Write(Record(also_gone), Line(thesis));
+
+  EXPECT_EQ(leftovers::Start(drive_.Host()), 1);
+  EXPECT_TRUE(fs::exists(elsewhere)) << "another namespace's file";
+  EXPECT_TRUE(fs::exists(Record(gone)));
+  EXPECT_FALSE(fs::exists(reused)) << "the reused PID's run is gone";
+  EXPECT_TRUE(fs::exists(thesis)) << "a name the editor never makes";
 }
 
 TEST_F(Leftovers, TheFileLayerKeepsTheRecord) {
