@@ -424,6 +424,12 @@ TEST_F(Export, BesideItsSourceGoesToTheNextFreeNameAndTheSourceStaysByteForByte)
   Answer("key Enter\nkey x\n");
   WriteSampleWav(4);
   EXPECT_TRUE(fs::exists(root_ / "e" / "kick-3.wav"));
+  // Installed again, an export gives the very sample back.
+  InstallWithoutName(5, "E:\\KICK-2.WAV");
+  std::string again;
+  ASSERT_TRUE(dos::HostPath(g_song.extract_files[5].str(), again));
+  std::ifstream in(again, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), sample);
 }
 
 struct RefusalCase {
