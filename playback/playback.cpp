@@ -220,6 +220,11 @@ void PlayTypedNote(int slot, uint16_t period) {
   if (device_failure.empty()) PlaySlot(slot, period, Failure::kKeepQuiet);
 }
 
+void PlaySampleBytes(const std::vector<uint8_t>& bytes, uint8_t volume, int8_t finetune,
+                     uint16_t period) {
+  PlaySampleData(bytes, volume, finetune, 0, 1, period);
+}
+
 void PlaySampleFile(const std::string& path) {
   FileSample sample;
   if (!ReadSampleFile(path, sample)) return;

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "ui/widgets.h"
 
@@ -33,6 +34,9 @@ void PlayPattern(int pattern);
 void PlayPatternFrom(int pattern, int row);
 // F7: a slot's sample once, at a period (0: the middle C, period 428).
 void PlaySample(int slot, uint16_t period);
+// Shift+F7 in the sample editor: bytes of a slot's sample, once without a loop, at a period.
+void PlaySampleBytes(const std::vector<uint8_t>& bytes, uint8_t volume, int8_t finetune,
+                     uint16_t period);
 // A note typed on the pattern sheet: as F7 plays it, but without a message when it cannot
 // sound (no audio device, a sample that cannot be read), so that typing never stops for a box.
 void PlayTypedNote(int slot, uint16_t period);

@@ -104,6 +104,8 @@ std::string AskWavPath(int number) {
 
 }  // namespace
 
+bool ReadSampleData(int number, std::vector<int8_t>& data) { return ReadSlotData(number, data); }
+
 void WriteSampleWav(int number) {
   if (SlotIsEmpty(number)) return;
   const SampleSlot& slot = g_song.samples[number];

@@ -9,6 +9,7 @@
 #include "platform/graphics.h"
 #include "platform/keys.h"
 #include "playback/playback.h"
+#include "sample_editor/sample_editor.h"
 #include "screens/sample_data.h"
 #include "screens/sample_install.h"
 #include "screens/screens.h"
@@ -166,6 +167,7 @@ void RegisterZones(SampleManagerState& state) {
   AddHotZone(zones, 154, 311, 217, 354, 0, 'N', "name the sample");
   AddHotZone(zones, 577, 1, 635, 15, 0, 'Q', "back to main screen");
   AddHotZone(zones, 154, 31, 217, 74, 0, 'E', "export it as WAV");
+  AddKeyOnly(zones, 0, kKeySampleEditor, "edit the sample");
   AddKeyOnly(zones, 1, kDown, "select the next");
   AddKeyOnly(zones, 1, kUp, "select the one before");
   AddKeyOnly(zones, 0, kEnter, "install the selected");
@@ -321,6 +323,21 @@ void DropFile(SampleManagerState& state) {
   }
 }
 
+// V: the sample editor on the selected slot; its edits become new sample files of the song's.
+void EditSample(SampleManagerState& state) {
+  if (!g_song.samples[state.slot].allocated) {
+    MessageKey(100, 200, "Slot " + std::to_string(state.slot) + " is empty");
+  } else {
+    const SampleFiles files{ReadSampleData, WriteNewSampleFile, ReplaceSampleFile};
+    SampleEditor(state.slot, files);
+    MouseHide();
+    gfx::ClearScreen();
+    DrawTitleBar();
+    state.list_frame = true;
+  }
+  state.slot_redraw = true;
+}
+
 // F7: the file selected in the list while the list has the focus, else the selected slot.
 void PlaySelectedSample(const SampleManagerState& state) {
   const FileEntry* entry = CurrentEntry(state);
@@ -383,6 +400,7 @@ void HandleKey(SampleManagerState& state, uint8_t key, const EventInfo& info) {
     case 'N': Rename(state); break;
     case 'F': File(state); break;
     case 'E': WriteSampleWav(state.slot); break;
+    case kKeySampleEditor: EditSample(state); break;
     case 'M':
       g_song.sample_count = 31;
       state.slot_redraw = true;

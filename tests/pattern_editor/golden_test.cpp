@@ -10,48 +10,19 @@
 #include <string>
 
 #include "editor_test_support.h"
+#include "tests/support/golden.h"
 #include "tests/support/module_bytes.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// One line per pixel row, as runs of "colour:count".
 std::string Picture(int x1, int y1, int x2, int y2) {
-  std::ostringstream out;
-  for (int y = y1; y <= y2; ++y) {
-    int x = x1;
-    while (x <= x2) {
-      const uint8_t colour = gfx::GetPixel(x, y);
-      int run = 0;
-      while (x <= x2 && gfx::GetPixel(x, y) == colour) {
-        ++x;
-        ++run;
-      }
-      out << int(colour) << ':' << run << (x <= x2 ? " " : "");
-    }
-    out << '\n';
-  }
-  return out.str();
+  return testing_screen::PictureRuns(x1, y1, x2, y2);
 }
 
 void ExpectGolden(const std::string& name, const std::string& actual) {
-  const fs::path path = fs::path(TRAXEL_SOURCE_DIR) / "tests" / "pattern_editor" / "golden" / name;
-  if (std::getenv("TRAXEL_UPDATE_GOLDEN") != nullptr) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path) << actual;
-    gfx::WritePng((fs::path(TRAXEL_BINARY_DIR) / (name + ".png")).string());  // to look at
-    return;
-  }
-  std::ifstream in(path);
-  ASSERT_TRUE(in) << "missing golden picture " << path;
-  std::stringstream expected;
-  expected << in.rdbuf();
-  if (expected.str() != actual) {
-    const fs::path written = fs::path(TRAXEL_BINARY_DIR) / name;
-    std::ofstream(written) << actual;
-    ADD_FAILURE() << name << " differs from its golden picture; the drawing is in " << written;
-  }
+  testing_screen::ExpectGolden("pattern_editor", name, actual);
 }
 
 // Row 0 of a song made in ProTracker 3.10: sample 1 with a speed command on track 1, and on
