@@ -142,9 +142,11 @@ void DrawColumns(const EditorState& s) {
       gfx::SetColour(back);
       gfx::Line(x, kWaveTop, x, kWaveBottom);
     }
+    // From the byte before the column, so that the line runs on from the column before.
+    const int32_t from = std::max(first - 1, 0);
     int lowest = 127;
     int highest = -128;
-    for (int32_t k = first; k < std::min(last, s.wave.Size()); ++k) {
+    for (int32_t k = from; k < std::min(last, s.wave.Size()); ++k) {
       lowest = std::min<int>(lowest, bytes[k]);
       highest = std::max<int>(highest, bytes[k]);
     }
@@ -467,15 +469,15 @@ struct KeyEntry {
   const char* help;
 };
 constexpr KeyEntry kKeyTable[] = {
-    {0, kEsc, "back to the sample manager"},
+    {0, kEsc, "back"},
     {0, '+', "zoom in"},
     {0, '-', "zoom out"},
     {0, '0', "the whole sample"},
     {0, '=', "zoom in"},
     {1, keys::kLeft, "scroll left"},
     {1, keys::kRight, "scroll right"},
-    {1, keys::kShiftLeft, "extend the selection left"},
-    {1, keys::kShiftRight, "extend the selection right"},
+    {1, keys::kShiftLeft, "extend selection"},
+    {1, keys::kShiftRight, "extend selection"},
     {0, keys::CtrlLetter('A'), "select all"},
     {0, 'L', "loop the selection"},
     {0, 'K', "no loop"},
@@ -497,9 +499,9 @@ constexpr KeyEntry kKeyTable[] = {
 
 void RegisterZones(EditorState& s) {
   HotZoneList& zones = s.zones;
-  AddHotZone(zones, 577, 1, 635, 15, 0, kQuit, "back to the sample manager");
+  AddHotZone(zones, 577, 1, 635, 15, 0, kQuit, "back");
   AddHotZone(zones, kWaveLeft, kWaveTop, kWaveRight, kWaveBottom, 0, kWaveZone,
-             "cursor, selection, loop markers");
+             "select, move loop");
   AddHotZone(zones, kWaveLeft, kBarTop, kWaveRight, kBarBottom, 0, kBarZone, "scroll");
   for (const KeyEntry& entry : kKeyTable) {
     AddHotZone(zones, kOffScreen, kOffScreen, kOffScreen, kOffScreen, entry.extended, entry.key,

@@ -86,8 +86,10 @@ std::string UsageText() {
          "one pattern as rows and tracks, written from the keyboard like a piano\n"
          "(Z S X D C V G B H N J M and Q 2 W 3 E R 5 T 6 Y 7 U I 9 O 0 P), F2/F3 the octave,\n"
          "F9/F10 the edit step, Space recording, Shift+F6 loops the pattern from the cursor.\n"
-         "In the sample manager E exports the selected sample as a WAV file and Alt+N\n"
-         "normalises it to full scale.\n";
+         "In the sample manager E exports the selected sample as a WAV file, Alt+N\n"
+         "normalises it to full scale and V opens it in the sample editor: its wave with\n"
+         "the loop, zoom (+ - 0), a selection (drag, Shift+Left/Right, Ctrl+A), L/K loop,\n"
+         "Ctrl+X/C/V, Del, C crop, R reverse, N normalise, I/O fades, U/D 1 dB, H/2 rate.\n";
 }
 
 std::string VersionText() { return std::string("traxel ") + kVersionText + "\n"; }

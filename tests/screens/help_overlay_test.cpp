@@ -62,6 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
     EveryScreen, HelpOverlay,
     testing::Values(ScreenCase{"main", "", "key Q\n"},
                     ScreenCase{"sample-manager", "key 1\n", "key Q\nkey Q\nkey Y\n"},
+                    ScreenCase{"sample-editor", "key 1\nkey V\n", "key Esc\nkey Q\nkey Q\nkey Y\n"},
                     ScreenCase{"pattern-editor", "key 2\n", "key Q\nkey Q\nkey Y\n"},
                     ScreenCase{"sequence-editor", "key 3\n", "key Q\nkey Q\nkey Y\n"},
                     ScreenCase{"pattern-sheet", "key 5\n", "key Esc\nkey Q\n"}),
