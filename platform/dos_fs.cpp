@@ -155,8 +155,12 @@ int CreateHostReplacement(const std::string& target_host_path, FileHandle& handl
     const std::string temporary =
         JoinHost(folder, ".traxel-save-" + std::to_string(getpid()) + "-" + std::to_string(++counter));
     BeforeOwnChange(temporary);
+    leftovers::OwnBeforeCreating(temporary);  // a kill from here on leaves nothing behind
     const int fd = open(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno == EEXIST) continue;
+    const int error = errno;
+    if (fd < 0) leftovers::Release(temporary);
+    if (fd < 0 && error == EEXIST) continue;
+    errno = error;
     if (fd < 0) return ErrnoResult(kAccessDenied);
     NoteAdded(temporary);
     leftovers::Own(temporary);

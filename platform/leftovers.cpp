@@ -150,7 +150,14 @@ bool NameTheEditorMakes(const std::string& path) {
   return ends(".sam") || ends(".$$$") || name.rfind(".traxel-save-", 0) == 0;
 }
 
-int CleanRecord(const std::string& record) {
+// A save's temporary file of that run: only that run makes such a name (and never over anything
+// already there), so it goes whatever its size and time.
+bool SaveTemporaryOf(long pid, const std::string& path) {
+  const std::string name = path.substr(path.rfind('/') + 1);
+  return name.rfind(".traxel-save-" + std::to_string(pid) + "-", 0) == 0;
+}
+
+int CleanRecord(const std::string& record, long pid) {
   std::map<std::string, Stamp> owned;
   std::ifstream in(record);
   std::string line;
@@ -170,9 +177,8 @@ int CleanRecord(const std::string& record) {
   int removed = 0;
   for (const auto& [path, written] : owned) {
     Stamp now;
-    if (NameTheEditorMakes(path) && StampOf(path, now) && now == written &&
-        unlink(path.c_str()) == 0)
-      ++removed;
+    const bool as_left = StampOf(path, now) && (now == written || SaveTemporaryOf(pid, path));
+    if (NameTheEditorMakes(path) && as_left && unlink(path.c_str()) == 0) ++removed;
   }
   return removed;
 }
@@ -199,7 +205,7 @@ int Start(const std::string& record_folder_host) {
         continue;
       }
       if (!ProcessGone(pid, FirstLineOf(record))) continue;
-      removed += CleanRecord(record);
+      removed += CleanRecord(record, pid);
       unlink(record.c_str());
     }
     closedir(dir);
@@ -216,6 +222,13 @@ void Own(const std::string& host_path) {
   if (known != g_owned.end() && known->second == stamp) return;
   g_owned[host_path] = stamp;
   Append(LineOf(host_path, stamp));
+}
+
+void OwnBeforeCreating(const std::string& host_path) {
+  if (host_path.find('\n') != std::string::npos) return;
+  const Stamp none;
+  g_owned[host_path] = none;
+  Append(LineOf(host_path, none));
 }
 
 void Release(const std::string& host_path) {

@@ -14,6 +14,10 @@ namespace leftovers {
 int Start(const std::string& record_folder_host);
 // Adds a host file to this run's record, or notes its size and time anew after writing.
 void Own(const std::string& host_path);
+// Adds a file that is about to be made and whose name only this run makes (a save's
+// ".traxel-save-PID-N"), so that a kill at any moment, even before the first byte, leaves
+// nothing the next start does not remove.
+void OwnBeforeCreating(const std::string& host_path);
 // The file is gone or has become the user's. A record that names nothing more is deleted;
 // one that still names files (a delete that failed) is left for the next start.
 void Release(const std::string& host_path);

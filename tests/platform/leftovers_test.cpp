@@ -129,6 +129,20 @@ TEST_F(Leftovers, ARecordIsJudgedByItsRunAndRemovesOnlyTheEditorsOwnNames) {
   EXPECT_TRUE(fs::exists(thesis)) << "a name the editor never makes";
 }
 
+// A save killed at any moment: its temporary file was recorded before it was made, so the next
+// start removes it however far the writing got; one of another run's name stays unless exact.
+TEST_F(Leftovers, ASaveKilledMidwayLeavesNoTemporaryFile) {
+  const long gone = GonePid();
+  const std::string own = drive_.HostPath(".traxel-save-" + std::to_string(gone) + "-1");
+  const std::string other = drive_.HostPath(".traxel-save-" + std::to_string(gone + 1) + "-1");
+  Write(own, "half a module");
+  Write(other, "someone's save");
+  Write(Record(gone), "-1 -1 " + own + "\n-1 -1 " + other + "\n");
+  EXPECT_EQ(leftovers::Start(drive_.Host()), 1);
+  EXPECT_FALSE(fs::exists(own));
+  EXPECT_TRUE(fs::exists(other));
+}
+
 TEST_F(Leftovers, TheFileLayerKeepsTheRecord) {
   leftovers::Start(drive_.Host());
   dos::FileHandle file = dos::kNoFile;
