@@ -101,6 +101,8 @@ std::string KeyName(uint8_t code, bool extended) {
       }
     }
   }
+  if (extended && code == kWheelUp) return "Wheel up";
+  if (extended && code == kWheelDown) return "Wheel down";
   if (extended) return "";
   if (code == ' ') return "Space";
   if (code > ' ' && code < 127) return std::string(1, static_cast<char>(code));

@@ -64,6 +64,10 @@ constexpr uint8_t kCtrlShift1 = 184;  // Ctrl+Shift+1..Ctrl+Shift+4 are 184..187
 constexpr uint8_t kCtrlShiftZ = 188;
 // Not a key: a file was dropped on the window (input::TakeDroppedFile names it).
 constexpr uint8_t kDroppedFile = 190;
+// Not keys: one step of the mouse wheel, away from the user and towards them. The wheel turns
+// where the pointer is, so a screen reads the pointer's position with it.
+constexpr uint8_t kWheelUp = 191;
+constexpr uint8_t kWheelDown = 192;
 
 // Ctrl with a letter gives the letter's control code without a 0 before it: Ctrl+A 1 ... Ctrl+Z
 // 26 (Ctrl+C 3 is copy in the window; in the terminal it stays the break key the editor ignores).

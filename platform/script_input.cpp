@@ -12,6 +12,7 @@
 #include "platform/graphics.h"
 #include "platform/input.h"
 #include "platform/key_combos.h"
+#include "platform/keys.h"
 
 namespace input {
 namespace {
@@ -148,6 +149,11 @@ bool KeyBytes(std::string name, std::string& bytes) {
       bytes = keys::NamedKeyBytes(key.key, modifiers);
       return true;
     }
+  }
+  // A step of the mouse wheel, as the window gives it (modifiers change nothing there).
+  if (lower == "wheelup" || lower == "wheeldown") {
+    bytes = std::string(1, '\0') + static_cast<char>(lower == "wheelup" ? keys::kWheelUp : keys::kWheelDown);
+    return true;
   }
   return false;
 }

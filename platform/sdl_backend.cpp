@@ -18,6 +18,7 @@
 #include "platform/graphics.h"
 #include "platform/input.h"
 #include "platform/key_combos.h"
+#include "platform/keys.h"
 #include "platform/machine.h"
 #include "platform/window_layout.h"
 
@@ -401,6 +402,12 @@ bool Translate(const SDL_Event& event) {
         Present(PresentMode::kAll);
       }
       return false;
+    case SDL_MOUSEWHEEL: {
+      int steps = event.wheel.y;
+      if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) steps = -steps;
+      if (steps == 0) return false;
+      return Push(0, steps > 0 ? keys::kWheelUp : keys::kWheelDown);
+    }
     case SDL_MOUSEMOTION: {
       int x = 0, y = 0;
       layout::ToPicture(w.placed, event.motion.x, event.motion.y, x, y);

@@ -8,6 +8,7 @@
 
 #include "history/history.h"
 #include "platform/graphics.h"
+#include "platform/input.h"
 #include "platform/keys.h"
 #include "playback/playback.h"
 #include "sample_editor/wave_edits.h"
@@ -108,6 +109,17 @@ int ZoomX(const EditorState& s, const EventInfo& info) {
   }
   const int x = XOfByte(s, s.cursor);
   return x < 0 ? (kWaveLeft + kWaveRight) / 2 : x;
+}
+
+// The wheel turns where the pointer is, which a key event does not carry.
+int WheelZoomX(const EditorState& s) {
+  uint16_t x = 0, y = 0;
+  uint8_t buttons = 0;
+  input::MouseState(x, y, buttons);
+  EventInfo at;
+  at.x = x;
+  at.y = y;
+  return ZoomX(s, at);
 }
 
 void Scroll(EditorState& s, int direction) {
@@ -332,6 +344,8 @@ bool HandleExtended(EditorState& s, uint8_t key) {
     case kKeyPlaySample: PlaySample(s.slot, PeriodOfNote('C', 3)); return true;
     case keys::kShiftF1 + 6: PlaySelection(s); return true;
     case kKeyStop: StopKey(); return true;
+    case keys::kWheelUp: Zoom(s, 2.0, WheelZoomX(s)); return true;
+    case keys::kWheelDown: Zoom(s, 0.5, WheelZoomX(s)); return true;
     case keys::kLeft: Scroll(s, -1); return true;
     case keys::kRight: Scroll(s, 1); return true;
     case keys::kShiftLeft: Extend(s, -1); return true;
@@ -474,6 +488,8 @@ constexpr KeyEntry kKeyTable[] = {
     {0, '-', "zoom out"},
     {0, '0', "the whole sample"},
     {0, '=', "zoom in"},
+    {1, keys::kWheelUp, "zoom in at pointer"},
+    {1, keys::kWheelDown, "zoom out at pointer"},
     {1, keys::kLeft, "scroll left"},
     {1, keys::kRight, "scroll right"},
     {1, keys::kShiftLeft, "extend selection"},

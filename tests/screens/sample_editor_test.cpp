@@ -223,4 +223,28 @@ TEST_F(SampleEditorScreen, ALoopedSampleWithASelectionAsDrawn) {
   testing_screen::ExpectGolden("screens", "sample_editor.txt", last_picture);
 }
 
+// The wheel zooms around the pointer: in and out again gives the whole sample back, and in at two
+// places gives two views.
+TEST_F(SampleEditorScreen, TheWheelZoomsWhereThePointerIs) {
+  Install(SineBytes(4000), 500, 1500);
+  const auto picture_after = [&](const std::string& keys) {
+    EXPECT_TRUE(input::LoadScriptText("key V\n" + keys + "key Esc\nkey Q\n"));
+    MouseAvailable = MouseDetect();
+    last_picture.clear();
+    input::SetWaitHook(TakePictureBeforeEsc);
+    SampleManager();
+    input::SetWaitHook(nullptr);
+    EXPECT_EQ(input::RemainingScript(), "");
+    return last_picture;
+  };
+  const std::string whole = picture_after("move 300 150\n");
+  const std::string in_left = picture_after("move 100 150\nkey WheelUp\n");
+  const std::string in_right = picture_after("move 500 150\nkey WheelUp\n");
+  EXPECT_NE(in_left, whole);
+  EXPECT_NE(in_right, whole);
+  EXPECT_NE(in_left, in_right);
+  EXPECT_EQ(picture_after("move 300 150\nkey WheelUp\nkey WheelDown\n"), whole);
+  EXPECT_EQ(UndoableSteps(), 0);
+}
+
 }  // namespace
