@@ -5,6 +5,7 @@
 #include <string>
 
 #include "history/history.h"
+#include "pattern_sheet/pattern_sheet.h"
 #include "pictures/pictures.h"
 #include "platform/graphics.h"
 #include "platform/keys.h"
@@ -222,6 +223,17 @@ void HandleDelete(const SequenceEditorState& state) {
   }
 }
 
+// Tab: the pattern at the cursor in the pattern sheet, as Tab does in the pattern editor; the
+// screen comes back as it was. A position that calls no pattern opens nothing.
+void OpenPatternSheet(const SequenceEditorState& state) {
+  const int number = EntryAt(state.cursor);
+  if (number >= PatternCount()) return;
+  MouseShow();
+  RunPatternSheet({number, 0, 1});
+  MouseHide();
+  DrawStaticLayout();
+}
+
 void HandlePlayKey(const SequenceEditorState& state, uint8_t key) {
   switch (key) {
     case kKeyPlaySong: PlaySong(state.cursor); break;
@@ -236,6 +248,7 @@ void HandleEvent(SequenceEditorState& state, uint8_t key, const EventInfo& info)
   if (!info.extended) HandleStepKey(state, key);
   if (info.extended && key == keys::kInsert) HandleInsert(state);
   if (info.extended && key == keys::kDelete) HandleDelete(state);
+  if (!info.extended && key == kTab) OpenPatternSheet(state);
   if (info.extended || info.held) return;
   switch (key) {
     case 'Q':
@@ -266,6 +279,8 @@ void RegisterZones(SequenceEditorState& state) {
              "insert a position");
   AddHotZone(state.zones, kOffScreen, kOffScreen, kOffScreen, kOffScreen, 1, keys::kDelete,
              "delete the position");
+  AddHotZone(state.zones, kOffScreen, kOffScreen, kOffScreen, kOffScreen, 0, kTab,
+             "the pattern in the sheet");
   AddHistoryZones(state.zones);
   AddPlayKeyZones(state.zones);
 }

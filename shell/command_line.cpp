@@ -89,7 +89,10 @@ std::string UsageText() {
          "In the sample manager E exports the selected sample as a WAV file, Alt+N\n"
          "normalises it to full scale and V opens it in the sample editor: its wave with\n"
          "the loop, zoom (+ - 0), a selection (drag, Shift+Left/Right, Ctrl+A), L/K loop,\n"
-         "Ctrl+X/C/V, Del, C crop, R reverse, N normalise, I/O fades, U/D 1 dB, H/2 rate.\n";
+         "Ctrl+X/C/V, Del, C crop, R reverse, N normalise, I/O fades, U/D 1 dB, H/2 rate.\n"
+         "Blocks on the sheet: Shift with the cursor keys or Ctrl+A marks, Ctrl+C/X/V copy,\n"
+         "cut and paste, Del clears, Alt+Up/Down/PgUp/PgDn transpose, Ctrl+D duplicates\n"
+         "the pattern. Ins and Del in the sequence editor insert and delete a position.\n";
 }
 
 std::string VersionText() { return std::string("traxel ") + kVersionText + "\n"; }

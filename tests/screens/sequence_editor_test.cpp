@@ -136,6 +136,17 @@ TEST(SequenceEditor, InsAndDelMoveTheWholeListAtTheCursor) {
   }
 }
 
+TEST(SequenceEditor, TabOpensThePatternAtTheCursorInTheSheet) {
+  MakeSong(3, 3);
+  g_song.order.entries[1] = 2;
+  g_song.order.entries[2] = 9;  // no such pattern: Tab opens nothing
+  for (int p = 0; p < 3; ++p) PatternAt(p)->cells[0][0].period = 428;
+  RunEditor("key .\nkey Tab\nkey Alt+Up\nkey Esc\nkey .\nkey Tab");
+  EXPECT_EQ(PatternAt(2)->cells[0][0].period, 404);  // transposed in the sheet, on pattern 2
+  EXPECT_EQ(PatternAt(0)->cells[0][0].period, 428);
+  EXPECT_EQ(input::RemainingScript(), "");
+}
+
 TEST(SequenceEditor, InsAt128PositionsSaysWhy) {
   MakeSong(2, 128);
   const std::string shot = ScratchPath("sequence_full.png");
