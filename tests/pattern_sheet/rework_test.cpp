@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "pattern_sheet/sheet_state.h"
 #include "platform/input.h"
 #include "screens/screens.h"
 #include "song/periods.h"
@@ -114,7 +115,10 @@ TEST_F(CorpusRework, OctagonInAtMostFortyKeysAndClicks) {
   ASSERT_TRUE(input::LoadScriptText(std::string(kScript) + "shot /tmp/oct/end.png\nkey Q\n"));
   MouseAvailable = MouseDetect();
   DoubleClickCount = 200;
+  // The sheet as a new run finds it: the octave, the edit step and recording last for a run.
   SetTypingOctave(1);
+  g_sheet.edit_step = 1;
+  g_sheet.recording = true;
   MainFileScreen();
   EXPECT_EQ(input::RemainingScript(), "");
 

@@ -74,7 +74,8 @@ class UndoOnScreens : public EditorOnDrives {
       SetUp();
       const bool main = c.enter[0] == '\0';
       const std::string screen = main ? "" : std::string("key ") + c.enter + "\n";
-      const std::string leave = main ? "" : "key Q\n";
+      // The sheet is left with Esc: Q is a note there.
+      const std::string leave = main ? "" : c.enter == std::string("5") ? "key Esc\n" : "key Q\n";
       Run("dclick 250 152\n" + SaveAs("BASE") +
           screen + c.edits + leave + SaveAs("EDITED", c.save_answers) +
           screen + Repeat("key Ctrl+Z\n", c.steps + 1) + leave + SaveAs("UNDONE") +
@@ -107,6 +108,17 @@ TEST_F(UndoOnScreens, PatternEditorEdits) {
        "key Alt+O\ntext 4\nkey Enter\nhold 500 227 6 right\n", 2, ""},
       {"zoom panel drag on the period", "2", "drag 611 400 611 360 8\n", 1, ""},
       {"whole pattern copied over the next", "2", "key Ctrl+C\nkey ;\nkey Ctrl+V\n", 1, ""},
+  });
+}
+
+TEST_F(UndoOnScreens, PatternSheetBlocks) {
+  RunCases({
+      {"a track transposed up an octave", "5", "key Tab\nkey Alt+PgUp\n", 1, ""},
+      {"a block cut and pasted further down", "5",
+       "key Shift+Down\nkey Shift+Down\nkey Shift+Right\nkey Ctrl+X\nkey PgDn\nkey Ctrl+V\n", 2,
+       ""},
+      {"the pattern marked, cleared, and a semitone down on a marked block", "5",
+       "key Ctrl+A\nkey Ctrl+A\nkey Del\nkey Ctrl+Right\nkey Shift+End\nkey Alt+Down\n", 2, ""},
   });
 }
 
