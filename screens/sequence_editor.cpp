@@ -280,7 +280,7 @@ void RegisterZones(SequenceEditorState& state) {
   AddHotZone(state.zones, kOffScreen, kOffScreen, kOffScreen, kOffScreen, 1, keys::kDelete,
              "delete the position");
   AddHotZone(state.zones, kOffScreen, kOffScreen, kOffScreen, kOffScreen, 0, kTab,
-             "the pattern in the sheet");
+             "open in the sheet");
   AddHistoryZones(state.zones);
   AddPlayKeyZones(state.zones);
 }

@@ -108,8 +108,8 @@ class CorpusRework : public EditorOnDrives {
 
 TEST_F(CorpusRework, OctagonInAtMostFortyKeysAndClicks) {
   SKIP_WITHOUT_CORPUS();
-  CopyFixture("octagon.mod", "d/octagon.mod");
-  const std::string loaded = Bytes(root_ / "d" / "octagon.mod");
+  const std::string loaded = Bytes(corpus::Folder() / "mods" / "octagon.mod");
+  WriteFile("d/octagon.mod", loaded);
   ASSERT_EQ(loaded[952 + 5], 6) << "position 5 plays pattern 6";
   EXPECT_LE(ActionsOf(kScript), 40);
   ASSERT_TRUE(input::LoadScriptText(std::string(kScript) + "shot /tmp/oct/end.png\nkey Q\n"));
