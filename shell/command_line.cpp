@@ -88,8 +88,9 @@ std::string UsageText() {
          "F9/F10 the edit step, Space recording, Shift+F6 loops the pattern from the cursor.\n"
          "In the sample manager E exports the selected sample as a WAV file, Alt+N\n"
          "normalises it to full scale and V opens it in the sample editor: its wave with\n"
-         "the loop, zoom (+ - 0), a selection (drag, Shift+Left/Right, Ctrl+A), L/K loop,\n"
-         "Ctrl+X/C/V, Del, C crop, R reverse, N normalise, I/O fades, U/D 1 dB, H/2 rate.\n"
+         "the loop, zoom (+ - 0, the mouse wheel), a selection (drag, Shift+Left/Right,\n"
+         "Ctrl+A), L/K loop, Ctrl+X/C/V, Del, C crop, R reverse, N normalise, I/O fades,\n"
+         "U/D 1 dB, H/2 rate.\n"
          "Blocks on the sheet: Shift with the cursor keys or Ctrl+A marks, Ctrl+C/X/V copy,\n"
          "cut and paste, Del clears, Alt+Up/Down/PgUp/PgDn transpose, Ctrl+D duplicates\n"
          "the pattern. Ins and Del in the sequence editor insert and delete a position.\n";
