@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 namespace process {
 namespace {
@@ -90,6 +91,18 @@ std::string FileStamp(const std::string& host_path) {
   if (stat(host_path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return "";
   return std::to_string(status.st_size) + ":" + std::to_string(status.st_mtim.tv_sec) + "." +
          std::to_string(status.st_mtim.tv_nsec) + ":" + std::to_string(status.st_ctim.tv_nsec);
+}
+
+EntryKind KindOf(const std::string& host_path) {
+  struct stat status {};
+  if (lstat(host_path.c_str(), &status) != 0) return EntryKind::kNone;
+  return S_ISREG(status.st_mode) ? EntryKind::kPlainFile : EntryKind::kOther;
+}
+
+bool RemoveEntry(const std::string& host_path) {
+  std::error_code error;
+  std::filesystem::remove_all(host_path, error);  // removes a link, never its target
+  return !error;
 }
 
 bool IsExecutableFile(const std::string& host_path) {

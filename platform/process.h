@@ -19,6 +19,12 @@ bool IsExecutableFile(const std::string& host_path);
 // Size and change time of a file as one text, "" when there is none: equal stamps mean that
 // nothing wrote the file in between.
 std::string FileStamp(const std::string& host_path);
+// What lies at a path itself, a link not followed: nothing, a regular file, or anything else
+// (a link, a folder, a device). RemoveEntry takes away what lies there, a link itself and
+// never what it points to, a folder with all it holds.
+enum class EntryKind { kNone, kPlainFile, kOther };
+EntryKind KindOf(const std::string& host_path);
+bool RemoveEntry(const std::string& host_path);
 
 // A bare program name looked up in the directories of PATH, case-insensitively (an entry of
 // exactly that name wins within a directory); "" when none is found.

@@ -294,7 +294,40 @@ std::string ClipboardResumeLine() {
   std::_Exit(1);
 }
 
+std::string HostName(const std::string& host_path) { return host_path.substr(host_path.rfind('/') + 1); }
+
+std::string ArchiveHost(const ContinuationRecord& record) {
+  std::string host;
+  return dos::HostPath(record.archive, host) ? host : record.archive;
+}
+
+// The restart's arguments without the module to load and its temporary mark.
+std::vector<std::string> WithoutModule(const std::vector<std::string>& arguments) {
+  std::vector<std::string> kept;
+  for (const std::string& argument : arguments) {
+    const std::string upper = UpperCase(argument);
+    if (upper != "/D" && upper.rfind("/L:", 0) != 0) kept.push_back(argument);
+  }
+  return kept;
+}
+
 }  // namespace
+
+UnpackTarget BeforeUnpacking(const std::string& host_path, const std::string& archive_host) {
+  return {host_path, archive_host, process::FileStamp(host_path),
+          process::KindOf(host_path) != process::EntryKind::kNone};
+}
+
+std::string RefuseUnpacked(const UnpackTarget& target) {
+  if (target.host_path.empty()) return "";
+  if (process::KindOf(target.host_path) == process::EntryKind::kOther) {
+    if (!target.there_before) process::RemoveEntry(target.host_path);
+    return HostName(target.host_path) + " in " + HostName(target.archive_host) + " is not a plain file: not loaded.";
+  }
+  const std::string after = process::FileStamp(target.host_path);
+  if (!after.empty() && after != target.stamp_before) return "";
+  return "Nothing was unpacked as " + HostName(target.host_path) + ": no Mod loaded.";
+}
 
 int RunHeld(const std::vector<std::string>& arguments) {
   if (arguments.size() < 3) return 2;
@@ -338,24 +371,17 @@ void RunWrittenContinuation() {
   }
   // An archiver that wrote no module (no member of that name, or one the user kept from being
   // replaced) must not have the editor load a file that was there before, or none.
-  std::string unpacked_host;
-  if (!record.unpacked_module.empty()) dos::HostPath(record.unpacked_module, unpacked_host);
-  const std::string before = unpacked_host.empty() ? "" : process::FileStamp(unpacked_host);
+  UnpackTarget target;
+  if (std::string host; !record.unpacked_module.empty() && dos::HostPath(record.unpacked_module, host)) {
+    target = BeforeUnpacking(host, ArchiveHost(record));
+  }
   BatchOutcome outcome = RunBatch(contents);
   if (!outcome.restart) return;
-  if (!unpacked_host.empty()) {
-    const std::string after = process::FileStamp(unpacked_host);
-    if (after.empty() || after == before) {
-      BatchState state;
-      AddNote(state, "Nothing was unpacked as " + FilePart(record.unpacked_module) + ": no Mod loaded.");
-      outcome.notes += state.notes;
-      std::vector<std::string> kept;
-      for (const std::string& argument : outcome.arguments) {
-        const std::string upper = UpperCase(argument);
-        if (upper != "/D" && upper.rfind("/L:", 0) != 0) kept.push_back(argument);
-      }
-      outcome.arguments = kept;
-    }
+  if (const std::string refusal = RefuseUnpacked(target); !refusal.empty()) {
+    BatchState state;
+    AddNote(state, refusal);
+    outcome.notes += state.notes;
+    outcome.arguments = WithoutModule(outcome.arguments);
   }
   // The song comes back, and its undo history with it, unless the editor comes back on an
   // unpacked archive: that is another song.

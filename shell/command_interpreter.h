@@ -15,6 +15,19 @@ struct BatchOutcome {
 // Runs the lines up to a TRAXEL line, which it hands back instead of running.
 BatchOutcome RunBatch(const std::string& contents);
 
+// What the archiver is to unpack, seen before it runs, and afterwards the note that refuses it:
+// "" when a fresh plain file was written. A link, folder or device there is never loaded (the
+// editor would load and save through it) and is removed, a link itself and never what it
+// points to, unless it was there before the archiver ran.
+struct UnpackTarget {
+  std::string host_path;     // the member as the archiver writes it
+  std::string archive_host;  // the archive it comes from
+  std::string stamp_before;
+  bool there_before = false;
+};
+UnpackTarget BeforeUnpacking(const std::string& host_path, const std::string& archive_host);
+std::string RefuseUnpacked(const UnpackTarget& target);
+
 // A terminal window's command, "--run-held STATUS DIRECTORY PROGRAM ARGUMENTS...": runs the
 // program, shows a failure until Enter is pressed, and leaves the status for the editor.
 int RunHeld(const std::vector<std::string>& arguments);

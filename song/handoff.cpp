@@ -121,7 +121,7 @@ bool WriteBatch(const std::vector<std::string>& lines, bool& created) {
   if (!created) return false;
   std::string contents;
   if (!WriteContinuationBatch(lines, file, contents)) return false;
-  written_continuation = {dos::FullDosPath(path), contents, "", ""};
+  written_continuation = {dos::FullDosPath(path), contents, "", "", ""};
   return true;
 }
 
@@ -424,6 +424,7 @@ void HandOffCompression(const std::string& module_path, CompressionStep step,
   if (step == CompressionStep::kExtract) {
     const std::string& restart = lines.back();
     written_continuation.unpacked_module = Unquoted(restart.substr(restart.find("/L:") + 3));
+    written_continuation.archive = path;
   }
   DeleteExtractFiles(g_settings.delete_all_temps);
   // The module just saved is the song now; older temporary copies go.

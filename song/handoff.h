@@ -49,5 +49,6 @@ struct ContinuationRecord {
   std::string resume;
   // After unpacking: the module the archiver is to write, which the restarted editor loads.
   std::string unpacked_module;
+  std::string archive;  // the archive it is unpacked from
 };
 const ContinuationRecord& WrittenContinuation();
