@@ -4,6 +4,8 @@
 // and PC key bytes. The framebuffer, the driver and the keyboard buffer belong to others.
 #include <SDL2/SDL.h>
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -88,10 +90,13 @@ bool LendComposeCache() {
   const fs::path base = cache != nullptr && *cache == '/' ? fs::path(cache) : fs::path(home) / ".cache";
   const fs::path folder = base / "traxel" / "compose";
   fs::create_directories(folder, error);
-  if (!fs::is_directory(folder, error)) return false;
-  // Xlib takes only a folder that nobody but its owner may write to.
-  fs::permissions(folder, fs::perms::owner_all, error);
-  return setenv("XCOMPOSECACHE", folder.c_str(), 1) == 0;
+  // Xlib takes only a folder that nobody but its owner may write to. The mode is set on the
+  // folder itself: a link put there is left alone, and no cache is lent.
+  const int held = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (held < 0) return false;
+  const bool private_folder = fchmod(held, S_IRWXU) == 0;
+  close(held);
+  return private_folder && setenv("XCOMPOSECACHE", folder.c_str(), 1) == 0;
 }
 
 // Room above and around the window for the window manager's frame and title bar.

@@ -79,4 +79,16 @@ quit
 [ ! -e "$user/.cache/traxel" ] || fail "a cache folder of the editor's own was made beside it"
 differing=$(compare -metric AE "$work/read.png" "$work/cached.png" null: 2>&1)
 [ "$differing" = 0 ] || fail "$differing pixels differ between keys typed with the kept table and the table read anew"
+
+# A link in place of the cache folder: the folder it points to keeps its mode.
+rm -rf "$user/.cache"
+mkdir -p "$user/.cache/traxel" "$user/elsewhere"
+chmod 755 "$user/elsewhere"
+ln -s "$user/elsewhere" "$user/.cache/traxel/compose"
+[ "$(id -u)" = 0 ] && chown -R -h 65534:65534 "$user/.cache" "$user/elsewhere"
+start
+quit
+[ "$(stat -c %a "$user/elsewhere")" = 755 ] ||
+  fail "the folder a link in place of the cache folder points to was made private"
+[ -L "$user/.cache/traxel/compose" ] || fail "the link in place of the cache folder is gone"
 echo "PASS"
