@@ -94,27 +94,31 @@ FramesLoop InstrumentLoop(SNDFILE* file) {
   return {instrument.loops[0].start, instrument.loops[0].end};
 }
 
-// The repeat part from VHDR (one-shot samples, then repeat samples) and the NAME chunk.
+// The repeat part from VHDR (one-shot samples, then repeat samples) and the NAME chunk. The
+// walk counts in 64 bits: a damaged chunk length may point anywhere, and only chunks whose
+// header lies inside the file are read.
 void ReadSvxChunks(dos::FileHandle file, FramesLoop& loop, std::string& title) {
-  int32_t size = 0;
-  dos::FileSize(file, size);
-  int32_t at = 12;
+  int32_t file_size = 0;
+  dos::FileSize(file, file_size);
+  const uint64_t size = file_size > 0 ? static_cast<uint64_t>(file_size) : 0;
+  uint64_t at = 12;
   for (int chunks = 0; chunks < 64 && at + 8 <= size; ++chunks) {
-    const std::string header = ReadAt(file, at, 8);
+    const auto position = static_cast<int32_t>(at);  // below size, which fits
+    const std::string header = ReadAt(file, position, 8);
     if (header.size() < 8) return;
-    const uint32_t length = BigEndian32(header, 4);
+    const uint64_t length = BigEndian32(header, 4);
     const std::string id = header.substr(0, 4);
     if (id == "VHDR" && length >= 8) {
-      const std::string vhdr = ReadAt(file, at + 8, 8);
+      const std::string vhdr = ReadAt(file, position + 8, 8);
       if (vhdr.size() == 8 && BigEndian32(vhdr, 4) > 0) {
         loop.start = BigEndian32(vhdr, 0);
         loop.end = loop.start + BigEndian32(vhdr, 4);
       }
     } else if (id == "NAME" && title.empty()) {
-      title = AsciiText(ReadAt(file, at + 8, std::min<uint32_t>(length, 64)).c_str());
+      const auto count = static_cast<uint32_t>(std::min<uint64_t>(length, 64));
+      title = AsciiText(ReadAt(file, position + 8, count).c_str());
     }
-    if (length > static_cast<uint32_t>(INT32_MAX - at - 9)) return;
-    at += 8 + static_cast<int32_t>(length + (length & 1));
+    at += 8 + length + (length & 1);
   }
 }
 

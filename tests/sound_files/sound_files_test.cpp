@@ -135,6 +135,29 @@ TEST_F(SoundFiles, DamagedFilesAreRefusedInPlainWords) {
   }
 }
 
+// An 8SVX file whose last chunk states a length reaching to the end of the 32-bit range: the
+// chunk walk stops at the end of the file and the sound, its repeat part and name still come in.
+TEST_F(SoundFiles, SvxChunkLengthPastTheFileIsStepPastSafely) {
+  ASSERT_TRUE(WriteTone(Host("bad.svx"), SF_FORMAT_SVX | SF_FORMAT_PCM_S8, 16574, 64, 440, 0.5));
+  ASSERT_TRUE(sound_maker::SetSvxRepeat(Host("bad.svx"), 16, 32));
+  std::ifstream in(Host("bad.svx"), std::ios::binary);
+  std::string bytes(std::istreambuf_iterator<char>(in), {});
+  in.close();
+  const auto at = static_cast<uint32_t>(bytes.size());
+  for (const uint32_t length : {0x7FFFFFFFu - at - 9, 0x7FFFFFFFu - at - 8, 0xFFFFFFFFu}) {
+    SCOPED_TRACE(length);
+    std::string chunk = "JUNK";
+    for (int shift = 24; shift >= 0; shift -= 8) chunk += static_cast<char>(length >> shift);
+    std::ofstream(Host("bad.svx"), std::ios::binary) << bytes + chunk;
+    sound::DecodedSound decoded;
+    std::string reason;
+    ASSERT_EQ(Decode("BAD.SVX", decoded, reason), SoundKind::kSound) << reason;
+    EXPECT_EQ(decoded.loop_start, 16);
+    EXPECT_EQ(decoded.loop_end, 48);
+    EXPECT_EQ(decoded.title, "bad.svx");  // the NAME chunk libsndfile writes
+  }
+}
+
 // +6 dBFS in a float file: scaled by -6 dB to a whole sine, where clipping cut its tops flat.
 TEST_F(SoundFiles, FloatAboveFullScaleIsScaledToFitNotClipped) {
   ASSERT_TRUE(WriteTone(Host("hot.wav"), SF_FORMAT_WAV | SF_FORMAT_FLOAT, 16574, 16574, 440,
