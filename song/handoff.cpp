@@ -77,6 +77,12 @@ std::string Substitute(const std::string& command, const std::string& compressed
 
 std::string Quoted(const std::string& word) { return '"' + word + '"'; }
 
+// The member as the archiver is asked for it: archivers take it as a pattern, so a leading
+// '-' goes into brackets, where it matches only itself and is never read as an option.
+std::string MemberPattern(const std::string& member) {
+  return !member.empty() && member[0] == '-' ? "[-]" + member.substr(1) : member;
+}
+
 std::string Unquoted(const std::string& word) {
   if (word.size() >= 2 && word.front() == '"' && word.back() == '"') return word.substr(1, word.size() - 2);
   return word;
@@ -329,7 +335,7 @@ std::vector<std::string> CompressionBatchLines(const std::string& module_path, C
   // The member is quoted: one word, blanks and all, that the interpreter passes as written
   // (never turned into the path of a file of that name beside the archive).
   lines.push_back(Substitute(extract ? system.extract_command : system.add_command, archive,
-                             extract ? Quoted(module_name) : module_name));
+                             extract ? Quoted(MemberPattern(module_name)) : module_name));
   if (const std::string drive = DriveLine(program); !drive.empty()) lines.push_back(drive);
   lines.push_back("CD " + program);
   // The unpacked module is a temporary copy, unless a file of that name was there before: that

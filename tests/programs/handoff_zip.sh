@@ -109,6 +109,18 @@ TRAXEL_INPUT=script.txt "$traxel" "$work/mods/song.zip" < /dev/null > out.txt ||
 [ "$(cat player.log.title)" = "3d dance" ] || fail "the archive's song was not loaded: $(cat player.log) $(cat out.txt)"
 [ -f mods/song.mod ] || fail "the module that was there before was deleted"
 
+# An archive whose name begins with "-": no argument the archiver gets is read as an option, so
+# the member is unpacked and loaded, and no folder is made of the rest of its name.
+rm -f player.log player.log.title mods/swapfile.mod mods/song.mod
+write_module "mods/-d x.mod" "dash"
+(cd mods && zip -q -j "./-d x.zip" "./-d x.mod" && rm "./-d x.mod")
+printf 'key 4\nkey Q\n' > script.txt
+TRAXEL_INPUT=script.txt "$traxel" "$work/mods/-d x.zip" < /dev/null > out.txt || fail "dash name run exits $?: $(cat out.txt)"
+[ "$(cat player.log.title)" = dash ] || fail "the song of the archive named -d x.zip was not loaded: $(cat player.log) $(cat out.txt)"
+[ -e "mods/ x.mod" ] && fail "the archiver read the member as its -d option"
+[ -e "mods/-d x.mod" ] && fail "the unpacked module of -d x.zip was kept"
+[ -f "mods/-d x.zip" ] || fail "the archive -d x.zip is gone"
+
 # Shell characters in an archive name: one argument, no shell.
 rm -f player.log
 name="a\$(touch PWNED);b&c'd.zip"

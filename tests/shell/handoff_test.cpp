@@ -319,12 +319,15 @@ TEST_F(HandOffRun, ExtractAsksForTheMemberByTheArchiveName) {
   const struct {
     std::string archive;
     std::string member;
+    std::string asked = "";  // the pattern the archiver gets, when not the member itself
   } cases[] = {
       {"My Song (v2).zip", "My Song (v2).mod"},
       {"LOUD.ZIP", "LOUD.MOD"},
       {"say \"hi\".zip", "SAY_HI~1.mod"},
       // An archive named after its module keeps the module's name, not NAME.MOD.mod.
       {"song.MOD.zip", "song.MOD"},
+      // A leading '-' is bracketed so that it is never read as an option.
+      {"-d x.zip", "-d x.mod", "[-]d x.mod"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.archive);
@@ -333,7 +336,7 @@ TEST_F(HandOffRun, ExtractAsksForTheMemberByTheArchiveName) {
     ASSERT_TRUE(dos::DosPathOfHost(drive_.HostPath("mods/" + c.archive), archive));
     const Lines lines = CompressionBatchLines(archive, CompressionStep::kExtract);
     ASSERT_EQ(lines.size(), 7u);
-    EXPECT_EQ(lines[3], "unzip " + archive + " \"" + c.member + "\"");
+    EXPECT_EQ(lines[3], "unzip " + archive + " \"" + (c.asked.empty() ? c.member : c.asked) + "\"");
     EXPECT_EQ(lines[6], "TRAXEL /D /L:\"T:\\MODS\\" + c.member + "\"");
   }
 }
