@@ -305,6 +305,22 @@ void LoadAndTell(MainScreenState& state, const std::string& path) {
   if (!result.loaded) state.note.clear();
 }
 
+// Loads the module at the path over the song in memory; true when temporary modules were
+// deleted first (the list has changed).
+bool LoadOverSong(MainScreenState& state, const std::string& path) {
+  StopPlayback();
+  // Loading a temporary module itself must not delete it first: the song would be lost.
+  const bool deleted = DeleteTemporaryModules(path);
+  MouseHide();
+  ClearStatusArea();
+  MouseShow();
+  LoadAndTell(state, path);
+  // Unless the user kept the unsaved song, another song (or none) is in memory now.
+  if (!g_song.loaded || g_song.saved) ClearHistory();
+  state.redraw_status = true;
+  return deleted;
+}
+
 void Load(MainScreenState& state) {
   const FileEntry* entry = SelectedEntry(state);
   if (entry == nullptr) return;
@@ -315,18 +331,7 @@ void Load(MainScreenState& state) {
     state.redraw_status = true;
     return;
   }
-  StopPlayback();
-  const std::string path = FullPathOf(name);
-  // Loading a temporary module itself must not delete it first: the song would be lost.
-  const bool deleted = DeleteTemporaryModules(path);
-  MouseHide();
-  ClearStatusArea();
-  MouseShow();
-  LoadAndTell(state, path);
-  // Unless the user kept the unsaved song, another song (or none) is in memory now.
-  if (!g_song.loaded || g_song.saved) ClearHistory();
-  state.redraw_status = true;
-  if (deleted) Rebuild(state);
+  if (LoadOverSong(state, FullPathOf(name))) Rebuild(state);
 }
 
 // A file dropped on the window: a module, or an archive the compression setup knows, loads as
@@ -343,14 +348,7 @@ void DropFile(MainScreenState& state) {
     MessageKey(24, 100, " * " + FilePart(path) + " is no Mod File.  Samples go on the Sample Manager. * ");
     return;
   }
-  StopPlayback();
-  const bool deleted = DeleteTemporaryModules(path);
-  MouseHide();
-  ClearStatusArea();
-  MouseShow();
-  LoadAndTell(state, path);
-  if (!g_song.loaded || g_song.saved) ClearHistory();
-  state.redraw_status = true;
+  const bool deleted = LoadOverSong(state, path);
   if (!OpenOnSongFile(state) && deleted) Rebuild(state);
 }
 
