@@ -14,6 +14,7 @@
 #include "platform/graphics.h"
 #include "song/periods.h"
 #include "tests/pattern_editor/editor_test_support.h"
+#include "tests/pattern_sheet/sheet_driver.h"
 
 namespace {
 
@@ -30,16 +31,6 @@ NoteCell Original(int row, int track) {
 }
 
 const NoteCell& At(int pattern, int row, int track) { return PatternAt(pattern)->cells[row][track - 1]; }
-
-SheetPlace RunSheet(const std::string& script, SheetPlace start) {
-  editor_test::OpenScreen();
-  EXPECT_TRUE(input::LoadScriptText(script + "\nkey Esc\n"));
-  input::FlushKeyboard();
-  MouseAvailable = MouseDetect();
-  const SheetPlace left = RunPatternSheet(start);
-  EXPECT_EQ(input::RemainingScript(), "");
-  return left;
-}
 
 class SheetBlocks : public testing::Test {
  protected:

@@ -10,6 +10,7 @@
 #include "pattern_sheet/sheet_state.h"
 #include "song/periods.h"
 #include "tests/pattern_editor/editor_test_support.h"
+#include "tests/pattern_sheet/sheet_driver.h"
 #include "tests/support/screen_text.h"
 
 namespace {
@@ -17,17 +18,6 @@ namespace {
 using editor_test::Allocate;
 using editor_test::Cell;
 using editor_test::MakeSong;
-
-// Runs the sheet from a place; a trailing Esc leaves it.
-SheetPlace RunSheet(const std::string& script, SheetPlace start = {}) {
-  editor_test::OpenScreen();
-  EXPECT_TRUE(input::LoadScriptText(script + "\nkey Esc\n"));
-  input::FlushKeyboard();
-  MouseAvailable = MouseDetect();
-  const SheetPlace left = RunPatternSheet(start);
-  EXPECT_EQ(input::RemainingScript(), "");
-  return left;
-}
 
 class Sheet : public testing::Test {
  protected:
