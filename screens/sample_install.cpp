@@ -129,7 +129,7 @@ bool UsedByASlot(const std::string& path) {
 void DeleteDroppedExtractFile(const std::string& extract) {
   if (extract.empty() || extract == "*") return;
   if (!IsDeletedWithTheSong(extract, g_settings.delete_all_temps) || UsedByASlot(extract)) return;
-  dos::DeleteFile(extract);
+  DeleteUnlessUsedElsewhere(extract);
 }
 
 void InstallRaw(int number, const std::string& path) {
@@ -155,6 +155,7 @@ void InstallRaw(int number, const std::string& path) {
                                                : InstallNamed(fresh, extract, path);
   // A cancel at the name question, like a refusal, leaves the slot as it was.
   if (outcome != RawInstall::kInstalled) return;
+  UseSampleFile(path);  // another editor that made the file keeps it while the slot reads it
   KeepSampleBytes(number);
   const std::string dropped = g_song.extract_files[number].str();
   slot = fresh;

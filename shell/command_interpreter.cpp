@@ -10,10 +10,10 @@
 #include "history/history.h"
 #include "pattern_sheet/clipboard.h"
 #include "platform/dos_fs.h"
-#include "platform/hand_off_lock.h"
 #include "platform/input.h"
 #include "platform/machine.h"
 #include "platform/process.h"
+#include "platform/shared_locks.h"
 #include "song/handoff.h"
 #include "ui/paths.h"
 #include "ui/settings.h"
@@ -279,7 +279,7 @@ std::string ClipboardResumeLine() {
 [[noreturn]] void RestartEditor(const std::vector<std::string>& arguments, const std::string& resume) {
   process::Environment environment;
   environment.push_back({"TRAXEL_RESUME", resume});
-  environment.push_back(handofflock::PassOn());
+  environment.push_back(sharedlock::PassOn());
   // A scripted run goes on where it stopped; the restarted editor must not start the script
   // over from its first line.
   if (input::ScriptActive() || std::getenv("TRAXEL_INPUT") != nullptr) {

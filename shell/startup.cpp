@@ -14,7 +14,7 @@
 #include "platform/dos_fs.h"
 #include "platform/graphics.h"
 #include "platform/clock.h"
-#include "platform/hand_off_lock.h"
+#include "platform/shared_locks.h"
 #include "platform/input.h"
 #include "platform/leftovers.h"
 #include "platform/process.h"
@@ -237,7 +237,7 @@ void ReadCommandLineAndConfiguration(const CommandLine& command_line) {
   textscreen::TextBackground(0);
   if (command_line.load) {
     LoadCommandLineModule(command_line);
-    handofflock::Release();  // the song is back from the hand-off that held it
+    sharedlock::ReleaseFolders();  // the song is back from the hand-off that held it
   } else if (command_line.info) {
     ShowReportAndEnd();
   }
@@ -251,7 +251,7 @@ void StartUp() {
 
   // What a killed run left goes first, before anything else is read or written.
   leftovers::Start(machine::ProgramDirectoryHost());
-  handofflock::Adopt();
+  sharedlock::Adopt();
   ReadResume();
   machine::DisableCtrlBreak();
   machine::AddExitProcedure(RestoreMachineState);
@@ -272,7 +272,7 @@ void StartUp() {
   g_start.delete_module = false;
   InitialiseSongAndPictures();
   ReadCommandLineAndConfiguration(command_line);
-  handofflock::Release();
+  sharedlock::ReleaseFolders();
 
   gfx::SetTitleSource(WindowTitleText);
   StartGraphics();

@@ -8,8 +8,8 @@
 
 #include "platform/dos_fs.h"
 #include "platform/graphics.h"
-#include "platform/hand_off_lock.h"
 #include "platform/machine.h"
+#include "platform/shared_locks.h"
 #include "platform/text_screen.h"
 #include "song/module_files.h"
 #include "song/sample_files.h"
@@ -184,17 +184,33 @@ bool SamePath(const std::string& a, const std::string& b) {
   return UpperCase(dos::FullDosPath(a)) == UpperCase(dos::FullDosPath(b));
 }
 
-// Editors that share the program directory share the batch file and the swap file: one
-// hand-off at a time. False, after telling the user, when another editor's is running.
-bool TakeHandOff() {
-  std::string host;
-  if (!dos::HostPath(g_settings.paths[kProgramDir], host) || handofflock::Take(host)) return true;
-  const char* text = " * Another Editor is Handing Off a Song *  Try Again Later. ";
+void SayRefused(const std::string& text) {
   if (gfx::ScreenOpen()) {
     MessageKey(100, 100, text);
   } else {
     textscreen::WriteLine(text);
   }
+}
+
+// The host folder a file is (or would be) in; empty when its drive is not there.
+std::string HostFolderOf(const std::string& dos_path) {
+  std::string host;
+  if (!dos::HostPath(dos_path, host)) return "";
+  return host.substr(0, std::max<std::size_t>(host.find_last_of('/'), 1));
+}
+
+// Editors that share the program directory share the batch file, and editors that share the
+// swap file's folder share the swap file, whatever their program directories: one hand-off at
+// a time in each. False, after telling the user, when another editor's is running.
+bool TakeHandOff(const std::string& swap_file = "") {
+  std::string program;
+  if (dos::HostPath(g_settings.paths[kProgramDir], program) && !sharedlock::TakeFolder(program)) {
+    SayRefused(" * Another Editor is Handing Off a Song *  Try Again Later. ");
+    return false;
+  }
+  if (swap_file.empty() || sharedlock::TakeFolder(HostFolderOf(swap_file))) return true;
+  sharedlock::ReleaseFolders();
+  SayRefused(" * " + g_settings.swap_file_name.str() + " in Use by Another Editor *  Try Again Later. ");
   return false;
 }
 
@@ -218,14 +234,15 @@ std::string ResumeText(bool was_saved, const std::string& selected_entry,
 
 bool DeleteUnlessInUse(const std::string& path) {
   // Another editor's hand-off may be playing the swap file or about to load it.
-  if (IsSwapFileName(UpperCase(path)) && !handofflock::Held()) {
-    std::string host;
-    if (dos::HostPath(g_settings.paths[kProgramDir], host) && !handofflock::Take(host)) return false;
+  if (!IsSwapFileName(UpperCase(path))) {
     DeleteFileReported(path);
-    handofflock::Release();
     return true;
   }
+  const std::string folder = HostFolderOf(path);
+  const bool held = sharedlock::HoldsFolder(folder);
+  if (!held && !sharedlock::TakeFolder(folder)) return false;
   DeleteFileReported(path);
+  if (!held) sharedlock::ReleaseFolder(folder);
   return true;
 }
 
@@ -354,7 +371,7 @@ void ConveySong(const std::string& selected_entry) {
     MessageKey(100, 100, " * Mod Path too Long for the Swap File * ");
     return;
   }
-  if (!TakeHandOff()) return;
+  if (!TakeHandOff(full_target)) return;
   const bool was_saved = g_song.saved;
   g_song.saved = false;
   if (SequenceCheck()) SaveModule(full_target);
@@ -363,7 +380,7 @@ void ConveySong(const std::string& selected_entry) {
     if (!created) MessageKey(100, 100, " Unable to write to disk.");
     // No hand-off: the user's own file is as it was, whatever the swap file got.
     g_song.saved = was_saved;
-    handofflock::Release();
+    sharedlock::ReleaseFolders();
     return;
   }
   written_continuation.resume = ResumeText(was_saved, selected_entry, full_target);
@@ -424,7 +441,7 @@ void HandOffCompression(const std::string& module_path, CompressionStep step,
   if (!TakeHandOff()) return;
   bool created = false;
   if (!WriteBatch(lines, created)) {
-    handofflock::Release();
+    sharedlock::ReleaseFolders();
     return;
   }
   if (step == CompressionStep::kExtract) {

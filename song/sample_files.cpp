@@ -6,6 +6,7 @@
 
 #include "platform/dos_fs.h"
 #include "platform/machine.h"
+#include "platform/shared_locks.h"
 #include "song/song.h"
 #include "ui/paths.h"
 #include "ui/settings.h"
@@ -51,6 +52,18 @@ bool ExtractedForAnotherSlot(int slot, const std::string& file) {
 }
 
 }  // namespace
+
+bool UseSampleFile(const std::string& file) {
+  std::string host;
+  return dos::HostPath(file, host) && sharedlock::UseFile(host);
+}
+
+void DeleteUnlessUsedElsewhere(const std::string& file) {
+  std::string host;
+  if (!dos::HostPath(file, host)) return;
+  const sharedlock::FileAlone alone(host);
+  if (alone.held()) dos::DeleteFile(file);
+}
 
 std::string UnusedTemporaryName(const std::string& directory, const std::string& prefix) {
   std::string name;
@@ -113,7 +126,9 @@ SampleTarget ChooseSampleTarget(int slot, const std::string& sample_name, int32_
     return {NewSampleFileName(name), false};
   int32_t size = 0;
   if (!FindFile(entry->file_name, size)) return {entry->file_name, false};
-  if (size == length_bytes && !ExtractedForAnotherSlot(slot, entry->file_name)) {
+  // Held before it is taken: another editor that made the file must not delete it meanwhile.
+  if (size == length_bytes && !ExtractedForAnotherSlot(slot, entry->file_name) &&
+      UseSampleFile(entry->file_name)) {
     return {entry->file_name, true};
   }
   return {NewSampleFileName(name), false};
@@ -128,7 +143,8 @@ void DeleteExtractFiles(bool delete_all) {
   for (int slot = 1; slot <= kSlots; ++slot) {
     const std::string& file = g_song.extract_files[slot];
     if (file.empty() || file == "*") continue;
-    if (IsDeletedWithTheSong(file, delete_all)) dos::DeleteFile(file);
+    if (IsDeletedWithTheSong(file, delete_all)) DeleteUnlessUsedElsewhere(file);
   }
   ClearExtractFileTable();
+  sharedlock::LetGoFiles();
 }

@@ -26,6 +26,12 @@ std::string NewSampleFileName(const std::string& name, const std::string& direct
 // (which ends in "\" or ":", or is empty for the current directory).
 std::string UnusedTemporaryName(const std::string& directory, const std::string& prefix);
 void DeleteExtractFiles(bool delete_all);
+// Another editor that shares the samples folder may use one of this editor's files as its own
+// ([SAMPLES] names it): such a file is held while it is used, until the song is dropped, and
+// a file held by another editor is never deleted. UseSampleFile is false when another editor
+// is deleting the file.
+bool UseSampleFile(const std::string& file);
+void DeleteUnlessUsedElsewhere(const std::string& file);
 // Whether dropping the song deletes this extract file: ".$$$" names always, others with
 // delete-all.
 bool IsDeletedWithTheSong(const std::string& extract_file, bool delete_all);

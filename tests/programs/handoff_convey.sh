@@ -75,6 +75,26 @@ touch player.log.go
 wait "$first" || fail "the first editor exits $?: $(cat first.out)"
 [ "$(grep -c waiting player.log)" = 1 ] || fail "the refused convey played: $(cat player.log)"
 [ -f home/traxcont.bat ] && fail "a batch file is left"
+
+# Two editors with program directories of their own and one MODS directory share the swap
+# file: while the first one's player plays, the second one's Convey is refused, and the first
+# comes back with its own song.
+write_module mods/first.mod FIRSTSONG
+write_module mods/second.mod SECONDSONG
+mkdir -p home2
+cp home/TRAXEL.INI home2/TRAXEL.INI
+rm -f player.log player.log.go
+TRAXEL_INPUT=first.txt "$traxel" "$work/mods/first.mod" < /dev/null > first.out &
+first=$!
+for _ in $(seq 1 100); do [ -s player.log ] && break; sleep 0.1; done
+[ -s player.log ] || fail "the first editor's player never started"
+TRAXEL_HOME="$work/home2" TRAXEL_INPUT=second.txt "$traxel" "$work/mods/second.mod" < /dev/null > second.out \
+  || fail "the editor of the other program directory exits $?"
+touch player.log.go
+wait "$first" || fail "the first editor exits $?: $(cat first.out)"
+[ "$(grep -c waiting player.log)" = 1 ] || fail "the convey through the shared swap file played: $(cat player.log)"
+[ "$(head -c 9 mods/swapfile.mod)" = FIRSTSONG ] || fail "the first editor came back with $(head -c 20 mods/swapfile.mod)"
+rm mods/first.mod mods/second.mod
 printf '[SYSTEM]\nWAITONSTATUS=N\n[PATHS]\nMODS=M:\\\n[CONVEY]\n1P=PLAYER *\n' > home/TRAXEL.INI
 
 # A temporary copy: convey keeps it for Save and passes "/D" on; both go at the end.
