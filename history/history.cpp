@@ -83,13 +83,20 @@ SampleBytes ReadSample(const SampleSlot& slot, const std::string& extract) {
   if (!slot.allocated || slot.length <= 0 || source.empty()) return nullptr;
   std::string remembered;
   dos::GetCurrentDirectory(-1, remembered);
-  ChangeDirectoryQuiet(g_settings.paths[kSamplesDir]);
+  ChangeDirectoryQuiet(SamplesFolder());
   std::string contents;
   const bool read = dos::ReadWholeFile(source, contents) == dos::kOk;
   ChangeDirectoryQuiet(remembered);
   if (!read) return nullptr;
   contents.resize(std::min(contents.size(), static_cast<size_t>(slot.length)));
   return Shared(std::vector<uint8_t>(contents.begin(), contents.end()));
+}
+
+// The song's bytes of a slot, as ReadSample gives them: its length of them, shared.
+SampleBytes Trimmed(const SampleBytes& bytes, const SampleSlot& slot) {
+  if (!bytes || !slot.allocated || slot.length <= 0) return nullptr;
+  if (bytes->size() <= static_cast<size_t>(slot.length)) return bytes;
+  return Shared(std::vector<uint8_t>(bytes->begin(), bytes->begin() + slot.length));
 }
 
 bool UsedByASlot(const std::string& file) {
@@ -110,7 +117,7 @@ void DropWrittenFilesNoSlotUses() {
 // Writes the bytes into a new sample file of the history's own in the samples folder; its
 // full path, or empty when it could not be written.
 std::string WriteSample(const std::vector<uint8_t>& bytes) {
-  std::string directory = dos::FullDosPath(g_settings.paths[kSamplesDir].str());
+  std::string directory = dos::FullDosPath(SamplesFolder());
   if (!directory.empty() && directory.back() != '\\') directory += '\\';
   const std::string path = directory + UnusedTemporaryName(directory, "UN");
   dos::FileHandle file = dos::kNoFile;
@@ -152,6 +159,12 @@ void PutSlot(int n, const SlotState& state, bool source_changes) {
       }
     }
     h.image.data[n] = state.data;
+    // The song plays and saves the bytes the step kept, whatever its file holds by now.
+    if (state.data) {
+      HoldSample(n, state.data);
+    } else {
+      HoldSample(n);
+    }
     DropWrittenFilesNoSlotUses();
   }
   h.image.samples[n] = slot;
@@ -234,7 +247,7 @@ void FindSlotChange(int n, std::vector<Change>& changes) {
   SlotState after{g_song.samples[n], g_song.extract_files[n], nullptr};
   if (source_changes) {
     before.data = image.data[n] ? image.data[n] : ReadSample(before.slot, before.extract);
-    after.data = ReadSample(after.slot, after.extract);
+    after.data = Trimmed(SlotSample(n), after.slot);
     image.data[n] = after.data;
   }
   changes.push_back(SlotChange{n, Own(before), Own(after)});
@@ -822,7 +835,7 @@ void KeepSampleBytes(int slot) {
       !SameSourceAsImage(slot)) {
     return;
   }
-  h.image.data[slot] = ReadSample(g_song.samples[slot], g_song.extract_files[slot]);
+  h.image.data[slot] = Trimmed(SlotSample(slot), g_song.samples[slot]);
 }
 
 size_t HistoryBytes() {

@@ -348,6 +348,17 @@ bool IdentifyHostFile(const std::string& host_path, FileIdentity& identity) {
   return !path.empty() && stat(path.c_str(), &info) == 0 && IdentityOf(path, info, identity);
 }
 
+bool IdentifyHostFolder(const std::string& host_path, FileIdentity& identity) {
+  identity = FileIdentity{};
+  const std::string path = NormalHostPath(host_path);
+  struct stat info;
+  if (path.empty() || stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return false;
+  identity.host_path = path;
+  identity.device = static_cast<uint64_t>(info.st_dev);
+  identity.inode = static_cast<uint64_t>(info.st_ino);
+  return true;
+}
+
 bool IdentifyFile(const std::string& dos_path, FileIdentity& identity) {
   identity = FileIdentity{};
   Resolved place;

@@ -186,6 +186,8 @@ struct FileIdentity {
 // an empty identity, when nothing regular is there.
 bool IdentifyFile(const std::string& dos_path, FileIdentity& identity);
 bool IdentifyHostFile(const std::string& host_path, FileIdentity& identity);
+// The same for a folder (its device and inode; size and time are not kept).
+bool IdentifyHostFolder(const std::string& host_path, FileIdentity& identity);
 // The file an open handle reads or writes, as it is now.
 bool IdentifyOpenFile(FileHandle handle, FileIdentity& identity);
 // The DOS path that names exactly this host file now (its 8.3 form or its alias at this

@@ -9,6 +9,7 @@
 #include "song/mod_format.h"
 #include "sound_files/sound_files.h"
 #include "song/module_files.h"
+#include "song/sample_files.h"
 #include "song/song.h"
 #include "ui/dialogs.h"
 #include "ui/file_list.h"
@@ -42,6 +43,11 @@ bool ReadWholeFile(const std::string& path, uint32_t limit, std::vector<uint8_t>
 }  // namespace
 
 bool BuildSongModule(std::vector<uint8_t>& bytes, bool report, const char* outcome) {
+  if (report) {
+    if (const std::string changed = ChangedSampleFilesMessage(); !changed.empty()) {
+      MessageKey(50, 50, changed);
+    }
+  }
   std::string failed;
   if (SaveModuleToMemory(bytes, failed)) return true;
   if (!report) return false;
@@ -164,17 +170,11 @@ std::vector<uint8_t> SampleModule(const std::vector<uint8_t>& data, uint8_t volu
 }
 
 bool ReadSlotSample(int slot, std::vector<uint8_t>& data) {
-  const SampleSlot& s = g_song.samples[slot];
-  const std::string source =
-      s.file_name.empty() ? g_song.extract_files[slot].str() : s.file_name.str();
-  if (source.empty()) return false;
-  std::string remembered;
-  dos::GetCurrentDirectory(-1, remembered);
-  ChangeDirectoryQuiet(g_settings.paths[kSamplesDir]);
-  const bool ok = ReadWholeFile(source, static_cast<uint32_t>(s.length), data) &&
-                  data.size() == static_cast<std::size_t>(s.length);
-  ChangeDirectoryQuiet(remembered);
-  return ok;
+  const SampleBytes bytes = SlotSample(slot);
+  const auto length = static_cast<std::size_t>(g_song.samples[slot].length);
+  if (bytes == nullptr || bytes->size() < length) return false;
+  data.assign(bytes->begin(), bytes->begin() + static_cast<long>(length));
+  return true;
 }
 
 bool ReadSampleFile(const std::string& path, FileSample& sample) {

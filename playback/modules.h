@@ -29,7 +29,8 @@ bool EditedPlayer(engine::Player& player, int looped_pattern, bool report);
 std::vector<uint8_t> SampleModule(const std::vector<uint8_t>& data, uint8_t volume,
                                   int8_t finetune, uint16_t loop_start_words,
                                   uint16_t loop_length_words, uint16_t period);
-// The bytes of a slot's sample file as a save reads them; false when it cannot be read.
+// The bytes of a slot's sample as the song keeps them (as a save writes them); false when it
+// has none.
 bool ReadSlotSample(int slot, std::vector<uint8_t>& data);
 // A file not yet installed, as installing would take it: a sound file converted, with its
 // loop, at the period that plays it at its own pitch; other files as raw bytes at middle C.

@@ -1,5 +1,5 @@
-// Exporting and normalising a slot's sample: the data is read from the slot's file, and what
-// is written always goes to a file of its own, never over the file of a sample.
+// Exporting and normalising a slot's sample: the data is the sample as the song keeps it, and
+// what is written always goes to a file of its own, never over the file of a sample.
 #include "screens/sample_data.h"
 
 #include <algorithm>
@@ -9,6 +9,7 @@
 
 #include "platform/dos_fs.h"
 #include "screens/sample_install.h"
+#include "song/sample_files.h"
 #include "song/song.h"
 #include "sound_files/sound_files.h"
 #include "ui/dialogs.h"
@@ -28,18 +29,15 @@ std::string SlotSource(int number) {
   return slot.file_name.empty() ? g_song.extract_files[number].str() : slot.file_name.str();
 }
 
+// The slot's sample as the song keeps it.
 bool ReadSlotData(int number, std::vector<int8_t>& data) {
-  const std::string source = SlotSource(number);
-  data.assign(static_cast<size_t>(std::max(g_song.samples[number].length, 0)), 0);
-  dos::FileHandle handle = dos::kNoFile;
-  int result = dos::OpenFile(source, handle);
-  uint32_t done = 0;
-  if (result == dos::kOk) {
-    result = dos::ReadFile(handle, data.data(), static_cast<uint32_t>(data.size()), done);
-    dos::CloseFile(handle);
+  const auto length = static_cast<size_t>(std::max(g_song.samples[number].length, 0));
+  const SampleBytes bytes = SlotSample(number);
+  if (bytes != nullptr && bytes->size() >= length) {
+    data.assign(bytes->begin(), bytes->begin() + static_cast<long>(length));
+    return true;
   }
-  if (result == dos::kOk && done == data.size()) return true;
-  MessageKey(100, 200, "WARNING.  Cannot read the sample from " + FilePart(source) + ".");
+  MessageKey(100, 200, "WARNING.  Cannot read the sample from " + FilePart(SlotSource(number)) + ".");
   return false;
 }
 

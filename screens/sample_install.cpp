@@ -126,10 +126,10 @@ bool UsedByASlot(const std::string& path) {
 }
 
 // A dropped extract file goes by the rule of dropping the song, unless a slot still uses it.
-void DeleteDroppedExtractFile(const std::string& extract) {
+void DeleteDroppedExtractFile(int number, const std::string& extract) {
   if (extract.empty() || extract == "*") return;
   if (!IsDeletedWithTheSong(extract, g_settings.delete_all_temps) || UsedByASlot(extract)) return;
-  DeleteUnlessUsedElsewhere(extract);
+  DeleteExtractFile(number, extract);
 }
 
 void InstallRaw(int number, const std::string& path) {
@@ -160,7 +160,8 @@ void InstallRaw(int number, const std::string& path) {
   const std::string dropped = g_song.extract_files[number].str();
   slot = fresh;
   g_song.extract_files[number] = extract;
-  if (replacing) DeleteDroppedExtractFile(dropped);
+  if (replacing) DeleteDroppedExtractFile(number, dropped);
+  HoldSample(number);
 }
 
 // --- sound files ---
@@ -261,7 +262,7 @@ bool NameConverted(const std::string& path, const sound::DecodedSound& decoded,
 }
 
 std::string SamplesDirectory() {
-  std::string directory = dos::FullDosPath(g_settings.paths[kSamplesDir].str());
+  std::string directory = dos::FullDosPath(SamplesFolder());
   if (!directory.empty() && directory.back() != '\\') directory += '\\';
   return directory;
 }
@@ -313,6 +314,8 @@ void InstallConverted(int number, const std::string& path, const sound::DecodedS
   slot.file_name.clear();
   slot.allocated = true;
   g_song.extract_files[number] = target;
+  HoldSample(number, std::make_shared<const std::vector<uint8_t>>(converted.data.begin(),
+                                                                  converted.data.end()));
 }
 
 }  // namespace
@@ -366,7 +369,8 @@ void ReplaceSampleFile(int number, const std::string& path) {
   const std::string dropped = g_song.extract_files[number].str();
   g_song.samples[number].file_name.clear();
   g_song.extract_files[number] = path;
-  DeleteDroppedExtractFile(dropped);
+  DeleteDroppedExtractFile(number, dropped);
+  HoldSample(number);
 }
 
 void WipeSample(int number) {
@@ -380,5 +384,6 @@ void WipeSample(int number) {
   slot.finetune = 0;
   slot.file_name.clear();
   g_song.extract_files[number].clear();
-  DeleteDroppedExtractFile(extract);
+  DeleteDroppedExtractFile(number, extract);
+  HoldSample(number);  // no sample now
 }

@@ -14,6 +14,7 @@
 #include "screens/sample_install.h"
 #include "screens/screens.h"
 #include "song/module_files.h"
+#include "song/sample_files.h"
 #include "song/song.h"
 #include "ui/dialogs.h"
 #include "ui/events.h"
@@ -439,7 +440,7 @@ void Enter(SampleManagerState& state) {
   DrawTitleBar();
   SetBusyPointer();
   MouseShow();
-  ChangeDirectoryQuiet(g_settings.paths[kSamplesDir]);
+  ChangeDirectoryQuiet(SamplesFolder());
   InitFileList(state.list);
   Rebuild(state);
   MouseHide();

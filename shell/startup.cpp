@@ -226,6 +226,7 @@ void ReadCommandLineAndConfiguration(const CommandLine& command_line) {
   ReadConfiguration();
   // The report shows the paths as written; a run uses them as full paths.
   if (command_line.load || !command_line.info) ResolveConfiguredPaths();
+  SamplesFolder();  // the folder the setting names now is the one the editor keeps to
   ClearPictureField();
   ShowFreeDisk(FreeSpace(kSamplesDir));
   if (g_settings.goto_mod_dir) MakeCurrent(g_settings.paths[kModsDir]);

@@ -3,6 +3,7 @@
 // in the samples directory. Which file a sample goes into is sample_files.cpp's decision; the
 // byte layout is mod_format.cpp's.
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -174,9 +175,11 @@ bool ReadPatterns(ModuleRead& read, int pattern_count) {
 
 // Copies one sample out of the module into a new file, created as new so that no file already
 // there is ever overwritten. A file left incomplete by a failure is deleted, so that no sample
-// file on disk ever holds the wrong bytes.
+// file on disk ever holds the wrong bytes. The song keeps the bytes written, with the file.
 bool ExtractSample(ModuleRead& read, int r, const std::string& path) {
   SampleSlot& slot = g_song.samples[r];
+  auto kept = std::make_shared<std::vector<uint8_t>>();
+  kept->reserve(static_cast<std::size_t>(slot.length));
   bool ok = dos::CreateNewFile(path, read.sample) == dos::kOk;
   if (!ok) read.sample = dos::kNoFile;
   if (ok) g_song.extract_files[r] = path;
@@ -191,6 +194,7 @@ bool ExtractSample(ModuleRead& read, int r, const std::string& path) {
     // Past the end of a module cut short, the rest of the sample is silence.
     std::fill(buffer.begin() + done, buffer.begin() + chunk, uint8_t{0});
     ok = ok && WriteExactly(read.sample, buffer.data(), chunk);
+    if (ok) kept->insert(kept->end(), buffer.begin(), buffer.begin() + chunk);
     left -= chunk;
   }
   slot.data = nullptr;
@@ -205,6 +209,7 @@ bool ExtractSample(ModuleRead& read, int r, const std::string& path) {
     dos::GetCurrentDirectory(-1, folder);
     read.problem = "Cannot write its sample files in " + folder + ": set SAMPLES in TRAXEL.INI";
   }
+  if (ok) HoldSample(r, std::move(kept));
   // A file that dropping the song keeps is the user's from now on.
   if (ok && !IsDeletedWithTheSong(path, g_settings.delete_all_temps)) dos::Disown(path);
   return ok;
@@ -235,6 +240,7 @@ bool ReadSampleData(ModuleRead& read, int sample_count) {
                  (target.locked ? std::string("Locked") : std::to_string(slot.length)) + ")");
     if (target.locked) {
       slot.file_name = path;
+      HoldSample(r);  // the user's file, as it is now
       int32_t position = 0;
       if (dos::FilePosition(read.module, position) != dos::kOk ||
           dos::SeekFile(read.module, position + slot.length) != dos::kOk) {

@@ -1,5 +1,6 @@
 // Saving the song as a module: the sequence check, the overwrite dialogue, then the header, the
-// patterns and each sample's bytes read back from its sample file. The module is written to a
+// patterns and each sample's bytes as the song keeps them (see sample_files.h), so that a sample
+// file another program changed or removed never stops a save. The module is written to a
 // temporary file beside the target and put in its place only when complete, so a failed save
 // never costs the user the old file. The same encoding also fills a memory buffer (for playback).
 #include <algorithm>
@@ -21,7 +22,6 @@
 
 namespace {
 
-constexpr uint32_t kChunkBytes = 64000;
 const char kAborted[] = "Save Aborted.  Press any Key.";
 
 bool WriteExactly(dos::FileHandle file, const void* buffer, uint32_t count) {
@@ -185,27 +185,12 @@ bool WritePatterns(const ByteSink& module) {
 
 enum class SaveFault { kNone, kModule, kSample };
 
-// Copies exactly the slot's length from its sample file; nothing else goes into the module.
-SaveFault CopySample(const ByteSink& module, int r, const std::string& source) {
-  SampleSlot& slot = g_song.samples[r];
-  dos::FileHandle file = dos::kNoFile;
-  if (source.empty() || dos::OpenFile(source, file) != dos::kOk) return SaveFault::kSample;
-  std::vector<uint8_t> buffer(std::min<uint32_t>(StoredLength(slot), kChunkBytes));
-  slot.data = &buffer;
-  SaveFault fault = SaveFault::kNone;
-  for (uint32_t left = StoredLength(slot); fault == SaveFault::kNone && left > 0;) {
-    const uint32_t chunk = std::min(left, kChunkBytes);
-    uint32_t done = 0;
-    if (dos::ReadFile(file, buffer.data(), chunk, done) != dos::kOk || done != chunk) {
-      fault = SaveFault::kSample;
-    } else if (!module(buffer.data(), chunk)) {
-      fault = SaveFault::kModule;
-    }
-    left -= chunk;
-  }
-  slot.data = nullptr;
-  dos::CloseFile(file);
-  return fault;
+// Exactly the slot's length of its sample's bytes; nothing else goes into the module.
+SaveFault CopySample(const ByteSink& module, int r) {
+  const SampleBytes bytes = SlotSample(r);
+  const uint32_t length = StoredLength(g_song.samples[r]);
+  if (bytes == nullptr || bytes->size() < length) return SaveFault::kSample;
+  return module(bytes->data(), length) ? SaveFault::kNone : SaveFault::kModule;
 }
 
 // The sample data of every slot with a length; on a fault, failed_source names the file.
@@ -217,7 +202,7 @@ SaveFault WriteSamples(const ByteSink& module, std::string& failed_source) {
         slot.file_name.empty() ? g_song.extract_files[r].str() : slot.file_name.str();
     ShowText(50, FilePart(source) + " -> " + slot.name.str() + "  (" +
                      std::to_string(slot.length) + ")");
-    const SaveFault fault = CopySample(module, r, source);
+    const SaveFault fault = CopySample(module, r);
     ClearBox(50, 500);
     if (fault != SaveFault::kNone) {
       failed_source = source;
@@ -301,14 +286,12 @@ std::string SaveModule(const std::string& given_path) {
   }
   dos::Operation operation;  // the file work of the save, once the user has answered
   const std::string target = dos::FullDosPath(path);
-  std::string remembered;
-  dos::GetCurrentDirectory(-1, remembered);
-  // Sample files named without a directory are found in the samples directory.
-  ChangeDirectoryQuiet(g_settings.paths[kSamplesDir]);
+  if (const std::string changed = ChangedSampleFilesMessage(); !changed.empty()) {
+    MessageKey(50, 50, changed);
+  }
   const bool written = WriteModuleFile(target);
   MouseShow();
   if (written) g_song.saved = true;
-  ChangeDirectoryQuiet(remembered);
   return written ? target : "";
 }
 
@@ -316,9 +299,6 @@ bool SaveModuleToMemory(std::vector<uint8_t>& bytes, std::string& failed_source)
   bytes.clear();
   failed_source.clear();
   if (!g_song.loaded) return false;
-  std::string remembered;
-  dos::GetCurrentDirectory(-1, remembered);
-  ChangeDirectoryQuiet(g_settings.paths[kSamplesDir]);
   g_show_progress = false;
   const SaveFault fault = WriteModule(
       [&bytes](const uint8_t* data, uint32_t count) {
@@ -327,6 +307,5 @@ bool SaveModuleToMemory(std::vector<uint8_t>& bytes, std::string& failed_source)
       },
       failed_source);
   g_show_progress = true;
-  ChangeDirectoryQuiet(remembered);
   return fault == SaveFault::kNone;
 }

@@ -1,7 +1,9 @@
 // Choosing the file that holds a loaded sample, naming new sample files so that nothing on disk
-// is ever overwritten, and deleting extract files when the song is dropped.
+// is ever overwritten, deleting extract files when the song is dropped, and keeping each slot's
+// sample bytes (with the identity of their file) while the song is loaded.
 #include "song/sample_files.h"
 
+#include <algorithm>
 #include <random>
 
 #include "platform/dos_fs.h"
@@ -51,6 +53,59 @@ bool ExtractedForAnotherSlot(int slot, const std::string& file) {
   return false;
 }
 
+// The samples folder as the editor chose it: the setting's full form and the drive's host root
+// when it was taken (either changing is a new choice), and the folder's host identity.
+struct HeldFolder {
+  std::string named;
+  std::string drive_root;
+  dos::FileIdentity folder;
+};
+HeldFolder g_samples_folder;
+
+// A slot's sample as the editor took it: from which file (the slot's source text and the host
+// file it named then) and its bytes; `told`: its file's change was reported.
+struct HeldSample {
+  std::string source;
+  dos::FileIdentity file;
+  SampleBytes bytes;
+  bool told = false;
+};
+HeldSample g_held[kSlots + 1];
+
+constexpr uint32_t kLargestSample = 2 * 65535;
+
+// Where the slot reads its sample: its own file, else its extract file; a name without a
+// folder lies in the samples folder.
+std::string SourceOf(int slot) {
+  const SampleSlot& s = g_song.samples[slot];
+  const std::string& extract = g_song.extract_files[slot];
+  std::string source = !s.file_name.empty() ? s.file_name.str() : extract == "*" ? "" : extract;
+  if (source.empty() || source.find_first_of(":\\") != std::string::npos) return source;
+  std::string folder = SamplesFolder();
+  if (!folder.empty() && folder.back() != '\\') folder += '\\';
+  return folder + source;
+}
+
+bool IsHeld(int slot) {
+  const HeldSample& held = g_held[slot];
+  return held.bytes != nullptr && held.source == SourceOf(slot);
+}
+
+// The whole file (at most a sample's largest length) and the file it was read from.
+SampleBytes ReadSample(const std::string& source, dos::FileIdentity& file) {
+  dos::FileHandle handle = dos::kNoFile;
+  if (source.empty() || dos::OpenFile(source, handle) != dos::kOk) return nullptr;
+  auto bytes = std::make_shared<std::vector<uint8_t>>(kLargestSample);
+  uint32_t done = 0;
+  const bool read = dos::IdentifyOpenFile(handle, file) &&
+                    dos::ReadFile(handle, bytes->data(), kLargestSample, done) == dos::kOk;
+  dos::CloseFile(handle);
+  if (!read) return nullptr;
+  bytes->resize(done);
+  bytes->shrink_to_fit();
+  return bytes;
+}
+
 }  // namespace
 
 bool UseSampleFile(const std::string& file) {
@@ -63,6 +118,28 @@ void DeleteUnlessUsedElsewhere(const std::string& file) {
   if (!dos::HostPath(file, host)) return;
   const sharedlock::FileAlone alone(host);
   if (alone.held()) dos::DeleteFile(file);
+}
+
+std::string SamplesFolder() {
+  const std::string setting = g_settings.paths[kSamplesDir].str();
+  const std::string named = UpperCase(dos::FullDosPath(setting));
+  if (named.empty()) return setting;
+  std::string root;
+  dos::HostPath(named.substr(0, 3), root);
+  HeldFolder& held = g_samples_folder;
+  dos::FileIdentity now;
+  if (held.named == named && held.drive_root == root &&
+      dos::IdentifyHostFolder(held.folder.host_path, now) && now.SameFile(held.folder)) {
+    std::string dos_path;
+    if (dos::DosPathOfHost(now.host_path, dos_path)) {
+      const std::string short_path = dos::ShortDosFolder(dos_path);
+      if (!short_path.empty()) return short_path;
+    }
+  }
+  held = HeldFolder{named, root, {}};
+  std::string host;
+  if (dos::HostPath(named, host)) dos::IdentifyHostFolder(host, held.folder);
+  return named;
 }
 
 std::string UnusedTemporaryName(const std::string& directory, const std::string& prefix) {
@@ -94,7 +171,7 @@ std::string NewSampleFileName(const std::string& sample_name, const std::string&
 
 std::string ExtractFolder(std::string& note) {
   note.clear();
-  const std::string samples = dos::FullDosPath(g_settings.paths[kSamplesDir]);
+  const std::string samples = dos::FullDosPath(SamplesFolder());
   // A samples drive that is not there is refused later, as a drive without room.
   if (samples.empty()) return g_settings.paths[kSamplesDir];
   if (dos::FolderWritable(samples)) return samples;
@@ -138,13 +215,74 @@ bool IsDeletedWithTheSong(const std::string& extract_file, bool delete_all) {
   return delete_all || extract_file.find(".$$$") != std::string::npos;
 }
 
+void DeleteExtractFile(int slot, const std::string& extract_file) {
+  const HeldSample& held = g_held[slot];
+  if (held.bytes == nullptr || held.file.empty() ||
+      UpperCase(dos::FullDosPath(held.source)) != UpperCase(dos::FullDosPath(extract_file))) {
+    DeleteUnlessUsedElsewhere(extract_file);  // never taken: by its name
+    return;
+  }
+  // The file is looked for by what it is, whatever its name means now.
+  const std::string path = dos::DosPathOfFile(held.file);
+  dos::FileIdentity there;
+  if (!path.empty() && dos::IdentifyFile(path, there) && there.Unchanged(held.file)) {
+    DeleteUnlessUsedElsewhere(path);
+  }
+}
+
 void DeleteExtractFiles(bool delete_all) {
   dos::Operation operation;  // every folder looked at once for all the song's files
   for (int slot = 1; slot <= kSlots; ++slot) {
-    const std::string& file = g_song.extract_files[slot];
+    const std::string file = g_song.extract_files[slot].str();
     if (file.empty() || file == "*") continue;
-    if (IsDeletedWithTheSong(file, delete_all)) DeleteUnlessUsedElsewhere(file);
+    if (IsDeletedWithTheSong(file, delete_all)) DeleteExtractFile(slot, file);
   }
   ClearExtractFileTable();
   sharedlock::LetGoFiles();
+}
+
+void HoldSample(int slot) {
+  if (slot < 1 || slot > kSlots) return;
+  HeldSample& held = g_held[slot];
+  held = HeldSample{SourceOf(slot), {}, nullptr};
+  held.bytes = ReadSample(held.source, held.file);
+}
+
+void HoldSample(int slot, SampleBytes bytes) {
+  if (slot < 1 || slot > kSlots) return;
+  HeldSample& held = g_held[slot];
+  held = HeldSample{SourceOf(slot), {}, std::move(bytes)};
+  dos::IdentifyFile(held.source, held.file);
+}
+
+SampleBytes SlotSample(int slot) {
+  if (slot < 1 || slot > kSlots) return nullptr;
+  if (!IsHeld(slot)) HoldSample(slot);
+  return g_held[slot].bytes;
+}
+
+void DropHeldSamples() {
+  for (HeldSample& held : g_held) held = HeldSample{};
+}
+
+std::string ChangedSampleFilesMessage() {
+  std::vector<std::string> names;
+  bool gone = true;
+  for (int slot = 1; slot <= kSlots; ++slot) {
+    HeldSample& held = g_held[slot];
+    if (held.told || held.file.empty() || !IsHeld(slot)) continue;
+    dos::FileIdentity now;
+    const bool there = dos::IdentifyHostFile(held.file.host_path, now);
+    if (there && now.Unchanged(held.file)) continue;
+    held.told = true;
+    gone = gone && !there;
+    const std::string name = FilePart(held.source);
+    if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+  }
+  if (names.empty()) return "";
+  std::string text = " * " + names[0];
+  if (names.size() > 1) text += " and " + std::to_string(names.size() - 1) + " More";
+  text += gone ? " Gone from Disk * " : " Changed on Disk * ";
+  return text + (names.size() > 1 ? "The Song Keeps them as Loaded." : "The Song Keeps it as Loaded.") +
+         "  Press any Key.";
 }

@@ -74,10 +74,12 @@ bool DeletePosition(int position) {
 void ResetSampleTable() {
   g_song.sample_count = 31;
   for (SampleSlot& slot : g_song.samples) slot = SampleSlot{};
+  DropHeldSamples();
 }
 
 void ClearExtractFileTable() {
   for (auto& entry : g_song.extract_files) entry.clear();
+  DropHeldSamples();
 }
 
 void InitialiseSignatureTable() {

@@ -1,6 +1,6 @@
 // The play keys on the screens, heard through a capture in place of the audio device: which
 // song, pattern or sample each screen plays, the mute and solo keys, the status in the title
-// bar, a loop whose pattern is deleted, an edit that cannot be heard; and once end to end
+// bar, a loop whose pattern is deleted, an edit while the sample files go; and once end to end
 // through SDL's disk audio driver.
 #include <gtest/gtest.h>
 #include <sndfile.h>
@@ -291,7 +291,9 @@ TEST_F(Screens, EmptySongPlaysSilenceWithoutAnError) {
   EXPECT_EQ(Rms(heard_, 0) + Rms(heard_, 1), 0);
 }
 
-TEST_F(Screens, AnEditThatCannotBeHeardSaysWhyOnce) {
+// Another program deletes the song's sample files while it plays: an edit is heard all the
+// same (the song keeps its samples' bytes), and the files' going is told once.
+TEST_F(Screens, AnEditWhileTheSampleFilesGoIsHeardAndTheirGoingToldOnce) {
   LoadSong(ThreePatterns());
   PlaySong(0);
   const std::string file = FilePart(g_song.extract_files[1].str());
@@ -306,11 +308,13 @@ TEST_F(Screens, AnEditThatCannotBeHeardSaysWhyOnce) {
   g_song.samples[1].volume = 20;
   input::WaitForInput();
   input::FlushKeyboard();
-  EXPECT_TRUE(testing_screen::ShotShowsText(
-      Shot("told.png"), 53, 56, " * Can't Read Sample " + file + " * Edit Not Heard.", gfx::kWhite));
-  EXPECT_FALSE(testing_screen::ShotShowsText(Shot("quiet.png"), 53, 56, " * Can't Read Sample",
-                                             gfx::kWhite));
-  EXPECT_NE(PlayPositionText(), "") << "plays on what it has";
+  EXPECT_TRUE(testing_screen::ShotShowsText(Shot("told.png"), 53, 56,
+                                            " * " + file + " and 1 More Gone from Disk *",
+                                            gfx::kWhite));
+  EXPECT_FALSE(testing_screen::ShotShowsText(Shot("quiet.png"), 53, 56, " * " + file, gfx::kWhite));
+  engine::Player edited;
+  EXPECT_TRUE(EditedPlayer(edited, -1, false)) << "the edit is not heard";
+  EXPECT_NE(PlayPositionText(), "");
 }
 
 TEST_F(Screens, NoAudioDeviceIsOneMessageAlsoForF8) {

@@ -1,5 +1,5 @@
 // Saving: the sequence check, the overwrite dialogue with rename, the bytes written, and the
-// failures that must keep the old module (a sample file gone, a read-only target).
+// failures that must keep the old module (a sample file that cannot be read, a read-only target).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -104,9 +104,10 @@ TEST_F(SaveTest, MemoryBufferHoldsTheFileBytesAndLeavesTheSongAlone) {
   dos::GetCurrentDirectory(-1, here);
   EXPECT_EQ(here, "T:\\");
 
-  std::filesystem::remove(drive_.HostPath("samples/drum.sam"));
+  // A slot's own file the song never took its bytes from, and that cannot be read.
+  g_song.samples[2].file_name = "T:\\SAMPLES\\GONE.SAM";
   EXPECT_FALSE(SaveModuleToMemory(bytes, failed));
-  EXPECT_EQ(FilePart(failed), "DRUM.SAM");
+  EXPECT_EQ(FilePart(failed), "GONE.SAM");
 }
 
 // What a module stores that the editor does not change comes back byte for byte: blank padding
@@ -409,18 +410,20 @@ INSTANTIATE_TEST_SUITE_P(
                     OverwriteCase{"key x\nkey n\nkey r\ntext song.mod\nkey Enter\nkey x\nkey y\n",
                                   true, "song.mod"}));
 
-TEST_F(SaveTest, MissingSampleFileKeepsTheOldModule) {
+// A slot whose own file cannot be read, and whose bytes the song never took (a file named for
+// it that was never there).
+TEST_F(SaveTest, UnreadableSampleFileKeepsTheOldModule) {
   TestModule m;
   m.samples = {{"piano", SampleData(600), 64, 0, 1, 0}, {"drum", SampleData(100), 64, 0, 1, 0}};
   LoadSong(m);
   drive_.WriteHostFile("old.mod", "old module");
-  std::filesystem::remove(drive_.HostPath("samples/drum.sam"));
+  g_song.samples[2].file_name = "T:\\SAMPLES\\GONE.SAM";
   const std::string shot = drive_.Host() + "-box.png";
   Answer("key x\nkey y\nshot " + shot + "\nkey x\n");  // overwrite, then the failure message
   SaveModule("T:\\OLD.MOD");
   EXPECT_TRUE(ScriptUsedUp()) << "no failure message";
   EXPECT_TRUE(testing_screen::ShotShowsText(
-      shot, 53, 56, " * Can't Read Sample DRUM.SAM * Save Aborted.  Press any Key.", gfx::kWhite));
+      shot, 53, 56, " * Can't Read Sample GONE.SAM * Save Aborted.  Press any Key.", gfx::kWhite));
   std::filesystem::remove(shot);
   EXPECT_FALSE(g_song.saved);
   EXPECT_EQ(drive_.ReadHostFile("old.mod"), "old module");
@@ -439,7 +442,8 @@ TEST_F(SaveTest, ShortSampleFileIsNotPaddedIntoTheModule) {
   TestModule m;
   m.samples = {{"piano", SampleData(600), 64, 0, 1, 0}};
   LoadSong(m);
-  drive_.WriteHostFile("samples/piano.sam", SampleData(300));
+  drive_.WriteHostFile("samples/short.sam", SampleData(300));
+  g_song.samples[1].file_name = "T:\\SAMPLES\\SHORT.SAM";  // a file the slot now names
   Answer("key x\n");
   SaveModule("T:\\NEW.MOD");
   EXPECT_TRUE(ScriptUsedUp());
