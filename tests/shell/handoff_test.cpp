@@ -11,9 +11,11 @@
 #include "platform/graphics.h"
 #include "platform/input.h"
 #include "platform/machine.h"
+#include "platform/shared_locks.h"
 #include "shell/command_interpreter.h"
 #include "song/handoff.h"
 #include "song/song.h"
+#include "tests/support/other_editor.h"
 #include "tests/support/temp_drive.h"
 #include "ui/events.h"
 #include "ui/paths.h"
@@ -253,6 +255,22 @@ TEST_F(HandOffRun, TemporaryCopiesGoAllButTheOneLoaded) {
   EXPECT_FALSE(drive_.HostFileExists("mods/song.mod"));
   EXPECT_FALSE(g_start.delete_module);
   EXPECT_FALSE(DeleteTemporaryModules());
+}
+
+TEST_F(HandOffRun, ASwapFileAnotherEditorsConveyUsesStays) {
+  drive_.WriteHostFile("mods/swapfile.mod", "x");
+  const std::string mods = drive_.HostPath("mods");
+  OtherEditor conveying({[&] { return sharedlock::TakeFolder(mods); },
+                         [] { sharedlock::ReleaseFolders(); return true; }});
+  ASSERT_TRUE(conveying.Step()) << "an editor of another program directory conveys through it";
+  g_start.delete_module = true;
+  g_start.load_path = "T:\\MODS\\SWAPFILE.MOD";
+  EXPECT_FALSE(DeleteTemporaryModules());
+  EXPECT_TRUE(drive_.HostFileExists("mods/swapfile.mod"));
+  ASSERT_TRUE(conveying.Step()) << "it is back with its song";
+  g_start.delete_module = true;
+  EXPECT_TRUE(DeleteTemporaryModules());
+  EXPECT_FALSE(drive_.HostFileExists("mods/swapfile.mod"));
 }
 
 TEST_F(HandOffLines, PackingIntoAGivenArchiveUsesItsSystem) {
