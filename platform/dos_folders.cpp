@@ -1,10 +1,11 @@
 // The folder cache of the emulated DOS file system: each host folder's entries in name order
 // with their 8.3 forms, kept between lookups until the folder changes, and put in step by hand
-// after the editor's own changes. Host path helpers live here too; drives and the resolution of
-// DOS paths are dos_drives.cpp's.
+// after the editor's own changes, which a watch on the folder tells from other programs'. Host
+// path helpers live here too; drives and the resolution of DOS paths are dos_drives.cpp's.
 #include "platform/dos_layers.h"
 
 #include <dirent.h>
+#include <sys/inotify.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,13 +18,9 @@ namespace {
 
 // A folder the user cannot list; for root (who may list anything) one without any read bit, so
 // that such a folder behaves alike for every user, as read-only files do.
-bool IsHostUnlistable(const std::string& host_dir) {
-  struct stat info;
-  return stat(host_dir.c_str(), &info) == 0 && (info.st_mode & 0444) == 0;
-}
+bool IsUnlistable(const struct stat& info) { return (info.st_mode & 0444) == 0; }
 
 bool ListHostDirectory(const std::string& host_dir, std::vector<std::string>& names) {
-  if (IsHostUnlistable(host_dir)) return false;
   DIR* dir = opendir(host_dir.c_str());
   if (!dir) return false;
   names.clear();
@@ -42,6 +39,26 @@ int g_operation_depth = 0;
 unsigned g_operation = 0;
 
 std::map<std::string, Listing> g_listings;  // by host folder
+
+// The watches on folders the editor changes; g_inotify is -2 when none can be had.
+int g_inotify = -1;
+std::map<int, std::string> g_watched;  // watch -> host folder
+constexpr uint32_t kWatchedEvents = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO |
+                                    IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
+
+void DropWatch(Listing& listing) {
+  if (listing.watch < 0) return;
+  inotify_rm_watch(g_inotify, listing.watch);
+  g_watched.erase(listing.watch);
+  listing.watch = -1;
+  listing.awaited.clear();
+}
+
+// The editor lost track of the folder: it is listed again at the next look.
+void Forget(Listing& listing) {
+  listing.stale = true;
+  DropWatch(listing);
+}
 
 // Works out the 8.3 forms and the lookups from the names.
 void Index(Listing& listing) {
@@ -68,40 +85,105 @@ bool Settled(const timespec& modified) {
   return age > kSettledNanoseconds;
 }
 
+// Reads what happened in the watched folders. An event the editor's own change made is ticked
+// off; any other (another program's change, the folder itself moved or gone, events lost) has
+// the folder listed again.
+void Drain() {
+  if (g_inotify < 0 || g_watched.empty()) return;
+  alignas(inotify_event) char buffer[16384];
+  ssize_t got = 0;
+  while ((got = read(g_inotify, buffer, sizeof buffer)) > 0) {
+    for (ssize_t at = 0; at < got;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+      at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+      if (event->mask & IN_Q_OVERFLOW) {
+        for (auto& [path, listing] : g_listings)
+          if (listing.watch >= 0) Forget(listing);
+        continue;
+      }
+      const auto watched = g_watched.find(event->wd);
+      if (watched == g_watched.end()) continue;  // a watch given up
+      Listing& listing = g_listings[watched->second];
+      std::string kind = event->mask & (IN_CREATE | IN_MOVED_TO) ? "+" : "-";
+      if (!(event->mask & (IN_CREATE | IN_MOVED_TO | IN_DELETE | IN_MOVED_FROM))) kind.clear();
+      const auto own = event->len == 0 || kind.empty()
+                           ? listing.awaited.end()
+                           : std::find(listing.awaited.begin(), listing.awaited.end(),
+                                       kind + event->name);
+      if (own == listing.awaited.end()) Forget(listing);
+      else listing.awaited.erase(own);
+    }
+  }
+}
+
+// Whether the kept listing still shows the folder: nobody changed it since it was taken, or
+// only the editor did, as the folder's watch tells (every event of its own changes seen, and
+// no other).
+bool InStep(const Listing& listing, const struct stat& info) {
+  if (!listing.trusted || listing.stale || listing.device != info.st_dev ||
+      listing.inode != info.st_ino)
+    return false;
+  if (listing.own_changes) return listing.watch >= 0 && listing.awaited.empty();
+  return SameTime(listing.modified, info.st_mtim);
+}
+
 // The folder's listing, from the cache while it holds; null when the folder cannot be listed.
 Listing* CheckedListing(const std::string& host_dir) {
   struct stat info;
-  if (stat(host_dir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || (info.st_mode & 0444) == 0) {
-    g_listings.erase(host_dir);
+  const auto cached = g_listings.find(host_dir);
+  if (stat(host_dir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || IsUnlistable(info)) {
+    if (cached != g_listings.end()) {
+      DropWatch(cached->second);
+      g_listings.erase(cached);
+    }
     return nullptr;
   }
-  const auto cached = g_listings.find(host_dir);
-  if (cached != g_listings.end() && cached->second.trusted && !cached->second.stale &&
-      SameTime(cached->second.modified, info.st_mtim) && cached->second.device == info.st_dev &&
-      cached->second.inode == info.st_ino)
+  // After the stat, so that a change made after it is seen as well.
+  if (cached != g_listings.end() && cached->second.watch >= 0) Drain();
+  if (cached != g_listings.end() && InStep(cached->second, info)) {
+    cached->second.modified = info.st_mtim;  // the time the editor's own changes left
+    cached->second.own_changes = false;
     return &cached->second;
-  const bool own_change = cached != g_listings.end() && cached->second.stale;
+  }
+  if (cached != g_listings.end()) DropWatch(cached->second);
   Listing fresh;
   if (!ListHostDirectory(host_dir, fresh.names)) return nullptr;
   Index(fresh);
   fresh.modified = info.st_mtim;
   fresh.device = info.st_dev;
   fresh.inode = info.st_ino;
-  fresh.trusted = own_change || Settled(info.st_mtim);
+  fresh.trusted = Settled(info.st_mtim);
   Listing& kept = g_listings[host_dir];
   kept = std::move(fresh);
   return &kept;
 }
 
-// After the editor's own change the kept listing is put in step by hand rather than listed
-// again (a full samples folder would be read once per sample file): the folder's time is taken
-// as the change left it. False when the folder cannot be looked at; it is then listed again.
-bool KeepInStep(Listing& listing, const std::string& folder) {
+// Watches a folder the editor is about to change, from its first own change on. The folder
+// must still be as its listing saw it; when another program changed it meanwhile, it is listed
+// again. False when it cannot be watched: the next operation then lists it again.
+bool Watch(Listing& listing, const std::string& folder) {
+  if (listing.watch >= 0) return true;
+  if (!listing.trusted) return false;
+  if (g_inotify == -1) g_inotify = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  if (g_inotify < 0) return g_inotify = -2, false;
+  const int watch = inotify_add_watch(g_inotify, folder.c_str(), kWatchedEvents);
+  if (watch < 0 || g_watched.count(watch) != 0) return false;  // the same folder by another path
   struct stat info;
-  if (stat(folder.c_str(), &info) != 0) return listing.stale = true, false;
-  listing.modified = info.st_mtim;
-  listing.trusted = true;
+  if (stat(folder.c_str(), &info) != 0 || !SameTime(info.st_mtim, listing.modified) ||
+      info.st_dev != listing.device || info.st_ino != listing.inode) {
+    inotify_rm_watch(g_inotify, watch);
+    listing.stale = true;
+    return false;
+  }
+  listing.watch = watch;
+  g_watched[watch] = folder;
   return true;
+}
+
+// What an own change will show in the folder's watch.
+void Await(Listing& listing, const std::string& event) {
+  listing.own_changes = true;
+  if (listing.watch >= 0) listing.awaited.push_back(event);
 }
 
 Listing* KeptListing(const std::string& host_path) {
@@ -166,26 +248,23 @@ std::string ParentOf(const std::string& host_path) {
 }
 
 // Before the editor changes a folder: its kept listing is put in step after the change only when
-// the folder is still as the listing saw it. Otherwise another program changed it meanwhile,
-// and taking the folder's new time as the editor's own would hide that change: list it again.
+// the folder is still as the listing saw it and nobody else changes it meanwhile; otherwise
+// taking the folder's new time as the editor's own would hide another program's change.
 void BeforeOwnChange(const std::string& host_path) {
-  Listing* listing = KeptListing(host_path);
-  struct stat info;
-  if (listing != nullptr &&
-      (stat(ParentOf(host_path).c_str(), &info) != 0 || !SameTime(info.st_mtim, listing->modified)))
-    listing->stale = true;
+  if (Listing* listing = KeptListing(host_path)) Watch(*listing, ParentOf(host_path));
 }
 
 std::string NameOf(const std::string& host_path) {
   return host_path.substr(host_path.rfind('/') + 1);
 }
 
-// The editor added an entry. A plain 8.3 name that no entry shows yet changes no other form;
+// The editor added an entry, or put one in place of an entry of the same name. A plain 8.3 name that no entry shows yet changes no other form;
 // any other name may move aliases, which are worked out again from the kept names.
 void NoteAdded(const std::string& host_path) {
   Listing* listing = KeptListing(host_path);
   if (listing == nullptr) return;
   const std::string name = NameOf(host_path);
+  Await(*listing, "+" + name);
   const auto at = std::lower_bound(listing->names.begin(), listing->names.end(), name);
   if (at != listing->names.end() && *at == name) return;
   const auto index = at - listing->names.begin();
@@ -199,7 +278,6 @@ void NoteAdded(const std::string& host_path) {
   } else {
     Index(*listing);
   }
-  KeepInStep(*listing, ParentOf(host_path));
 }
 
 // The editor removed an entry. A plain 8.3 entry without "~" that no other name shares in any
@@ -208,9 +286,10 @@ void NoteRemoved(const std::string& host_path) {
   Listing* listing = KeptListing(host_path);
   if (listing == nullptr) return;
   const std::string name = NameOf(host_path);
+  Await(*listing, "-" + name);
   const auto at = std::lower_bound(listing->names.begin(), listing->names.end(), name);
   if (at == listing->names.end() || *at != name) {
-    listing->stale = true;  // not as the editor knew it: list it again
+    Forget(*listing);  // not as the editor knew it: list it again
     return;
   }
   const auto index = at - listing->names.begin();
@@ -227,7 +306,6 @@ void NoteRemoved(const std::string& host_path) {
   } else {
     Index(*listing);
   }
-  KeepInStep(*listing, ParentOf(host_path));
 }
 
 bool IsHostDirectory(const std::string& host_path) {

@@ -193,7 +193,7 @@ int FinishReplacement(FileHandle handle, bool keep) {
   if (result == kOk && keep && !SyncFolder(ParentOf(target))) result = kWriteFault;
   if (result != kOk || !keep) unlink(temporary.c_str());
   NoteRemoved(temporary);
-  if (result == kOk && keep && !target_existed) NoteAdded(target);
+  if (result == kOk && keep) NoteAdded(target);
   leftovers::Release(temporary);
   return keep ? result : kOk;
 }
@@ -318,7 +318,7 @@ int RenameFile(const std::string& from_dos_path, const std::string& to_dos_path)
   BeforeOwnChange(target);
   if (rename(from.host_path.c_str(), target.c_str()) != 0) return ErrnoResult(kAccessDenied);
   NoteRemoved(from.host_path);
-  if (!target_existed) NoteAdded(target);
+  NoteAdded(target);
   return kOk;
 }
 

@@ -36,9 +36,11 @@ bool IsHostDirectory(const std::string& host_path);
 bool IsHostReadOnly(const std::string& host_path, const struct stat& info);
 
 // A folder's entries in name order with their 8.3 forms, computed once and kept until the
-// editor itself changes the folder or the folder's modification time (or identity) changes.
-// A listing taken within a moment of the folder's last change is not trusted to stay true,
-// since a change in the same clock tick would not move the time: it is taken again next time.
+// folder's modification time (or identity) changes by another hand than the editor's. A listing
+// taken within a moment of the folder's last change is not trusted to stay true, since a change
+// in the same clock tick would not move the time: it is taken again next time. The editor's own
+// changes are put in by hand; a folder it changes is watched (inotify), so that its new time is
+// taken as the editor's own only when no other program changed the folder meanwhile.
 struct Listing {
   std::vector<std::string> names;
   std::vector<std::string> shorts;
@@ -48,15 +50,18 @@ struct Listing {
   dev_t device = 0;
   ino_t inode = 0;
   bool trusted = false;
-  bool stale = false;  // the editor lost track of its own change: list again, and trust that
+  bool stale = false;  // the editor lost track of the folder: list it again
   unsigned looked_at = 0;  // the operation in which the folder was last checked
+  bool own_changes = false;  // the editor changed the folder since its time was taken
+  int watch = -1;            // the folder's inotify watch, -1 while it has none
+  std::vector<std::string> awaited;  // events the own changes make: "+name" added, "-name" gone
 };
 
 // The folder's listing, from the cache while it holds (checked once per operation); null when
 // the folder cannot be listed.
 const Listing* FolderListing(const std::string& host_dir);
-// Around each change the editor makes to a folder: before it, and after an entry was added or
-// removed, so that the kept listing stays in step.
+// Around each change the editor makes to a folder: before it, and after an entry was added (or
+// put in place of one of the same name) or removed, so that the kept listing stays in step.
 void BeforeOwnChange(const std::string& host_path);
 void NoteAdded(const std::string& host_path);
 void NoteRemoved(const std::string& host_path);

@@ -299,6 +299,49 @@ TEST_F(DosDrive, AFileAddedFromOutsideBeforeAnOwnChangeIsListedAfterIt) {
   EXPECT_EQ(dos::DeleteFile("OWN.MOD"), dos::kOk);
 }
 
+// The same at any moment of an operation that makes several changes of its own, whether the
+// folder had settled before (its listing trusted) or was changed just before.
+TEST_F(DosDrive, AnotherProgramsChangeAmongOwnChangesIsSeenAfterThem) {
+  const auto create = [](const char* name) {
+    dos::FileHandle handle = dos::kNoFile;
+    ASSERT_EQ(dos::CreateNewFile(name, handle), dos::kOk) << name;
+    dos::CloseFile(handle);
+  };
+  struct Case {
+    const char* what;
+    int after_own_changes;  // how many of the three own changes come before the other program's
+    bool adds;              // the other program adds outside.mod, or removes there.mod
+  };
+  const Case cases[] = {{"added between own changes", 1, true},
+                        {"added after the last own change", 3, true},
+                        {"removed between own changes", 2, false}};
+  for (const bool settled : {true, false}) {
+    for (const Case& test : cases) {
+      SCOPED_TRACE(std::string(test.what) + (settled ? ", settled folder" : ", fresh folder"));
+      TempDrive drive('U');
+      ASSERT_TRUE(drive.Ready());
+      ASSERT_TRUE(drive.WriteHostFile("there.mod", "a"));
+      if (settled) AgeFolder(drive.Host());
+      {
+        dos::Operation operation;
+        EXPECT_TRUE(dos::FileExists("THERE.MOD"));
+        for (int own = 0; own < 3; ++own) {
+          if (own == test.after_own_changes) {
+            if (test.adds) ASSERT_TRUE(drive.WriteHostFile("outside.mod", "b"));
+            else ASSERT_TRUE(fs::remove(drive.HostPath("there.mod")));
+          }
+          create(("OWN" + std::to_string(own) + ".MOD").c_str());
+          if (own == 1) ASSERT_EQ(dos::DeleteFile("OWN0.MOD"), dos::kOk);
+        }
+        if (test.after_own_changes == 3) ASSERT_TRUE(drive.WriteHostFile("outside.mod", "b"));
+      }
+      EXPECT_EQ(dos::FileExists("OUTSIDE.MOD"), test.adds);
+      EXPECT_EQ(dos::NameInUse("THERE.MOD"), test.adds);  // a kept name would still be in use
+      EXPECT_EQ(KeptForms(), FreshForms(drive.Host()));
+    }
+  }
+}
+
 TEST_F(DosDrive, SearchOrderAndAttributes) {
   drive_.WriteHostFile("Zebra.mod", "z");  // in byte order before the lower-case names
   drive_.WriteHostFile("apple.mod", "p");
