@@ -1,13 +1,16 @@
 // Alt+W: the WAV takes the song's own file's name, holds the whole song as heard (a 90-minute
 // one too), is cancelled by Esc without a trace, and a folder or a read-only file of its name is
-// refused before anything is rendered.
+// refused before anything is rendered; a WAV that is a link into another file system is written
+// where the link leads.
 #include <gtest/gtest.h>
 #include <sndfile.h>
+#include <sys/mount.h>
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -218,6 +221,43 @@ TEST_F(AltW, TheWholeSongGoesIntoTheFile) {
     EXPECT_EQ(fs::file_size(wav), 44u + data_bytes);
     // The library renders a tenth of a second past the last row of a song that loops.
     EXPECT_NEAR(data_bytes / 4.0 / kRate, c.seconds, 0.15);
+    fs::remove(wav);
+  }
+}
+
+// "My Song.wav" a link to a file on a small file system of its own: the render replaces the file
+// the link leads to (its temporary file beside it, so the rename stays on one file system) and
+// the link stays. When that file system fills up, the old file is kept and nothing is left.
+TEST_F(AltW, AWavThatIsALinkIntoAnotherFileSystemIsWrittenWhereItLeads) {
+  struct Case {
+    const char* size;
+    const char* said;
+    bool written;
+  };
+  ModuleBytes song(1);  // eight seconds: 1.5 MB of WAV
+  song.Cell(0, 63, 0, 0, 0, 0xB, 0);
+  LoadAs("My Song.mod", song.bytes());
+  const fs::path usb = root_ / "usb", wav = root_ / "d" / "My Song.wav";
+  for (const Case& c : {Case{"4m", " My Song.wav Written  (0:08)", true},
+                        Case{"256k", " * Disk Error Writing My Song.wav * Render Aborted.", false}}) {
+    SCOPED_TRACE(c.size);
+    fs::create_directories(usb);
+    if (mount("none", usb.c_str(), "tmpfs", 0, (std::string("size=") + c.size).c_str()) != 0)
+      GTEST_SKIP() << "cannot mount a second file system here (needs root)";
+    const std::unique_ptr<const char, int (*)(const char*)> mounted(usb.c_str(), umount);
+    std::ofstream(usb / "render.wav") << "the old render";
+    fs::create_symlink(usb / "render.wav", wav);
+    Run("key Alt+W\nkey y\nshot " + Shot("done.png") + "\nkey x\nkey Q\n");
+    EXPECT_TRUE(testing_screen::ShotShowsText(Shot("done.png"), 23, 56, c.said, gfx::kWhite));
+    EXPECT_TRUE(fs::is_symlink(wav));
+    EXPECT_EQ(fs::file_size(usb / "render.wav") > 1000000, c.written);
+    if (!c.written) {
+      EXPECT_EQ(ReadHost(usb / "render.wav"), "the old render");
+    }
+    std::vector<std::string> on_usb;
+    for (const auto& entry : fs::directory_iterator(usb)) on_usb.push_back(entry.path().filename());
+    EXPECT_EQ(on_usb, std::vector<std::string>{"render.wav"}) << "no temporary file is left";
+    EXPECT_EQ(FilesInD(), (std::vector<std::string>{"My Song.mod", "My Song.wav"}));
     fs::remove(wav);
   }
 }
