@@ -1,6 +1,7 @@
 // The one song in memory: name, 31 sample slots, the list of patterns, the order list, the
 // loaded and saved flags, the extract files and the accepted module signatures. Sample data
-// never lives here; each slot names the file on disk that holds it.
+// never lives here: each slot names the file on disk that holds it, and the bytes the song
+// keeps of it while it is loaded are sample_files.h's.
 #pragma once
 
 #include <array>
@@ -47,7 +48,7 @@ struct SampleSlot {
   int16_t picture = -1;
   Text<22> name;
   bool allocated = false;
-  std::vector<uint8_t>* data = nullptr;  // set only while loading or saving copies the sample
+  std::vector<uint8_t>* data = nullptr;  // set only while loading copies the sample
   int8_t finetune = 0;  // -8..+7 eighths of a semitone, as the module stores it
   // The fine-tune byte as loaded: players ignore its upper bits (0xFF plays as 0), so it is
   // written back whole while the fine-tune reads the same.

@@ -12,6 +12,8 @@
 #include "platform/input.h"
 #include "screens/sample_install.h"
 #include "screens/screens.h"
+#include "song/module_files.h"
+#include "song/sample_files.h"
 #include "song/song.h"
 #include "tests/support/screen_text.h"
 #include "ui/events.h"
@@ -304,6 +306,30 @@ TEST_F(SampleTest, WipeKeepsAFileAnotherSlotUses) {
   EXPECT_TRUE(HostFileExists("piano.sam"));
   WipeSample(2);  // the last slot to use it
   EXPECT_FALSE(HostFileExists("x.$$$"));
+}
+
+// Another program deletes a sample's file while the song is loaded; a wipe and its undo bring
+// the sample back as the song had it, and the song still saves.
+TEST_F(SampleTest, AnUndoBringsBackASampleWhoseFileAnotherProgramDeleted) {
+  WriteHostFile("piano.sam", 600);
+  g_song.samples[1].allocated = true;
+  g_song.samples[1].length = 600;
+  g_song.extract_files[1] = "T:\\PIANO.SAM";
+  HoldSample(1);  // as a load takes the bytes it writes out
+  g_song.loaded = true;
+  BeginAction(false);
+  EndAction();
+  fs::remove(host_ + "/piano.sam");
+  BeginAction(false);
+  WipeSample(1);
+  EndAction();
+  ASSERT_TRUE(Undo());
+  std::vector<uint8_t> module;
+  std::string failed;
+  ASSERT_TRUE(SaveModuleToMemory(module, failed)) << failed;
+  EXPECT_EQ(std::string(module.end() - 600, module.end()), std::string(600, 'x'));
+  DeleteExtractFiles(true);
+  g_song.loaded = false;
 }
 
 // --- the screen ---
