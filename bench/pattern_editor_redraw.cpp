@@ -1,7 +1,9 @@
-// How long the pattern editor takes to redraw everything that changes on its screen (the
-// sample, info and zoom panels, the pattern number line and all four track strips), and then
-// to show it in a window (SDL's dummy driver: the conversion and scaling into the window
-// surface, without an X server); and one cell changed and shown, against the full present.
+// How long the pattern editor takes, in process, to redraw everything that changes on its
+// screen (the sample, info and zoom panels, the pattern number line and all four track strips),
+// and then to present it (SDL's dummy driver, no X server: the picture is the same each time, so
+// the present compares every row with the one shown and converts nothing); and one cell changed
+// and presented (converted and scaled into the window surface, which nobody shows).
+// bench_window_response times a redraw to the screen of a real window.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>

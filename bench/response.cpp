@@ -1,6 +1,7 @@
-// How soon the editor answers: the double-click calibration (made at start-up and on every
-// entry to and exit from the pattern editor), and a click on a zone from the driver's press to
-// the event, each beside its floor in the same run (a key through the same event wait).
+// How soon the editor answers, in process: the double-click calibration (made at start-up and on
+// every entry to and exit from the pattern editor), and the event wait's work for a click on a
+// zone that the scripted driver has already delivered, beside a key through the same wait. No
+// window and no clock from a real press: bench_window_response times a click to the screen.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -27,7 +28,7 @@ BENCHMARK(BM_Calibration)->Unit(benchmark::kMillisecond);
 
 // One event through PollEvent: a scripted click (script "click") or key, delivered before the
 // timing starts; the "ratio" counter is the click's time over the key's.
-void BM_ClickToEvent(benchmark::State& state) {
+void BM_PollOfDeliveredClick(benchmark::State& state) {
   input::LoadScriptText("");
   MouseDetect();
   CalibrateDoubleClick(25);
@@ -47,9 +48,9 @@ void BM_ClickToEvent(benchmark::State& state) {
     benchmark::DoNotOptimize(PollEvent(zones, info));
     key += Seconds(start);
   }
-  state.counters["click_us"] = 1e6 * click / static_cast<double>(state.iterations());
+  state.counters["poll_us"] = 1e6 * click / static_cast<double>(state.iterations());
   state.counters["ratio"] = key > 0 ? click / key : 0;
 }
-BENCHMARK(BM_ClickToEvent)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PollOfDeliveredClick)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

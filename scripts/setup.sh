@@ -4,7 +4,8 @@ set -e
 packages="build-essential cmake ninja-build pkg-config libsdl2-dev libx11-dev libsdl2-gfx-dev libpng-dev
   libgtest-dev libbenchmark-dev libxmp-dev imagemagick clang libclang-rt-14-dev xvfb xdotool
   desktop-file-utils groff-base zip unzip tmux libopenmpt-dev libsndfile1-dev
-  libsamplerate0-dev lintian appstream openmpt123 openbox x11-utils"
+  libsamplerate0-dev lintian appstream openmpt123 openbox x11-utils libxtst-dev libxdamage-dev
+  libxext-dev"
 missing=""
 for p in $packages; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
