@@ -3,6 +3,7 @@
 // after the editor's own changes, which a watch on the folder tells from other programs'. Host
 // path helpers live here too; drives and the resolution of DOS paths are dos_drives.cpp's.
 #include "platform/dos_layers.h"
+#include "platform/leftovers.h"
 
 #include <dirent.h>
 #include <sys/inotify.h>
@@ -323,6 +324,11 @@ Operation::Operation() {
   if (g_operation_depth++ == 0) ++g_operation;
 }
 
-Operation::~Operation() { --g_operation_depth; }
+// The record of owned files takes an operation's changes in one write.
+Operation::~Operation() {
+  if (--g_operation_depth == 0) leftovers::Flush();
+}
+
+bool InOperation() { return g_operation_depth > 0; }
 
 }  // namespace dos

@@ -50,6 +50,20 @@ int* Slot(FileHandle handle) {
   return &g_open[index].fd;
 }
 
+// A file this run made and gives up: deleted, its hidden link with it, in one change of the
+// folder as the kept listing sees it.
+void RemoveOwned(const std::string& host_path) {
+  BeforeOwnChange(host_path);
+  unlink(host_path.c_str());
+  leftovers::Release(host_path);
+  NoteRemoved(host_path);
+}
+
+// The record of owned files is written once an operation ends, at once outside one.
+void RecordChanged() {
+  if (!InOperation()) leftovers::Flush();
+}
+
 int TakeHandle(int fd, FileHandle& handle, const std::string& owned_host_path = "",
                const std::string& host_path = "") {
   for (int i = 0; i < kMaxOpenFiles; ++i) {
@@ -59,11 +73,7 @@ int TakeHandle(int fd, FileHandle& handle, const std::string& owned_host_path = 
     return kOk;
   }
   close(fd);
-  if (!owned_host_path.empty()) {
-    BeforeOwnChange(owned_host_path);
-    unlink(owned_host_path.c_str());
-    NoteRemoved(owned_host_path);
-  }
+  if (!owned_host_path.empty()) RemoveOwned(owned_host_path);
   return kTooManyOpenFiles;
 }
 
@@ -120,12 +130,11 @@ int CreateNewFile(const std::string& dos_path, FileHandle& handle) {
   Resolved place;
   if (const int result = Resolve(dos_path, Last::kMayBeNew, place); result != kOk) return result;
   if (place.exists) return kAccessDenied;
-  // O_EXCL refuses any entry of the name, a link included, wherever it points.
+  // Any entry of the name, a link included wherever it points, refuses the create.
   BeforeOwnChange(place.host_path);
-  const int fd = open(place.host_path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  const int fd = leftovers::CreateOwned(place.host_path);
   if (fd < 0) return ErrnoResult(kAccessDenied);
   NoteAdded(place.host_path);
-  leftovers::Own(place.host_path);
   return TakeHandle(fd, handle, place.host_path);
 }
 
@@ -153,7 +162,7 @@ int CreateHostReplacement(const std::string& target_host_path, FileHandle& handl
   static unsigned counter = 0;
   for (int attempt = 0; attempt < 100; ++attempt) {
     const std::string temporary =
-        JoinHost(folder, ".traxel-save-" + std::to_string(getpid()) + "-" + std::to_string(++counter));
+        JoinHost(folder, ".traxel-save-" + leftovers::RunTag() + "-" + std::to_string(++counter));
     BeforeOwnChange(temporary);
     leftovers::OwnBeforeCreating(temporary);  // a kill from here on leaves nothing behind
     const int fd = open(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -163,7 +172,6 @@ int CreateHostReplacement(const std::string& target_host_path, FileHandle& handl
     errno = error;
     if (fd < 0) return ErrnoResult(kAccessDenied);
     NoteAdded(temporary);
-    leftovers::Own(temporary);
     const int result = TakeHandle(fd, handle, temporary);
     if (result == kOk) g_open[handle - kFirstHandle].replaces = target;
     return result;
@@ -202,17 +210,17 @@ void DeleteUnfinishedFiles() {
   for (OpenSlot& slot : g_open) {
     if (slot.fd < 0 || slot.owned_host_path.empty()) continue;
     close(slot.fd);
-    BeforeOwnChange(slot.owned_host_path);
-    unlink(slot.owned_host_path.c_str());
-    NoteRemoved(slot.owned_host_path);
-    leftovers::Release(slot.owned_host_path);
+    RemoveOwned(slot.owned_host_path);
     slot = OpenSlot{};
   }
+  RecordChanged();
 }
 
 void Disown(const std::string& dos_path) {
   Resolved place;
-  if (Resolve(dos_path, Last::kMustExist, place) == kOk) leftovers::Release(place.host_path);
+  if (Resolve(dos_path, Last::kMustExist, place) != kOk) return;
+  leftovers::Release(place.host_path);
+  RecordChanged();
 }
 
 int ReadFile(FileHandle handle, void* buffer, uint32_t count, uint32_t& done) {
@@ -277,8 +285,9 @@ int CloseFile(FileHandle handle) {
   if (!fd) return kInvalidHandle;
   OpenSlot& slot = g_open[handle - kFirstHandle];
   // What a later start compares against: the size and time the file has as this run left it.
-  if (!slot.owned_host_path.empty()) leftovers::Own(slot.owned_host_path);
+  if (!slot.owned_host_path.empty()) leftovers::Written(slot.owned_host_path, slot.fd);
   const int result = close(*fd);
+  if (!slot.owned_host_path.empty()) RecordChanged();
   slot = OpenSlot{};
   return result == 0 ? kOk : kWriteFault;  // data that did not reach the disk is an error
 }
@@ -292,8 +301,9 @@ int DeleteFile(const std::string& dos_path) {
     return kAccessDenied;
   BeforeOwnChange(place.host_path);
   if (unlink(place.host_path.c_str()) != 0) return ErrnoResult(kAccessDenied);
+  leftovers::Release(place.host_path);  // its hidden link goes in the same change of the folder
   NoteRemoved(place.host_path);
-  leftovers::Release(place.host_path);
+  RecordChanged();
   return kOk;
 }
 

@@ -65,6 +65,8 @@ const Listing* FolderListing(const std::string& host_dir);
 void BeforeOwnChange(const std::string& host_path);
 void NoteAdded(const std::string& host_path);
 void NoteRemoved(const std::string& host_path);
+// Whether an operation is under way (see dos::Operation).
+bool InOperation();
 
 // --- resolution of DOS paths ---
 enum class Last { kMustExist, kMayBeNew };

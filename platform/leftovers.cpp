@@ -1,10 +1,17 @@
-// One record file per running editor, ".traxel-owned-PID". Its first line names the run:
-// "@ BOOT-ID PID-NAMESPACE START-TIME", so that a PID seen from another namespace (a container,
-// another machine on a shared home) or reused by another process is never taken for a run that
-// is gone. A change of what the run owns is one line appended: "SIZE NANOSECONDS PATH" (the file as the run left it; a later line for the
-// same path replaces it) or "- PATH" (no longer owned). Writing a whole record for every sample
-// file of a load would cost more than the load. When the lines pile up the record is written
-// afresh through a new file and a rename; when the run owns nothing more it is deleted.
+// One record file per running editor, ".traxel-owned-NAMESPACE-PID" (older editors wrote
+// ".traxel-owned-PID"; those are still read). Its first line names the run:
+// "@ BOOT-ID PID-NAMESPACE START-TIME TAG", so that a PID seen from another namespace (a
+// container, another machine on a shared home) or reused by another process is never taken for
+// a run that is gone; TAG is random and is in every name the run makes. Then one line for each:
+//   "+ FOLDER"              a private folder of the run's (".traxel-files-TAG"), named before
+//                           it is made; each entry is a link to the file of that name beside it
+//   "= SIZE NANOSECONDS LINK"  such a file as the run left it once written
+//   "-1 -1 PATH"            a save's temporary file, named before it is made
+//   "SIZE NANOSECONDS PATH" a file made where no links can be (judged by its size and time)
+//   "- PATH"                no longer owned
+// Changes are gathered and appended in one write per operation; when the lines pile up the
+// record is written afresh through a new file and a rename; when the run owns nothing more it
+// is deleted.
 #include "platform/leftovers.h"
 
 #include <dirent.h>
@@ -19,12 +26,15 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <random>
+#include <set>
 #include <sstream>
 
 namespace leftovers {
 namespace {
 
 constexpr char kRecordPrefix[] = ".traxel-owned-";
+constexpr char kFolderPrefix[] = ".traxel-files-";
 
 struct Stamp {
   long long size = -1;
@@ -34,19 +44,21 @@ struct Stamp {
   }
 };
 
-std::string g_folder;                     // empty until Start: nothing is written then
-std::map<std::string, Stamp> g_owned;
-
-bool StampOf(const std::string& host_path, Stamp& stamp) {
-  struct stat info;
-  if (lstat(host_path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
-  stamp.size = info.st_size;
-  stamp.nanoseconds = static_cast<long long>(info.st_mtim.tv_sec) * 1000000000LL +
-                      info.st_mtim.tv_nsec;
-  return true;
+Stamp StampOf(const struct stat& info) {
+  return {static_cast<long long>(info.st_size),
+          static_cast<long long>(info.st_mtim.tv_sec) * 1000000000LL + info.st_mtim.tv_nsec};
 }
 
-std::string RecordPath(long pid) { return g_folder + "/" + kRecordPrefix + std::to_string(pid); }
+std::string ParentOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == 0 || slash == std::string::npos ? "/" : path.substr(0, slash);
+}
+
+std::string NameOf(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+
+std::string Join(const std::string& folder, const std::string& name) {
+  return folder == "/" ? "/" + name : folder + "/" + name;
+}
 
 std::string FirstLineOf(const std::string& path) {
   std::ifstream in(path);
@@ -75,14 +87,94 @@ std::string PidNamespace() {
   return length > 0 ? std::string(target, static_cast<std::size_t>(length)) : "?";
 }
 
-// Which run a record is: this boot of this machine, this PID namespace, this start.
-std::string OwnerLine(long pid) {
-  return "@ " + FirstLineOf("/proc/sys/kernel/random/boot_id") + " " + PidNamespace() + " " +
-         StartTimeOf(pid) + "\n";
+// The namespace's number ("pid:[4026531836]" gives "4026531836"), for the record's name.
+std::string PidNamespaceNumber() {
+  std::string number;
+  for (char c : PidNamespace()) {
+    if (std::isdigit(static_cast<unsigned char>(c))) number += c;
+  }
+  return number.empty() ? "0" : number;
 }
 
-int g_record = -1;          // this run's record, open for appending
-std::size_t g_lines = 0;    // lines in it
+std::string NewTag() {
+  std::random_device random;
+  char tag[17];
+  std::snprintf(tag, sizeof tag, "%08x%08x", random(), random());
+  return tag;
+}
+
+// What the run owns, by host path.
+enum class Kind { kLinked, kTemporary, kStamped };
+struct Owned {
+  Kind kind = Kind::kLinked;
+  Stamp stamp;
+  bool stamped = false;  // a line with its stamp is in the record or on its way there
+};
+
+Owned OwnedAs(Kind kind) {
+  Owned owned;
+  owned.kind = kind;
+  return owned;
+}
+
+// A private folder of the run's beside the files it makes in one folder.
+struct RunFolder {
+  std::string path;
+  int fd = -1;
+  int files = 0;
+};
+
+std::string g_folder;  // the record's folder; empty until Start: nothing is recorded then
+std::string g_tag = NewTag();
+std::map<std::string, Owned> g_owned;
+std::map<std::string, RunFolder> g_run_folders;  // by the folder the files are made in
+std::set<std::string> g_recorded_folders;        // "+" lines in the record
+std::set<std::string> g_without_links;           // folders whose file system has no hard links
+std::string g_pending;                           // lines not yet written
+int g_record = -1;                               // this run's record, open for appending
+std::size_t g_lines = 0;                         // lines in it
+
+std::string RecordName() {
+  return kRecordPrefix + PidNamespaceNumber() + "-" + std::to_string(getpid());
+}
+std::string RecordPath() { return Join(g_folder, RecordName()); }
+
+// Which run a record is: this boot of this machine, this PID namespace, this start, this tag.
+std::string OwnerLine() {
+  return "@ " + FirstLineOf("/proc/sys/kernel/random/boot_id") + " " + PidNamespace() + " " +
+         StartTimeOf(getpid()) + " " + g_tag + "\n";
+}
+
+std::string StampLine(const Stamp& stamp, const std::string& path) {
+  return std::to_string(stamp.size) + ' ' + std::to_string(stamp.nanoseconds) + ' ' + path + '\n';
+}
+
+std::string LinkOf(const std::string& path) {
+  return Join(g_run_folders[ParentOf(path)].path, NameOf(path));
+}
+
+// The record's lines for what the run owns now.
+std::string CurrentLines() {
+  std::string lines;
+  for (const std::string& folder : g_recorded_folders) lines += "+ " + folder + "\n";
+  for (const auto& [path, owned] : g_owned) {
+    if (owned.kind == Kind::kTemporary) lines += StampLine(Stamp{}, path);
+    if (owned.kind == Kind::kStamped && owned.stamped) lines += StampLine(owned.stamp, path);
+    if (owned.kind == Kind::kLinked && owned.stamped)
+      lines += "= " + StampLine(owned.stamp, LinkOf(path));
+  }
+  return lines;
+}
+
+std::size_t LineCount(const std::string& text) {
+  std::size_t lines = 0;
+  for (char c : text) lines += c == '\n';
+  return lines;
+}
+
+bool WriteAll(int fd, const std::string& text) {
+  return write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+}
 
 void CloseRecord() {
   if (g_record >= 0) close(g_record);
@@ -90,39 +182,97 @@ void CloseRecord() {
   g_lines = 0;
 }
 
-std::string LineOf(const std::string& path, const Stamp& stamp) {
-  return std::to_string(stamp.size) + ' ' + std::to_string(stamp.nanoseconds) + ' ' + path + '\n';
-}
-
-// The record written afresh with only what the run owns now.
-void RewriteRecord() {
-  CloseRecord();
-  const std::string record = RecordPath(getpid());
-  const std::string fresh = record + ".new";
-  {
-    std::ofstream out(fresh, std::ios::trunc);
-    out << OwnerLine(getpid());
-    for (const auto& [path, stamp] : g_owned) out << LineOf(path, stamp);
-    if (!out.flush()) return;
+// The record written afresh with only what the run owns now; it stays open for appending.
+bool RewriteRecord() {
+  const std::string fresh = RecordPath() + ".new";
+  const int fd = open(fresh.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  const std::string text = OwnerLine() + CurrentLines();
+  if (!WriteAll(fd, text) || rename(fresh.c_str(), RecordPath().c_str()) != 0) {
+    close(fd);
+    unlink(fresh.c_str());
+    return false;
   }
-  if (rename(fresh.c_str(), record.c_str()) == 0) g_lines = g_owned.size();
+  CloseRecord();
+  g_record = fd;
+  g_lines = LineCount(text);
+  g_pending.clear();
+  return true;
 }
 
-void Append(const std::string& line) {
-  if (g_folder.empty()) return;
-  if (g_lines > 4 * g_owned.size() + 64) RewriteRecord();
+bool WritePending() {
+  if (g_pending.empty()) return true;
+  if (g_folder.empty()) return false;
+  if (g_record >= 0 && g_lines > 4 * g_owned.size() + 64) return RewriteRecord();
+  std::string text = g_pending;
   if (g_record < 0) {
-    g_record = open(RecordPath(getpid()).c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
-    if (g_record < 0) return;
-    struct stat info;
-    if (fstat(g_record, &info) == 0 && info.st_size == 0) {
-      const std::string owner = OwnerLine(getpid());
-      if (write(g_record, owner.data(), owner.size()) != static_cast<ssize_t>(owner.size())) return;
+    // Start removed any record of this name (a run of an earlier image of this process).
+    g_record = open(RecordPath().c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0666);
+    if (g_record < 0) return false;
+    text = OwnerLine() + text;
+  }
+  // One write, so that a run killed meanwhile leaves whole lines (a cut last line names no file
+  // exactly and is passed over).
+  if (!WriteAll(g_record, text)) return false;
+  g_lines += LineCount(text);
+  g_pending.clear();
+  return true;
+}
+
+// The run's folder beside the files it makes in `folder`, named in the record before it is
+// made; null when there is no record to name it in or it cannot be made.
+RunFolder* RunFolderIn(const std::string& folder) {
+  if (g_without_links.count(folder) != 0) return nullptr;
+  RunFolder& run = g_run_folders[folder];
+  if (run.fd >= 0) return &run;
+  run.path = Join(folder, kFolderPrefix + g_tag);
+  if (g_recorded_folders.insert(run.path).second) {
+    g_pending += "+ " + run.path + "\n";
+    if (!WritePending()) {
+      g_recorded_folders.erase(run.path);
+      return nullptr;
     }
   }
-  // One write per line, so that a run killed meanwhile leaves whole lines (a cut last line
-  // names no file exactly and is passed over).
-  if (write(g_record, line.data(), line.size()) == static_cast<ssize_t>(line.size())) ++g_lines;
+  if (mkdir(run.path.c_str(), 0700) != 0 && errno != EEXIST) return nullptr;
+  run.fd = open(run.path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  return run.fd >= 0 ? &run : nullptr;
+}
+
+void DropRunFolderIfEmpty(const std::string& folder) {
+  const auto found = g_run_folders.find(folder);
+  if (found == g_run_folders.end() || found->second.files > 0) return;
+  if (found->second.fd >= 0) {
+    close(found->second.fd);
+    rmdir(found->second.path.c_str());
+  }
+  g_run_folders.erase(found);
+}
+
+bool NoHardLinks(int error) {
+  return error == EPERM || error == EOPNOTSUPP || error == ENOTSUP || error == EMLINK ||
+         error == ENOSYS || error == EXDEV;
+}
+
+// The file made under its hidden link and then given its name: its descriptor, or -1 with errno
+// (EEXIST: the name is taken). Where the file system has no hard links, nothing is made and
+// `no_links` is set.
+int CreateLinked(RunFolder& run, const std::string& host_path, bool& no_links) {
+  const std::string name = NameOf(host_path);
+  const int flags = O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+  int fd = openat(run.fd, name.c_str(), flags, 0666);
+  if (fd < 0 && errno == EEXIST) {  // a link a failed release left behind
+    unlinkat(run.fd, name.c_str(), 0);
+    fd = openat(run.fd, name.c_str(), flags, 0666);
+  }
+  if (fd < 0) return -1;
+  // A link never replaces an entry, nor follows a link standing in the name's place.
+  if (linkat(run.fd, name.c_str(), AT_FDCWD, host_path.c_str(), 0) == 0) return fd;
+  const int error = errno;
+  unlinkat(run.fd, name.c_str(), 0);
+  close(fd);
+  no_links = NoHardLinks(error);
+  errno = error;
+  return -1;
 }
 
 // A record whose process is still running belongs to another editor at work. Without an owner
@@ -142,7 +292,7 @@ bool ProcessGone(long pid, const std::string& owner) {
 // Only names the editor itself makes are ever removed: sample files (".SAM", ".$$$") and the
 // temporary files of a save. A record naming anything else is not the editor's doing.
 bool NameTheEditorMakes(const std::string& path) {
-  std::string name = path.substr(path.rfind('/') + 1);
+  std::string name = NameOf(path);
   for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   auto ends = [&](const std::string& tail) {
     return name.size() > tail.size() && name.compare(name.size() - tail.size(), tail.size(), tail) == 0;
@@ -152,93 +302,211 @@ bool NameTheEditorMakes(const std::string& path) {
 
 // A save's temporary file of that run: only that run makes such a name (and never over anything
 // already there), so it goes whatever its size and time.
-bool SaveTemporaryOf(long pid, const std::string& path) {
-  const std::string name = path.substr(path.rfind('/') + 1);
-  return name.rfind(".traxel-save-" + std::to_string(pid) + "-", 0) == 0;
+bool SaveTemporaryOf(const std::string& tag, const std::string& path) {
+  return NameOf(path).rfind(".traxel-save-" + tag + "-", 0) == 0;
+}
+
+bool LstatRegular(const std::string& path, struct stat& info) {
+  return lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// A run's private folder: each entry is a link to the file of its name beside the folder, which
+// goes while it is still that very file (and, once written, as the run left it).
+int CleanRunFolder(const std::string& folder, const std::string& tag,
+                   const std::map<std::string, Stamp>& written) {
+  if (tag.empty() || NameOf(folder) != kFolderPrefix + tag) return 0;  // not one the run made
+  DIR* dir = opendir(folder.c_str());
+  if (!dir) return 0;
+  int removed = 0;
+  while (dirent* entry = readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    const std::string link = Join(folder, name);
+    const std::string file = Join(ParentOf(folder), name);
+    struct stat at_link, at_file;
+    const auto stamp = written.find(link);
+    if (LstatRegular(link, at_link) && LstatRegular(file, at_file) && NameTheEditorMakes(file) &&
+        at_link.st_dev == at_file.st_dev && at_link.st_ino == at_file.st_ino &&
+        (stamp == written.end() || stamp->second == StampOf(at_file)) && unlink(file.c_str()) == 0)
+      ++removed;
+    unlink(link.c_str());
+  }
+  closedir(dir);
+  rmdir(folder.c_str());
+  return removed;
 }
 
 int CleanRecord(const std::string& record, long pid) {
-  std::map<std::string, Stamp> owned;
   std::ifstream in(record);
-  std::string line;
+  std::string line, tag;
+  std::getline(in, line);
+  if (line.compare(0, 2, "@ ") == 0) {
+    std::istringstream owner(line);
+    std::string field;
+    for (int k = 0; k < 5 && owner >> field; ++k) {
+      if (k == 4) tag = field;
+    }
+  } else {
+    in.seekg(0);
+  }
+  std::map<std::string, Stamp> owned, written;
+  std::set<std::string> folders;
   while (std::getline(in, line)) {
     if (line.compare(0, 2, "- ") == 0) {
       owned.erase(line.substr(2));
       continue;
     }
-    std::istringstream fields(line);
-    Stamp written;
+    if (line.compare(0, 2, "+ ") == 0) {
+      folders.insert(line.substr(2));
+      continue;
+    }
+    const bool link = line.compare(0, 2, "= ") == 0;
+    std::istringstream fields(link ? line.substr(2) : line);
+    Stamp stamp;
     std::string path;
-    if (!(fields >> written.size >> written.nanoseconds)) continue;
+    if (!(fields >> stamp.size >> stamp.nanoseconds)) continue;
     fields.get();
     std::getline(fields, path);
-    if (!path.empty() && path[0] == '/') owned[path] = written;
+    if (path.empty() || path[0] != '/') continue;
+    (link ? written : owned)[path] = stamp;
   }
   int removed = 0;
-  for (const auto& [path, written] : owned) {
-    Stamp now;
-    const bool as_left = StampOf(path, now) && (now == written || SaveTemporaryOf(pid, path));
+  for (const std::string& folder : folders) removed += CleanRunFolder(folder, tag, written);
+  const std::string save_tag = tag.empty() ? std::to_string(pid) : tag;
+  for (const auto& [path, stamp] : owned) {
+    struct stat info;
+    const bool as_left = LstatRegular(path, info) &&
+                         (StampOf(info) == stamp || SaveTemporaryOf(save_tag, path));
     if (NameTheEditorMakes(path) && as_left && unlink(path.c_str()) == 0) ++removed;
   }
   return removed;
 }
 
+void Forget() {
+  CloseRecord();
+  for (auto& [folder, run] : g_run_folders) {
+    if (run.fd >= 0) close(run.fd);
+  }
+  g_run_folders.clear();
+  g_without_links.clear();
+  g_owned.clear();
+  g_recorded_folders.clear();
+  g_pending.clear();
+}
+
+// A record's name: ".traxel-owned-PID" or ".traxel-owned-NAMESPACE-PID", perhaps with ".new"
+// (a rewrite cut short). False for any other name.
+bool ParseRecordName(const std::string& name, std::string& name_space, long& pid, bool& fresh) {
+  if (name.compare(0, sizeof kRecordPrefix - 1, kRecordPrefix) != 0) return false;
+  std::string rest = name.substr(sizeof kRecordPrefix - 1);
+  fresh = rest.size() > 4 && rest.compare(rest.size() - 4, 4, ".new") == 0;
+  if (fresh) rest.resize(rest.size() - 4);
+  const std::size_t dash = rest.find('-');
+  name_space = dash == std::string::npos ? "" : rest.substr(0, dash);
+  const std::string number = dash == std::string::npos ? rest : rest.substr(dash + 1);
+  auto digits = [](const std::string& text) {
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+  };
+  if (!digits(number) || (dash != std::string::npos && !digits(name_space))) return false;
+  pid = std::strtol(number.c_str(), nullptr, 10);
+  return true;
+}
+
 }  // namespace
 
 int Start(const std::string& record_folder_host) {
-  CloseRecord();
+  Forget();
   g_folder.clear();
-  g_owned.clear();
   int removed = 0;
   if (DIR* dir = opendir(record_folder_host.c_str())) {
+    const std::string own_space = PidNamespaceNumber();
     while (dirent* entry = readdir(dir)) {
-      const std::string name = entry->d_name;
-      if (name.compare(0, sizeof kRecordPrefix - 1, kRecordPrefix) != 0) continue;
-      const std::string number = name.substr(sizeof kRecordPrefix - 1);
-      char* end = nullptr;
-      const long pid = std::strtol(number.c_str(), &end, 10);
-      const std::string record = record_folder_host + "/" + name;
-      if (end == number.c_str()) continue;
-      if (*end != '\0') {
-        if (std::string(end) == ".new" && ProcessGone(pid, FirstLineOf(record)))
-          unlink(record.c_str());
-        continue;
-      }
+      std::string name_space;
+      long pid = 0;
+      bool fresh = false;
+      if (!ParseRecordName(entry->d_name, name_space, pid, fresh)) continue;
+      if (!name_space.empty() && name_space != own_space) continue;  // its PIDs are not ours
+      const std::string record = Join(record_folder_host, entry->d_name);
       if (!ProcessGone(pid, FirstLineOf(record))) continue;
-      removed += CleanRecord(record, pid);
+      if (!fresh) removed += CleanRecord(record, pid);
       unlink(record.c_str());
     }
     closedir(dir);
   }
   g_folder = record_folder_host;
+  g_tag = NewTag();
   return removed;
 }
 
-void Own(const std::string& host_path) {
-  if (host_path.find('\n') != std::string::npos) return;  // a line per file
-  Stamp stamp;
-  if (!StampOf(host_path, stamp)) return;
-  const auto known = g_owned.find(host_path);
-  if (known != g_owned.end() && known->second == stamp) return;
-  g_owned[host_path] = stamp;
-  Append(LineOf(host_path, stamp));
+const std::string& RunTag() { return g_tag; }
+
+int CreateOwned(const std::string& host_path) {
+  const std::string folder = ParentOf(host_path);
+  if (!g_folder.empty() && host_path.find('\n') == std::string::npos) {
+    if (RunFolder* run = RunFolderIn(folder)) {
+      bool no_links = false;
+      const int fd = CreateLinked(*run, host_path, no_links);
+      if (fd >= 0) {
+        ++run->files;
+        g_owned[host_path] = OwnedAs(Kind::kLinked);
+        return fd;
+      }
+      const int error = errno;
+      DropRunFolderIfEmpty(folder);
+      errno = error;
+      if (!no_links) return -1;
+      g_without_links.insert(folder);
+    }
+  }
+  // Where the file system has no hard links, the file is made as it is and judged by its stamp
+  // once written.
+  const int fd = open(host_path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd >= 0 && !g_folder.empty()) g_owned[host_path] = OwnedAs(Kind::kStamped);
+  return fd;
 }
 
 void OwnBeforeCreating(const std::string& host_path) {
-  if (host_path.find('\n') != std::string::npos) return;
-  const Stamp none;
-  g_owned[host_path] = none;
-  Append(LineOf(host_path, none));
+  if (g_folder.empty() || host_path.find('\n') != std::string::npos) return;
+  g_owned[host_path] = OwnedAs(Kind::kTemporary);
+  g_pending += StampLine(Stamp{}, host_path);
+  WritePending();
+}
+
+void Written(const std::string& host_path, int fd) {
+  const auto found = g_owned.find(host_path);
+  struct stat info;
+  if (found == g_owned.end() || found->second.kind == Kind::kTemporary || fstat(fd, &info) != 0)
+    return;
+  Owned& owned = found->second;
+  const Stamp stamp = StampOf(info);
+  if (owned.stamped && owned.stamp == stamp) return;
+  owned.stamp = stamp;
+  owned.stamped = true;
+  g_pending += owned.kind == Kind::kLinked ? "= " + StampLine(stamp, LinkOf(host_path))
+                                            : StampLine(stamp, host_path);
 }
 
 void Release(const std::string& host_path) {
-  if (g_owned.erase(host_path) == 0) return;
-  if (!g_owned.empty()) {
-    Append("- " + host_path + "\n");
-  } else if (!g_folder.empty()) {
+  const auto found = g_owned.find(host_path);
+  if (found == g_owned.end()) return;
+  if (found->second.kind == Kind::kLinked) {
+    RunFolder& run = g_run_folders[ParentOf(host_path)];
+    unlinkat(run.fd, NameOf(host_path).c_str(), 0);
+    --run.files;
+    DropRunFolderIfEmpty(ParentOf(host_path));
+  } else if (found->second.kind == Kind::kStamped && found->second.stamped) {
+    g_pending += "- " + host_path + "\n";
+  }
+  // A save's temporary file needs no line: its name is never made again.
+  g_owned.erase(found);
+  if (g_owned.empty() && !g_folder.empty()) {
     CloseRecord();
-    unlink(RecordPath(getpid()).c_str());
+    unlink(RecordPath().c_str());
+    g_recorded_folders.clear();
+    g_pending.clear();
   }
 }
+
+void Flush() { WritePending(); }
 
 }  // namespace leftovers

@@ -1,25 +1,39 @@
-// The files this run created and still owns (sample extracts, a save in progress), kept in a
-// small record in the program directory, so that a run killed without its exit chain (SIGKILL,
-// a power cut) has them removed at the next start. Only files that are still exactly as this
-// run left them (name, size and time) are removed; nothing else is ever touched.
+// The files this run created and still owns (sample extracts, a save in progress), kept so that
+// a run killed without its exit chain (SIGKILL, a power cut) has them removed at the next start,
+// whatever moment the kill came at. Nothing else is ever touched: not a file of the user's, even
+// one of the same name, nor one the user changed since.
+//
+// A new file is made in a private folder of the run beside it (".traxel-files-TAG") and only
+// then linked under its real name, which the link never takes from an entry already there. So
+// the hidden link stands from before the file has its name until the run gives it up: a file is
+// this run's own exactly while it is the same file as its link. The record (".traxel-owned-
+// NAMESPACE-PID" in the program directory) names these folders and the save's temporary files,
+// and is written when an operation ends, not for each file.
 #pragma once
 
 #include <string>
 
 namespace leftovers {
 
-// Called once at start-up before anything else: removes what ended runs left in the record
-// folder (records of processes that are gone), then keeps this run's record there. Returns the
-// number of files removed.
+// Called once at start-up before anything else: removes what ended runs left (records of
+// processes that are gone), then keeps this run's record in the folder. Returns the number of
+// files removed. An empty folder forgets this run's record (for tests).
 int Start(const std::string& record_folder_host);
-// Adds a host file to this run's record, or notes its size and time anew after writing.
-void Own(const std::string& host_path);
-// Adds a file that is about to be made and whose name only this run makes (a save's
-// ".traxel-save-PID-N"), so that a kill at any moment, even before the first byte, leaves
-// nothing the next start does not remove.
+// Makes a new file as this run's own: never over an entry already there, a link included
+// (errno EEXIST). An open read/write descriptor, or -1 with errno.
+int CreateOwned(const std::string& host_path);
+// The tag in the names only this run makes (a save's ".traxel-save-TAG-N").
+const std::string& RunTag();
+// Adds a file about to be made under a name only this run makes (a save's temporary file), so
+// that a kill at any moment, even before the first byte, leaves nothing the next start keeps.
 void OwnBeforeCreating(const std::string& host_path);
-// The file is gone or has become the user's. A record that names nothing more is deleted;
-// one that still names files (a delete that failed) is left for the next start.
+// The owned file, open as fd, is as the run leaves it for now: a later start removes it only
+// while its size and time are still these.
+void Written(const std::string& host_path, int fd);
+// The file is gone or has become the user's.
 void Release(const std::string& host_path);
+// Writes what changed since the last call to the record, in one go (at the end of an
+// operation; at once outside one).
+void Flush();
 
 }  // namespace leftovers

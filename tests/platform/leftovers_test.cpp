@@ -3,12 +3,15 @@
 // file layer keeps the record as files are created, finished and deleted.
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -87,13 +90,33 @@ std::string FirstLine(const std::string& path) {
   return line;
 }
 
+// This run's record: its name names the PID namespace beside the PID, since two editors in
+// different namespaces sharing a program folder can have the same PID.
+std::string OwnRecord(TempDrive& drive) {
+  char target[64] = {};
+  readlink("/proc/self/ns/pid", target, sizeof target - 1);  // "pid:[NUMBER]"
+  std::string number = target;
+  number = number.substr(number.find('[') + 1);
+  number.pop_back();
+  return drive.HostPath(".traxel-owned-" + number + "-" + std::to_string(getpid()));
+}
+
+// A killed run as the next start finds it: this run's record under a PID that is gone.
+std::string AsKilled(TempDrive& drive, long gone) {
+  const std::string record = OwnRecord(drive);
+  const std::string killed = record.substr(0, record.rfind('-') + 1) + std::to_string(gone);
+  fs::rename(record, killed);
+  leftovers::Start("");  // forgets this run's files without touching them
+  return killed;
+}
+
 // What this run's own record starts with: its boot, PID namespace and start time.
 std::string OwnRecordOwner(TempDrive& drive) {
   leftovers::Start(drive.Host());
   dos::FileHandle file = dos::kNoFile;
   if (dos::CreateNewFile("PROBE.SAM", file) != dos::kOk) return "";
   dos::CloseFile(file);
-  const std::string owner = FirstLine(drive.HostPath(".traxel-owned-" + std::to_string(getpid())));
+  const std::string owner = FirstLine(OwnRecord(drive));
   dos::DeleteFile("PROBE.SAM");
   leftovers::Start("");
   return owner;
@@ -143,51 +166,139 @@ TEST_F(Leftovers, ASaveKilledMidwayLeavesNoTemporaryFile) {
   EXPECT_TRUE(fs::exists(other));
 }
 
-TEST_F(Leftovers, TheFileLayerKeepsTheRecord) {
+void WriteAll(dos::FileHandle file, const std::string& text) {
+  uint32_t done = 0;
+  dos::WriteFile(file, text.data(), static_cast<uint32_t>(text.size()), done);
+}
+
+std::set<std::string> Entries(TempDrive& drive) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(drive.Host())) names.insert(entry.path().filename());
+  return names;
+}
+
+// A run killed at any moment of its file work: every file it made and still owns goes at the
+// next start, however far its writing got, and nothing else does: not a file of the user's of
+// the same name, not one it gave to the user, not one the user wrote over once the run had
+// finished it. Killed inside an operation, nothing of it has reached the record but the folder
+// of its links, and each file goes while it is the one its link holds.
+TEST_F(Leftovers, AKilledRunLeavesNothingOfItsOwnAndTouchesNothingElse) {
+  for (const bool inside_operation : {false, true}) {
+    SCOPED_TRACE(inside_operation ? "killed inside an operation" : "killed between operations");
+    TempDrive drive;
+    Write(drive.HostPath("taken.sam"), "the user's");
+    leftovers::Start(drive.Host());
+    std::optional<dos::Operation> operation;
+    if (inside_operation) operation.emplace();
+    dos::FileHandle open = dos::kNoFile, file = dos::kNoFile;
+    // A name taken meanwhile, by a file or a link that leads nowhere, is never made over.
+    fs::create_symlink(drive.HostPath("nowhere.sam"), drive.HostPath("link.sam"));
+    for (const char* taken : {"taken.sam", "link.sam"}) {
+      errno = 0;
+      EXPECT_EQ(leftovers::CreateOwned(drive.HostPath(taken)), -1);
+      EXPECT_EQ(errno, EEXIST);
+    }
+    ASSERT_EQ(dos::CreateNewFile("OPEN.SAM", open), dos::kOk);
+    WriteAll(open, "half of a sam");  // still being written when the kill comes
+    for (const char* name : {"CLOSED.SAM", "COPIED.SAM", "KEPT.SAM", "DELETED.SAM", "UNABCDEF.$$$"}) {
+      ASSERT_EQ(dos::CreateNewFile(name, file), dos::kOk);
+      WriteAll(file, "sample data");
+      dos::CloseFile(file);
+    }
+    dos::Disown("KEPT.SAM");
+    dos::DeleteFile("DELETED.SAM");
+    if (!inside_operation) {
+      std::ofstream(drive.HostPath("copied.sam"), std::ios::in | std::ios::out) << "user's bytes";
+      fs::last_write_time(drive.HostPath("copied.sam"),
+                          fs::last_write_time(drive.HostPath("copied.sam")) + std::chrono::seconds(5));
+    }
+    const long gone = GonePid();
+    AsKilled(drive, gone);
+    operation.reset();
+
+    leftovers::Start(drive.Host());
+    std::set<std::string> left{"kept.sam", "taken.sam", "link.sam"};
+    if (!inside_operation) left.insert("copied.sam");
+    EXPECT_EQ(Entries(drive), left);
+    EXPECT_EQ(FirstLine(drive.HostPath("taken.sam")), "the user's");
+    leftovers::Start("");
+    dos::CloseFile(open);
+  }
+}
+
+TEST_F(Leftovers, TheFileLayerGivesUpWhatItDeletesOrGivesAway) {
   leftovers::Start(drive_.Host());
   dos::FileHandle file = dos::kNoFile;
   ASSERT_EQ(dos::CreateNewFile("NEW.SAM", file), dos::kOk);
-  uint32_t done = 0;
-  dos::WriteFile(file, "abc", 3, done);
   dos::CloseFile(file);
-  std::ifstream in(Record(getpid()));
-  std::string line, last;
-  while (std::getline(in, line)) last = line;
-  EXPECT_EQ(last + "\n", Line(drive_.HostPath("new.sam"))) << "size and time as written";
   ASSERT_EQ(dos::CreateNewFile("KEPT.SAM", file), dos::kOk);
   dos::CloseFile(file);
   dos::Disown("KEPT.SAM");
   EXPECT_EQ(dos::DeleteFile("NEW.SAM"), dos::kOk);
-  EXPECT_FALSE(fs::exists(Record(getpid()))) << "a record of nothing goes";
+  EXPECT_FALSE(fs::exists(OwnRecord(drive_))) << "a record of nothing goes";
   // A save cut short: the exit chain deletes the unfinished file.
   ASSERT_EQ(dos::CreateReplacement("SONG.MOD", file), dos::kOk);
   dos::DeleteUnfinishedFiles();
-  EXPECT_EQ(std::distance(fs::directory_iterator(drive_.Host()), fs::directory_iterator()), 1)
-      << "only the kept file is left";
+  EXPECT_EQ(Entries(drive_), std::set<std::string>{"kept.sam"}) << "nor a link of the run's";
+  EXPECT_FALSE(fs::exists(OwnRecord(drive_)));
 }
 
-// Every change is a line appended; many files made and deleted while one stays owned do not
-// make the record grow without end, and it still names just that one.
+// A change is written to the record at most once per operation, however many files it makes;
+// many files made and deleted while one stays owned do not make the record grow without end,
+// and it still names just that one.
 TEST_F(Leftovers, ARecordOfManyChangesStaysSmallAndTrue) {
   leftovers::Start(drive_.Host());
   dos::FileHandle file = dos::kNoFile;
   ASSERT_EQ(dos::CreateNewFile("OWNED.SAM", file), dos::kOk);
   dos::CloseFile(file);
+  const auto size = [&] { return fs::file_size(OwnRecord(drive_)); };
+  const auto before = size();
+  {
+    dos::Operation operation;
+    for (int i = 0; i < 30; ++i) {
+      ASSERT_EQ(dos::CreateNewFile("MANY" + std::to_string(i) + ".SAM", file), dos::kOk);
+      dos::CloseFile(file);
+    }
+    EXPECT_EQ(size(), before) << "nothing is written while the operation is under way";
+  }
+  EXPECT_GT(size(), before);
+  for (int i = 0; i < 30; ++i) dos::DeleteFile("MANY" + std::to_string(i) + ".SAM");
   for (int i = 0; i < 300; ++i) {
     ASSERT_EQ(dos::CreateNewFile("PASSING.SAM", file), dos::kOk);
     dos::CloseFile(file);
     ASSERT_EQ(dos::DeleteFile("PASSING.SAM"), dos::kOk);
   }
-  std::ifstream in(Record(getpid()));
+  std::ifstream in(OwnRecord(drive_));
   int lines = 0;
   for (std::string line; std::getline(in, line);) ++lines;
   EXPECT_LT(lines, 80);
-  // As a killed run would leave it: the next start removes only the owned file.
-  const long gone = GonePid();
-  fs::rename(Record(getpid()), Record(gone));
-  leftovers::Start("");
+  AsKilled(drive_, GonePid());
   EXPECT_EQ(leftovers::Start(drive_.Host()), 1);
-  EXPECT_FALSE(drive_.HostFileExists("owned.sam"));
+  EXPECT_EQ(Entries(drive_), std::set<std::string>{});
+}
+
+// Where the file system has no hard links (here the run's folder is another file system, so
+// the link is refused as it is on FAT), files are still made, and a killed run's finished
+// files go while they are as it left them.
+TEST_F(Leftovers, WithoutHardLinksFilesAreMadeAndJudgedByTheirStamp) {
+  leftovers::Start(drive_.Host());
+  const std::string run_folder = drive_.HostPath(".traxel-files-" + leftovers::RunTag());
+  fs::create_directory(run_folder);
+  if (mount("none", run_folder.c_str(), "tmpfs", 0, "size=1m") != 0)
+    GTEST_SKIP() << "cannot mount a second file system here (needs root)";
+  dos::FileHandle file = dos::kNoFile;
+  ASSERT_EQ(dos::CreateNewFile("DONE.SAM", file), dos::kOk);
+  WriteAll(file, "data");
+  dos::CloseFile(file);
+  ASSERT_EQ(dos::CreateNewFile("GIVEN.SAM", file), dos::kOk);
+  dos::CloseFile(file);
+  dos::Disown("GIVEN.SAM");
+  EXPECT_EQ(dos::CreateNewFile("DONE.SAM", file), dos::kAccessDenied);
+  umount2(run_folder.c_str(), MNT_DETACH);
+  fs::remove(run_folder);
+  AsKilled(drive_, GonePid());
+  EXPECT_EQ(leftovers::Start(drive_.Host()), 1);
+  EXPECT_EQ(Entries(drive_), std::set<std::string>{"given.sam"});
 }
 
 }  // namespace
