@@ -30,6 +30,8 @@
 #include <set>
 #include <sstream>
 
+#include "platform/shared_locks.h"
+
 namespace leftovers {
 namespace {
 
@@ -325,10 +327,14 @@ int CleanRunFolder(const std::string& folder, const std::string& tag,
     const std::string file = Join(ParentOf(folder), name);
     struct stat at_link, at_file;
     const auto stamp = written.find(link);
-    if (LstatRegular(link, at_link) && LstatRegular(file, at_file) && NameTheEditorMakes(file) &&
+    const bool as_left =
+        LstatRegular(link, at_link) && LstatRegular(file, at_file) && NameTheEditorMakes(file) &&
         at_link.st_dev == at_file.st_dev && at_link.st_ino == at_file.st_ino &&
-        (stamp == written.end() || stamp->second == StampOf(at_file)) && unlink(file.c_str()) == 0)
-      ++removed;
+        (stamp == written.end() || stamp->second == StampOf(at_file));
+    if (as_left) {
+      const sharedlock::FileAlone alone(file);  // one that another editor took up stays
+      if (alone.held() && unlink(file.c_str()) == 0) ++removed;
+    }
     unlink(link.c_str());
   }
   closedir(dir);
@@ -377,7 +383,9 @@ int CleanRecord(const std::string& record, long pid) {
     struct stat info;
     const bool as_left = LstatRegular(path, info) &&
                          (StampOf(info) == stamp || SaveTemporaryOf(save_tag, path));
-    if (NameTheEditorMakes(path) && as_left && unlink(path.c_str()) == 0) ++removed;
+    if (!NameTheEditorMakes(path) || !as_left) continue;
+    const sharedlock::FileAlone alone(path);  // one that another editor took up stays
+    if (alone.held() && unlink(path.c_str()) == 0) ++removed;
   }
   return removed;
 }

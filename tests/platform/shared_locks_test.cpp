@@ -1,6 +1,7 @@
 // The locks between editors, with a second process as the other editor: a folder one holds is
 // refused to the other and is held once whatever the name it is taken by; a file in use by one
-// is not the other's to delete; the folders handed to the next process image are only folders.
+// is not the other's to delete, nor the next start's when a killed editor made it; the folders
+// handed to the next process image are only folders.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -10,6 +11,8 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/dos_fs.h"
+#include "platform/leftovers.h"
 #include "platform/shared_locks.h"
 #include "tests/support/other_editor.h"
 #include "tests/support/temp_drive.h"
@@ -53,6 +56,22 @@ TEST_F(SharedLocks, AFileInUseIsNotAnotherEditorsToDelete) {
   ASSERT_TRUE(other.Step());
   EXPECT_TRUE(sharedlock::FileAlone(file).held()) << "this editor's own use does not stand in the way";
   EXPECT_TRUE(sharedlock::FileAlone(drive_.HostPath("missing.sam")).held());
+}
+
+TEST_F(SharedLocks, AKilledEditorsFileThatAnotherEditorUsesOutlivesTheNextStart) {
+  {
+    OtherEditor killed({[&] {
+      leftovers::Start(drive_.Host());
+      dos::FileHandle file = dos::kNoFile;
+      return dos::CreateNewFile("T:\\KICK.SAM", file) == dos::kOk && dos::CloseFile(file) == dos::kOk;
+    }});
+    ASSERT_TRUE(killed.Step()) << "it wrote KICK.SAM and ended without its clean-up";
+  }
+  const std::string file = drive_.HostPath("kick.sam");
+  ASSERT_TRUE(sharedlock::UseFile(file)) << "this editor took it up as its [SAMPLES] file";
+  OtherEditor next({[&] { return leftovers::Start(drive_.Host()) == 0; }});
+  EXPECT_TRUE(next.Step()) << "the next start removed nothing";
+  EXPECT_TRUE(std::filesystem::exists(file));
 }
 
 TEST_F(SharedLocks, OnlyFoldersAreTakenOverFromThePreviousProcessImage) {
