@@ -4,7 +4,8 @@
 // input to its window changed, as the X server reports it (XDamage):
 // - Click: track 1's ">" and "<" in turn (the track scrolls a row);
 // - Key: "." and "," in turn (the same from the keyboard);
-// - Redraw: ";" and "L" in turn (the next and the previous pattern: the screen drawn anew).
+// - Redraw: ";" and "L" in turn (the next and the previous pattern: the screen drawn anew);
+// - Uncover: a window over the editor's taken away (the whole picture put again).
 // Beside each, in interleaved rounds, its floor: bench_floor_redraw_on_input, the least X
 // program that answers the same input by putting the same rectangles as the editor's answer on
 // its window, from a picture in shared memory as SDL puts the editor's.
@@ -57,7 +58,7 @@ struct Answer {
   std::vector<XRectangle> changes;     // as the X server reported them
 };
 
-enum class Input { kClick, kKey, kRedraw };
+enum class Input { kClick, kKey, kRedraw, kUncover };
 
 // The X server, the editor in the pattern editor and, per benchmark, the floor.
 class Bench {
@@ -93,36 +94,12 @@ class Bench {
   // One answer of the editor (or the floor) to round `round` of the input.
   Answer Round(Input input, int round, bool floor) {
     const Watched& target = floor ? floor_ : editor_;
-    XSetInputFocus(display_, target.window, RevertToPointerRoot, CurrentTime);
-    unsigned button = 0;
-    KeyCode key = 0;
-    if (input == Input::kClick) {
-      // Track 1's ">" and "<" in the editor's 640 x 480 picture.
-      const int y = round % 2 == 0 ? 121 : 95;
-      const int scale = std::max(1, std::min(target.width / 640, target.height / 480));
-      XTestFakeMotionEvent(display_, -1, target.left + (target.width - 640 * scale) / 2 + 117 * scale,
-                           target.top + (target.height - 480 * scale) / 2 + y * scale, CurrentTime);
-      button = 1;
-    } else {
-      const KeySym keysym = input == Input::kKey ? (round % 2 == 0 ? XK_period : XK_comma)
-                                                 : (round % 2 == 0 ? XK_semicolon : XK_l);
-      key = XKeysymToKeycode(display_, keysym);
-    }
+    const Gesture gesture = Prepare(input, round, target);
     Settle(std::chrono::seconds(2));
     const auto start = Clock::now();
-    if (button != 0) {
-      XTestFakeButtonEvent(display_, button, True, CurrentTime);
-    } else {
-      XTestFakeKeyEvent(display_, key, True, CurrentTime);
-    }
-    XFlush(display_);
+    Give(gesture, true);
     const Answer answer = Await(start, target);
-    if (button != 0) {
-      XTestFakeButtonEvent(display_, button, False, CurrentTime);
-    } else {
-      XTestFakeKeyEvent(display_, key, False, CurrentTime);
-    }
-    XFlush(display_);
+    Give(gesture, false);
     return answer;
   }
 
@@ -148,6 +125,65 @@ class Bench {
 
  private:
   int Core(size_t i) const { return i < cores_.size() ? cores_[i] : -1; }
+
+  // What the hand does: a button or a key pressed, or a window over the target taken away.
+  struct Gesture {
+    unsigned button = 0;
+    KeyCode key = 0;
+  };
+
+  // The keyboard focus on the target, and the pointer on the button or the cover on the window.
+  Gesture Prepare(Input input, int round, const Watched& target) {
+    XSetInputFocus(display_, target.window, RevertToPointerRoot, CurrentTime);
+    Gesture gesture;
+    switch (input) {
+      case Input::kClick: {
+        // Track 1's ">" and "<" in the editor's 640 x 480 picture.
+        const int y = round % 2 == 0 ? 121 : 95;
+        const int scale = std::max(1, std::min(target.width / 640, target.height / 480));
+        XTestFakeMotionEvent(display_, -1,
+                             target.left + (target.width - 640 * scale) / 2 + 117 * scale,
+                             target.top + (target.height - 480 * scale) / 2 + y * scale,
+                             CurrentTime);
+        gesture.button = 1;
+        break;
+      }
+      case Input::kKey:
+        gesture.key = XKeysymToKeycode(display_, round % 2 == 0 ? XK_period : XK_comma);
+        break;
+      case Input::kRedraw:
+        gesture.key = XKeysymToKeycode(display_, round % 2 == 0 ? XK_semicolon : XK_l);
+        break;
+      case Input::kUncover:
+        if (cover_ == 0) {
+          XSetWindowAttributes attributes;
+          attributes.override_redirect = True;
+          attributes.background_pixel = 0;
+          cover_ = XCreateWindow(display_, DefaultRootWindow(display_), 0, 0, 1, 1, 0,
+                                 CopyFromParent, InputOutput, CopyFromParent,
+                                 CWOverrideRedirect | CWBackPixel, &attributes);
+        }
+        XMoveResizeWindow(display_, cover_, target.left, target.top,
+                          static_cast<unsigned>(target.width), static_cast<unsigned>(target.height));
+        XMapRaised(display_, cover_);
+        break;
+    }
+    XFlush(display_);
+    return gesture;
+  }
+
+  // Presses (`down`) or lets go of what the gesture holds; without a button or a key, takes the
+  // cover away.
+  void Give(const Gesture& gesture, bool down) {
+    if (gesture.button != 0) {
+      XTestFakeButtonEvent(display_, gesture.button, down, CurrentTime);
+    } else if (gesture.key != 0) {
+      XTestFakeKeyEvent(display_, gesture.key, down, CurrentTime);
+    } else if (down) {
+      XUnmapWindow(display_, cover_);
+    }
+    XFlush(display_);
+  }
 
   Watched Start(const std::vector<std::string>& words) {
     Watched watched;
@@ -229,6 +265,7 @@ class Bench {
   Display* display_ = nullptr;
   int damage_event_ = 0;
   Watched editor_, floor_;
+  Window cover_ = 0;
   bool ready_ = false;
   const char* failure_ = "Xvfb did not start";
 };
@@ -298,8 +335,10 @@ void Measure(benchmark::State& state, Input input) {
 void BM_ClickInWindow(benchmark::State& state) { Measure(state, Input::kClick); }
 void BM_KeyInWindow(benchmark::State& state) { Measure(state, Input::kKey); }
 void BM_RedrawInWindow(benchmark::State& state) { Measure(state, Input::kRedraw); }
+void BM_UncoverInWindow(benchmark::State& state) { Measure(state, Input::kUncover); }
 BENCHMARK(BM_ClickInWindow)->Unit(benchmark::kMicrosecond)->Iterations(kRounds)->UseManualTime();
 BENCHMARK(BM_KeyInWindow)->Unit(benchmark::kMicrosecond)->Iterations(kRounds)->UseManualTime();
 BENCHMARK(BM_RedrawInWindow)->Unit(benchmark::kMicrosecond)->Iterations(kRounds)->UseManualTime();
+BENCHMARK(BM_UncoverInWindow)->Unit(benchmark::kMicrosecond)->Iterations(kRounds)->UseManualTime();
 
 }  // namespace

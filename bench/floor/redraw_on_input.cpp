@@ -3,7 +3,7 @@
 // picture of its own in shared memory, put on the window as SDL puts the editor's; each key
 // press (modifier keys aside) and each button press repaints the rectangles named on its command
 // line (X,Y,WIDTH,HEIGHT each) in the next colour and puts each on the window, then waits for the
-// X server as SDL does.
+// X server as SDL does. Uncovered, it puts its whole picture again, as the editor does.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
@@ -50,6 +50,7 @@ int main(int argc, char** argv) {
   if (DefaultDepth(display, screen) != 24) return 1;
   const Window window = XCreateSimpleWindow(display, RootWindow(display, screen), 0, 0, kWidth,
                                             kHeight, 0, 0, BlackPixel(display, screen));
+  XSetWindowBackgroundPixmap(display, window, None);  // as SDL's: an uncovered part waits for us
   XSelectInput(display, window, KeyPressMask | ButtonPressMask | ExposureMask);
   XShmSegmentInfo segment{};
   XImage* image = XShmCreateImage(display, DefaultVisual(display, screen), 24, ZPixmap, nullptr,
