@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <sched.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -69,6 +70,8 @@ pid_t Spawn(const std::vector<std::string>& words, const fs::path& directory, bo
       (setgroups(0, nullptr) != 0 || setgid(kUser) != 0 || setuid(kUser) != 0)) {
     _exit(127);
   }
+  // Ended with the benchmark, however it ends (set after the change of user, which clears it).
+  prctl(PR_SET_PDEATHSIG, SIGTERM);
   execv(argv[0], argv.data());
   _exit(127);
 }
