@@ -77,10 +77,17 @@ std::string Substitute(const std::string& command, const std::string& compressed
 
 std::string Quoted(const std::string& word) { return '"' + word + '"'; }
 
-// The member as the archiver is asked for it: archivers take it as a pattern, so a leading
-// '-' goes into brackets, where it matches only itself and is never read as an option.
+// The member as the archiver is asked for it: archivers take it as a pattern, so each wildcard
+// and a leading '-' go into brackets, where they match only themselves ("hat[2].mod" is not
+// "hat2.mod") and the '-' is never read as an option.
 std::string MemberPattern(const std::string& member) {
-  return !member.empty() && member[0] == '-' ? "[-]" + member.substr(1) : member;
+  std::string pattern;
+  for (std::size_t i = 0; i < member.size(); ++i) {
+    const char c = member[i];
+    const bool special = c == '*' || c == '?' || c == '[' || (i == 0 && c == '-');
+    pattern += special ? std::string{'[', c, ']'} : std::string(1, c);
+  }
+  return pattern;
 }
 
 std::string Unquoted(const std::string& word) {
@@ -90,7 +97,7 @@ std::string Unquoted(const std::string& word) {
 
 // The member an archive holds: its host base name with ".mod" (".MOD" when the archive's
 // extension is upper case). The 8.3 base stands in for a host name that a batch word cannot
-// hold or that would name another directory.
+// hold, that would name another directory, or that a DOS path would read as a wildcard.
 std::string UnpackedMemberName(const std::string& archive_dos_path, const std::string& short_base) {
   std::string host;
   if (!dos::HostPath(archive_dos_path, host)) return short_base + ".MOD";
@@ -99,7 +106,7 @@ std::string UnpackedMemberName(const std::string& archive_dos_path, const std::s
   const std::string base = name.substr(0, dot);
   const std::string extension = dot == std::string::npos ? "" : name.substr(dot + 1);
   const bool lower = !extension.empty() && extension != UpperCase(extension);
-  const bool unfit = base.empty() || base.find_first_of("\\\":/") != std::string::npos ||
+  const bool unfit = base.empty() || base.find_first_of("\\\":/*?") != std::string::npos ||
                      std::any_of(base.begin(), base.end(), [](unsigned char c) { return c < ' '; });
   // "song.MOD.zip" holds "song.MOD" itself.
   const bool named_as_module = base.size() > 4 && UpperCase(base.substr(base.size() - 4)) == ".MOD";

@@ -4,7 +4,8 @@
 # it into SONG.ZIP and the restarted editor has it loaded. A fake player proves each time that
 # a song is in memory. An archive name full of shell characters reaches the archiver as one
 # argument and never a shell. A long-named archive and one beside the user's own SONG.MOD are
-# asked for the member by its name in the archive, and that song is what loads.
+# asked for the member by its name in the archive, and that song is what loads. Names beginning
+# with "-" or holding wildcards ask for that member only.
 traxel="$1"
 [ -x "$traxel" ] || { echo "traxel not built"; exit 77; }
 . "$(dirname "$0")/lib/modules.sh"
@@ -120,6 +121,19 @@ TRAXEL_INPUT=script.txt "$traxel" "$work/mods/-d x.zip" < /dev/null > out.txt ||
 [ -e "mods/ x.mod" ] && fail "the archiver read the member as its -d option"
 [ -e "mods/-d x.mod" ] && fail "the unpacked module of -d x.zip was kept"
 [ -f "mods/-d x.zip" ] || fail "the archive -d x.zip is gone"
+
+# Wildcards in an archive name match only themselves: "hat[2].zip" unpacks and loads its own
+# "hat[2].mod" and not "hat2.mod", which it holds too.
+rm -f player.log player.log.title mods/swapfile.mod
+write_module "mods/hat[2].mod" "hat song"
+write_module mods/hat2.mod "other"
+(cd mods && zip -q -j "hat[2].zip" "hat[2].mod" hat2.mod && rm "hat[2].mod" hat2.mod)
+printf 'key 4\nkey Q\n' > script.txt
+TRAXEL_INPUT=script.txt "$traxel" "$work/mods/hat[2].zip" < /dev/null > out.txt || fail "wildcard name run exits $?: $(cat out.txt)"
+[ "$(cat player.log.title)" = "hat song" ] || fail "the song of hat[2].zip was not loaded: $(cat player.log) $(cat out.txt)"
+[ -e mods/hat2.mod ] && fail "another member that the name's wildcards match was unpacked"
+[ -e "mods/hat[2].mod" ] && fail "the unpacked module of hat[2].zip was kept"
+rm -f "mods/hat[2].zip"
 
 # Shell characters in an archive name: one argument, no shell.
 rm -f player.log

@@ -331,7 +331,7 @@ TEST_F(HandOffRun, ExtractNextToAModuleOfThatNameKeepsIt) {
 }
 
 // The archiver is asked for the member under the archive's own host name, quoted as one word;
-// a name that a batch word cannot hold falls back to the 8.3 base.
+// a name that a batch word or a DOS path cannot hold falls back to the 8.3 base.
 TEST_F(HandOffRun, ExtractAsksForTheMemberByTheArchiveName) {
   AddZip("unzip (C) (U)", "");
   const struct {
@@ -342,10 +342,13 @@ TEST_F(HandOffRun, ExtractAsksForTheMemberByTheArchiveName) {
       {"My Song (v2).zip", "My Song (v2).mod"},
       {"LOUD.ZIP", "LOUD.MOD"},
       {"say \"hi\".zip", "SAY_HI~1.mod"},
+      {"a*b?.zip", "A_B_~1.mod"},  // a DOS path would read them as wildcards
       // An archive named after its module keeps the module's name, not NAME.MOD.mod.
       {"song.MOD.zip", "song.MOD"},
-      // A leading '-' is bracketed so that it is never read as an option.
+      // A leading '-' is bracketed so that it is never read as an option, and wildcards so
+      // that they match only themselves.
       {"-d x.zip", "-d x.mod", "[-]d x.mod"},
+      {"hat[2]-.zip", "hat[2]-.mod", "hat[[]2]-.mod"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.archive);
