@@ -311,9 +311,19 @@ std::vector<std::string> WithoutModule(const std::vector<std::string>& arguments
   return kept;
 }
 
+// Where the archiver writes the member: its folder resolved and the name as the archiver is
+// asked for it (a name that is not there yet may have no DOS form, or be made lower case).
+std::string MemberHost(const std::string& dos_path) {
+  std::string host;
+  const std::size_t slash = dos_path.rfind('\\');
+  if (slash == std::string::npos || !dos::HostPath(dos_path.substr(0, slash + 1), host)) return "";
+  return (host.ends_with('/') ? host : host + "/") + dos_path.substr(slash + 1);
+}
+
 }  // namespace
 
-UnpackTarget BeforeUnpacking(const std::string& host_path, const std::string& archive_host) {
+UnpackTarget BeforeUnpacking(const std::string& member_dos_path, const std::string& archive_host) {
+  const std::string host_path = MemberHost(member_dos_path);
   return {host_path, archive_host, process::FileStamp(host_path),
           process::KindOf(host_path) != process::EntryKind::kNone};
 }
@@ -372,8 +382,8 @@ void RunWrittenContinuation() {
   // An archiver that wrote no module (no member of that name, or one the user kept from being
   // replaced) must not have the editor load a file that was there before, or none.
   UnpackTarget target;
-  if (std::string host; !record.unpacked_module.empty() && dos::HostPath(record.unpacked_module, host)) {
-    target = BeforeUnpacking(host, ArchiveHost(record));
+  if (!record.unpacked_module.empty()) {
+    target = BeforeUnpacking(record.unpacked_module, ArchiveHost(record));
   }
   BatchOutcome outcome = RunBatch(contents);
   if (!outcome.restart) return;

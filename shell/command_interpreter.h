@@ -25,7 +25,8 @@ struct UnpackTarget {
   std::string stamp_before;
   bool there_before = false;
 };
-UnpackTarget BeforeUnpacking(const std::string& host_path, const std::string& archive_host);
+// The member is named by the DOS path the restart loads; it need not exist yet.
+UnpackTarget BeforeUnpacking(const std::string& member_dos_path, const std::string& archive_host);
 std::string RefuseUnpacked(const UnpackTarget& target);
 
 // A terminal window's command, "--run-held STATUS DIRECTORY PROGRAM ARGUMENTS...": runs the

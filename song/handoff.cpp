@@ -24,6 +24,9 @@ namespace {
 
 constexpr std::size_t kConveyLineCut = 100;
 constexpr std::size_t kCompressionLineCut = 255;
+// The most of a compression line the member may take: the command (cut at 79 when read) and
+// the archive's path leave this much.
+constexpr std::size_t kLongestMember = 90;
 
 ContinuationRecord written_continuation;
 
@@ -339,9 +342,13 @@ std::vector<std::string> CompressionBatchLines(const std::string& module_path, C
   // A packed module keeps its own extension: the archiver and the restart must name the file
   // that was saved. An unpacked archive is expected to hold its own name with ".mod", as the
   // user's files have it ("My Song (v2).zip" holds "My Song (v2).mod").
-  const std::string module_name =
+  std::string module_name =
       extract ? UnpackedMemberName(module_path, parts.base)
               : parts.base + (parts.extension.empty() ? ".MOD" : parts.extension);
+  // A line that a cut would end inside the member would unpack and load another name.
+  if (extract && MemberPattern(module_name).size() > kLongestMember) {
+    module_name = parts.base + (module_name.ends_with(".mod") ? ".mod" : ".MOD");
+  }
   const std::string archive = extract        ? module_path
                               : into_archive ? UpperCase(archive_path)
                                              : parts.directory + parts.base + "." + system.extension.str();

@@ -122,6 +122,16 @@ TRAXEL_INPUT=script.txt "$traxel" "$work/mods/-d x.zip" < /dev/null > out.txt ||
 [ -e "mods/-d x.mod" ] && fail "the unpacked module of -d x.zip was kept"
 [ -f "mods/-d x.zip" ] || fail "the archive -d x.zip is gone"
 
+# "song.MOD.zip" holds "song.MOD" itself, which is unpacked, loaded and deleted at the end.
+rm -f player.log player.log.title mods/swapfile.mod
+write_module mods/song.MOD "upper ok"
+(cd mods && zip -q -j song.MOD.zip song.MOD && rm song.MOD)
+printf 'key 4\nkey Q\n' > script.txt
+TRAXEL_INPUT=script.txt "$traxel" "$work/mods/song.MOD.zip" < /dev/null > out.txt || fail "song.MOD.zip run exits $?: $(cat out.txt)"
+[ "$(cat player.log.title)" = "upper ok" ] || fail "the song of song.MOD.zip was not loaded: $(cat player.log) $(cat out.txt)"
+[ -e mods/song.MOD ] && fail "the unpacked module of song.MOD.zip was kept"
+rm -f mods/song.MOD.zip
+
 # Wildcards in an archive name match only themselves: "hat[2].zip" unpacks and loads its own
 # "hat[2].mod" and not "hat2.mod", which it holds too.
 rm -f player.log player.log.title mods/swapfile.mod

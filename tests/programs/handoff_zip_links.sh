@@ -1,7 +1,7 @@
 #!/bin/bash
 # An archive's member that is not a plain file, with Debian's zip and unzip: a member that is
 # a link to the user's BEST.MOD is not loaded, so a save afterwards leaves BEST.MOD byte for
-# byte as it was, and the link is gone; a member that is a link to a folder leaves nothing
+# byte as it was, and the link is gone (under a long name too); a member that is a link to a folder leaves nothing
 # after Quit, and the folder stays.
 traxel="$1"
 [ -x "$traxel" ] || { echo "traxel not built"; exit 77; }
@@ -19,6 +19,7 @@ printf '[SYSTEM]\nWAITONSTATUS=N\n[PATHS]\nMODS=M:\\\n[COMPRESSION]\nXZIP=unzip 
 write_module mods/best.mod "best"
 cp mods/best.mod best.original
 (cd mods && ln -s best.mod cool.mod && zip -q --symlinks cool.zip cool.mod && rm cool.mod)
+(cd mods && ln -s best.mod "cool song.mod" && zip -q --symlinks "cool song.zip" "cool song.mod" && rm "cool song.mod")
 (cd mods && ln -s samples dir.mod && zip -q --symlinks dir.zip dir.mod && rm dir.mod)
 
 # Load COOL.ZIP, save (S, confirm; the first key closes the note when there is one) and quit.
@@ -27,10 +28,15 @@ TRAXEL_INPUT=script.txt timeout 60 "$traxel" "$work/mods/cool.zip" < /dev/null >
 cmp -s mods/best.mod best.original || fail "the link's target was written: $(ls mods)"
 [ -e mods/best.zip ] && fail "the link's target was packed"
 [ -e mods/cool.mod ] || [ -L mods/cool.mod ] && fail "the unpacked link was left"
+# The same under a long name, which is not there until the archiver writes it.
+TRAXEL_INPUT=script.txt timeout 60 "$traxel" "$work/mods/cool song.zip" < /dev/null > out.txt 2>&1 || fail "long link run exits $?: $(cat out.txt)"
+cmp -s mods/best.mod best.original || fail "the long-named link's target was written: $(ls mods)"
+[ -e mods/best.zip ] && fail "the long-named link's target was packed"
+[ -L "mods/cool song.mod" ] && fail "the unpacked long-named link was left"
 
 printf 'key x\nkey Q\nkey N\n' > script.txt
 TRAXEL_INPUT=script.txt timeout 60 "$traxel" "$work/mods/dir.zip" < /dev/null > out.txt 2>&1 || fail "folder link run exits $?: $(cat out.txt)"
 [ -e mods/dir.mod ] || [ -L mods/dir.mod ] && fail "the unpacked folder link was left"
 [ -d mods/samples ] || fail "the folder the link pointed to is gone"
-[ "$(ls mods | sort | tr '\n' ' ')" = "best.mod cool.zip dir.zip samples " ] || fail "strays: $(ls -a mods)"
+[ "$(ls mods | sort | tr '\n' ' ')" = "best.mod cool song.zip cool.zip dir.zip samples " ] || fail "strays: $(ls -a mods)"
 exit 0

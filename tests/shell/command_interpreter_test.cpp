@@ -163,43 +163,48 @@ TEST_F(Interpreter, NoBatchWithoutAHandOff) {
 // What an archiver left as the member is loaded only when it is a plain file it wrote; a link,
 // a folder or a device is refused and removed (never what a link points to), unless it was the
 // user's before the archiver ran.
+// A long name is not there before the archiver writes it, and is checked all the same.
 TEST(UnpackedMember, OnlyAFreshPlainFileIsLoaded) {
   TempDrive drive;
   ASSERT_TRUE(drive.WriteHostFile("best.mod", "the user's module"));
   ASSERT_TRUE(drive.MakeHostDirectory("folder"));
-  const std::string member = drive.HostPath("cool.mod");
   const std::string archive = drive.HostPath("cool.zip");
-  const std::string refused = "cool.mod in cool.zip is not a plain file: not loaded.";
-  const std::string nothing = "Nothing was unpacked as cool.mod: no Mod loaded.";
-  struct Case {
-    const char* name;
-    std::function<void()> unpack;
-    std::string note;
-    bool left;
-  };
-  const Case cases[] = {
-      {"plain file", [&] { drive.WriteHostFile("cool.mod", "M.K."); }, "", true},
-      {"nothing", [] {}, nothing, false},
-      {"link to a module", [&] { symlink("best.mod", member.c_str()); }, refused, false},
-      {"link to a folder", [&] { symlink("folder", member.c_str()); }, refused, false},
-      {"dangling link", [&] { symlink("gone.mod", member.c_str()); }, refused, false},
-      {"folder", [&] { drive.MakeHostDirectory("cool.mod/inner"); }, refused, false},
-      {"fifo", [&] { mkfifo(member.c_str(), 0644); }, refused, false},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const UnpackTarget target = BeforeUnpacking(member, archive);
-    c.unpack();
-    EXPECT_EQ(RefuseUnpacked(target), c.note);
-    EXPECT_EQ(process::KindOf(member) != process::EntryKind::kNone, c.left);
+  for (const std::string name : {"cool.mod", "cool song.mod"}) {
+    SCOPED_TRACE(name);
+    const std::string member = drive.HostPath(name);
+    const std::string refused = name + " in cool.zip is not a plain file: not loaded.";
+    const std::string nothing = "Nothing was unpacked as " + name + ": no Mod loaded.";
+    struct Case {
+      const char* name;
+      std::function<void()> unpack;
+      std::string note;
+      bool left;
+    };
+    const Case cases[] = {
+        {"plain file", [&] { drive.WriteHostFile(name, "M.K."); }, "", true},
+        {"nothing", [] {}, nothing, false},
+        {"link to a module", [&] { symlink("best.mod", member.c_str()); }, refused, false},
+        {"link to a folder", [&] { symlink("folder", member.c_str()); }, refused, false},
+        {"dangling link", [&] { symlink("gone.mod", member.c_str()); }, refused, false},
+        {"folder", [&] { drive.MakeHostDirectory(name + "/inner"); }, refused, false},
+        {"fifo", [&] { mkfifo(member.c_str(), 0644); }, refused, false},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      const UnpackTarget target = BeforeUnpacking(drive.Dos(name), archive);
+      c.unpack();
+      EXPECT_EQ(RefuseUnpacked(target), c.note);
+      EXPECT_EQ(process::KindOf(member) != process::EntryKind::kNone, c.left);
+      process::RemoveEntry(member);
+    }
+    EXPECT_EQ(drive.ReadHostFile("best.mod"), "the user's module");
+    EXPECT_EQ(process::KindOf(drive.HostPath("folder")), process::EntryKind::kOther);
+
+    // The user's own link of that name, which the archiver left alone: refused, and kept.
+    symlink("best.mod", member.c_str());
+    const UnpackTarget target = BeforeUnpacking(drive.Dos(name), archive);
+    EXPECT_EQ(RefuseUnpacked(target), refused);
+    EXPECT_EQ(process::KindOf(member), process::EntryKind::kOther);
     process::RemoveEntry(member);
   }
-  EXPECT_EQ(drive.ReadHostFile("best.mod"), "the user's module");
-  EXPECT_EQ(process::KindOf(drive.HostPath("folder")), process::EntryKind::kOther);
-
-  // The user's own link of that name, which the archiver left alone: refused, and kept.
-  symlink("best.mod", member.c_str());
-  const UnpackTarget target = BeforeUnpacking(member, archive);
-  EXPECT_EQ(RefuseUnpacked(target), refused);
-  EXPECT_EQ(process::KindOf(member), process::EntryKind::kOther);
 }

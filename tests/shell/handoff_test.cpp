@@ -349,6 +349,8 @@ TEST_F(HandOffRun, ExtractAsksForTheMemberByTheArchiveName) {
       // that they match only themselves.
       {"-d x.zip", "-d x.mod", "[-]d x.mod"},
       {"hat[2]-.zip", "hat[2]-.mod", "hat[[]2]-.mod"},
+      // A name the batch line would cut inside.
+      {std::string(40, '[') + ".zip", "______~1.mod"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.archive);
