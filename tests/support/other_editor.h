@@ -1,6 +1,7 @@
 // A second editor for tests of what two editors do to each other: a forked copy of the test
-// process that runs its steps one at a time, each when the test says so, and ends after the
-// last. Its locks and open files are a process's of their own, as another editor's are.
+// process that runs its steps one at a time, each when the test says so, and ends when the test
+// lets it go (at the end of its scope), so what the last step holds is held until then. Its
+// locks and open files are a process's of their own, as another editor's are.
 //   OtherEditor other({[] { return LoadModule(path).loaded; }, [] { DropTheSong(); return true; }});
 //   ASSERT_TRUE(other.Step());   // the other editor has loaded
 //   ...                          // this one does its part meanwhile
@@ -30,6 +31,9 @@ class OtherEditor {
       if (read(go_[0], &byte, 1) != 1) break;
       byte = step() ? '1' : '0';
       if (write(done_[1], &byte, 1) != 1) break;
+    }
+    char byte = 0;
+    while (read(go_[0], &byte, 1) > 0) {
     }
     _exit(0);  // the copy ends without running the test program's end
   }
