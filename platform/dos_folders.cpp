@@ -27,7 +27,7 @@ bool ListHostDirectory(const std::string& host_dir, std::vector<std::string>& na
   names.clear();
   while (dirent* entry = readdir(dir)) {
     const std::string name = entry->d_name;
-    if (!IsDotEntry(name)) names.push_back(name);
+    if (!IsDotEntry(name) && !leftovers::IsPrivateFolderName(name)) names.push_back(name);
   }
   closedir(dir);
   std::sort(names.begin(), names.end());
@@ -307,6 +307,11 @@ void NoteRemoved(const std::string& host_path) {
   } else {
     Index(*listing);
   }
+}
+
+void NoteUnlisted(const std::string& host_path, bool added) {
+  if (Listing* listing = KeptListing(host_path))
+    Await(*listing, (added ? "+" : "-") + NameOf(host_path));
 }
 
 bool IsHostDirectory(const std::string& host_path) {

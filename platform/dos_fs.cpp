@@ -50,12 +50,18 @@ int* Slot(FileHandle handle) {
   return &g_open[index].fd;
 }
 
+// The record lets go of a file; the run's private folder beside it may go with it.
+void GiveUp(const std::string& host_path) {
+  const std::string removed = leftovers::Release(host_path);
+  if (!removed.empty()) NoteUnlisted(removed, false);
+}
+
 // A file this run made and gives up: deleted, its hidden link with it, in one change of the
 // folder as the kept listing sees it.
 void RemoveOwned(const std::string& host_path) {
   BeforeOwnChange(host_path);
   unlink(host_path.c_str());
-  leftovers::Release(host_path);
+  GiveUp(host_path);
   NoteRemoved(host_path);
 }
 
@@ -132,7 +138,9 @@ int CreateNewFile(const std::string& dos_path, FileHandle& handle) {
   if (place.exists) return kAccessDenied;
   // Any entry of the name, a link included wherever it points, refuses the create.
   BeforeOwnChange(place.host_path);
-  const int fd = leftovers::CreateOwned(place.host_path);
+  std::string made_folder;
+  const int fd = leftovers::CreateOwned(place.host_path, made_folder);
+  if (!made_folder.empty()) NoteUnlisted(made_folder, true);
   if (fd < 0) return ErrnoResult(kAccessDenied);
   NoteAdded(place.host_path);
   return TakeHandle(fd, handle, place.host_path);
@@ -219,7 +227,8 @@ void DeleteUnfinishedFiles() {
 void Disown(const std::string& dos_path) {
   Resolved place;
   if (Resolve(dos_path, Last::kMustExist, place) != kOk) return;
-  leftovers::Release(place.host_path);
+  BeforeOwnChange(place.host_path);
+  GiveUp(place.host_path);
   RecordChanged();
 }
 
@@ -301,7 +310,7 @@ int DeleteFile(const std::string& dos_path) {
     return kAccessDenied;
   BeforeOwnChange(place.host_path);
   if (unlink(place.host_path.c_str()) != 0) return ErrnoResult(kAccessDenied);
-  leftovers::Release(place.host_path);  // its hidden link goes in the same change of the folder
+  GiveUp(place.host_path);
   NoteRemoved(place.host_path);
   RecordChanged();
   return kOk;

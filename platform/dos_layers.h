@@ -65,6 +65,9 @@ const Listing* FolderListing(const std::string& host_dir);
 void BeforeOwnChange(const std::string& host_path);
 void NoteAdded(const std::string& host_path);
 void NoteRemoved(const std::string& host_path);
+// The editor made or removed an entry that listings leave out (a run's private folder of the
+// record of owned files): its event in the folder's watch is the editor's own.
+void NoteUnlisted(const std::string& host_path, bool added);
 // Whether an operation is under way (see dos::Operation).
 bool InOperation();
 

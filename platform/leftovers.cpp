@@ -223,7 +223,7 @@ bool WritePending() {
 
 // The run's folder beside the files it makes in `folder`, named in the record before it is
 // made; null when there is no record to name it in or it cannot be made.
-RunFolder* RunFolderIn(const std::string& folder) {
+RunFolder* RunFolderIn(const std::string& folder, std::string& made) {
   if (g_without_links.count(folder) != 0) return nullptr;
   RunFolder& run = g_run_folders[folder];
   if (run.fd >= 0) return &run;
@@ -235,19 +235,23 @@ RunFolder* RunFolderIn(const std::string& folder) {
       return nullptr;
     }
   }
-  if (mkdir(run.path.c_str(), 0700) != 0 && errno != EEXIST) return nullptr;
+  if (mkdir(run.path.c_str(), 0700) == 0) made = run.path;
+  else if (errno != EEXIST) return nullptr;
   run.fd = open(run.path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   return run.fd >= 0 ? &run : nullptr;
 }
 
-void DropRunFolderIfEmpty(const std::string& folder) {
+// The folder it removed, or "".
+std::string DropRunFolderIfEmpty(const std::string& folder) {
   const auto found = g_run_folders.find(folder);
-  if (found == g_run_folders.end() || found->second.files > 0) return;
+  if (found == g_run_folders.end() || found->second.files > 0) return "";
+  std::string removed;
   if (found->second.fd >= 0) {
     close(found->second.fd);
-    rmdir(found->second.path.c_str());
+    if (rmdir(found->second.path.c_str()) == 0) removed = found->second.path;
   }
   g_run_folders.erase(found);
+  return removed;
 }
 
 bool NoHardLinks(int error) {
@@ -448,10 +452,15 @@ int Start(const std::string& record_folder_host) {
 
 const std::string& RunTag() { return g_tag; }
 
-int CreateOwned(const std::string& host_path) {
+bool IsPrivateFolderName(const std::string& name) {
+  return name.compare(0, sizeof kFolderPrefix - 1, kFolderPrefix) == 0;
+}
+
+int CreateOwned(const std::string& host_path, std::string& made_folder) {
+  made_folder.clear();
   const std::string folder = ParentOf(host_path);
   if (!g_folder.empty() && host_path.find('\n') == std::string::npos) {
-    if (RunFolder* run = RunFolderIn(folder)) {
+    if (RunFolder* run = RunFolderIn(folder, made_folder)) {
       bool no_links = false;
       const int fd = CreateLinked(*run, host_path, no_links);
       if (fd >= 0) {
@@ -460,7 +469,7 @@ int CreateOwned(const std::string& host_path) {
         return fd;
       }
       const int error = errno;
-      DropRunFolderIfEmpty(folder);
+      if (DropRunFolderIfEmpty(folder) == made_folder) made_folder.clear();  // made and gone
       errno = error;
       if (!no_links) return -1;
       g_without_links.insert(folder);
@@ -494,14 +503,15 @@ void Written(const std::string& host_path, int fd) {
                                             : StampLine(stamp, host_path);
 }
 
-void Release(const std::string& host_path) {
+std::string Release(const std::string& host_path) {
   const auto found = g_owned.find(host_path);
-  if (found == g_owned.end()) return;
+  if (found == g_owned.end()) return "";
+  std::string removed;
   if (found->second.kind == Kind::kLinked) {
     RunFolder& run = g_run_folders[ParentOf(host_path)];
     unlinkat(run.fd, NameOf(host_path).c_str(), 0);
     --run.files;
-    DropRunFolderIfEmpty(ParentOf(host_path));
+    removed = DropRunFolderIfEmpty(ParentOf(host_path));
   } else if (found->second.kind == Kind::kStamped && found->second.stamped) {
     g_pending += "- " + host_path + "\n";
   }
@@ -513,6 +523,7 @@ void Release(const std::string& host_path) {
     g_recorded_folders.clear();
     g_pending.clear();
   }
+  return removed;
 }
 
 void Flush() { WritePending(); }

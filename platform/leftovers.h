@@ -20,8 +20,11 @@ namespace leftovers {
 // files removed. An empty folder forgets this run's record (for tests).
 int Start(const std::string& record_folder_host);
 // Makes a new file as this run's own: never over an entry already there, a link included
-// (errno EEXIST). An open read/write descriptor, or -1 with errno.
-int CreateOwned(const std::string& host_path);
+// (errno EEXIST). An open read/write descriptor, or -1 with errno. `made_folder` is the run's
+// private folder when this made it beside the file, else empty.
+int CreateOwned(const std::string& host_path, std::string& made_folder);
+// Whether a name is that of a run's private folder (no listing of the user's shows them).
+bool IsPrivateFolderName(const std::string& name);
 // The tag in the names only this run makes (a save's ".traxel-save-TAG-N").
 const std::string& RunTag();
 // Adds a file about to be made under a name only this run makes (a save's temporary file), so
@@ -30,8 +33,9 @@ void OwnBeforeCreating(const std::string& host_path);
 // The owned file, open as fd, is as the run leaves it for now: a later start removes it only
 // while its size and time are still these.
 void Written(const std::string& host_path, int fd);
-// The file is gone or has become the user's.
-void Release(const std::string& host_path);
+// The file is gone or has become the user's. Returns the run's private folder beside it when
+// that went with it, else "".
+std::string Release(const std::string& host_path);
 // Writes what changed since the last call to the record, in one go (at the end of an
 // operation; at once outside one).
 void Flush();

@@ -195,7 +195,8 @@ TEST_F(Leftovers, AKilledRunLeavesNothingOfItsOwnAndTouchesNothingElse) {
     fs::create_symlink(drive.HostPath("nowhere.sam"), drive.HostPath("link.sam"));
     for (const char* taken : {"taken.sam", "link.sam"}) {
       errno = 0;
-      EXPECT_EQ(leftovers::CreateOwned(drive.HostPath(taken)), -1);
+      std::string made;
+      EXPECT_EQ(leftovers::CreateOwned(drive.HostPath(taken), made), -1);
       EXPECT_EQ(errno, EEXIST);
     }
     ASSERT_EQ(dos::CreateNewFile("OPEN.SAM", open), dos::kOk);
