@@ -3,6 +3,9 @@
 // Argument: the number of entries.
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -24,6 +27,12 @@ class BigFolder {
     dos::MountDrive('T', path_.string());
     dos::SetCurrentDrive('T' - 'A');
   }
+  // Dates the folder back by another second, as another program's change would move it, so
+  // that the next look lists it again.
+  void Touch() {
+    timespec times[2] = {{1000000000 + ++touched_, 0}, {1000000000 + touched_, 0}};
+    utimensat(AT_FDCWD, path_.c_str(), times, 0);
+  }
   ~BigFolder() {
     dos::UnmountDrive('T');
     fs::remove_all(path_);
@@ -31,6 +40,7 @@ class BigFolder {
 
  private:
   fs::path path_;
+  long touched_ = 0;
 };
 
 void BM_OpenByAlias(benchmark::State& state) {
@@ -54,5 +64,29 @@ void BM_ListEverything(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ListEverything)->Arg(100)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+// The folder listed and its names aliased anew, as the first look of a fresh editor does.
+void BM_ListAndAlias(benchmark::State& state) {
+  BigFolder folder(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    state.PauseTiming();
+    folder.Touch();
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(dos::FileExists("SAMPLE~9.SAM"));
+  }
+}
+BENCHMARK(BM_ListAndAlias)->Arg(100)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+// The same for a plain 8.3 name, which needs the folder listed but no alias worked out.
+void BM_ListAndFindAPlainName(benchmark::State& state) {
+  BigFolder folder(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    state.PauseTiming();
+    folder.Touch();
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(dos::FileExists("PLAIN.SAM"));
+  }
+}
+BENCHMARK(BM_ListAndFindAPlainName)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -57,17 +57,6 @@ bool SplitDosPath(const std::string& dos_path, int& drive, bool& absolute,
   return true;
 }
 
-// Finds the host entry a DOS component names: by its 8.3 form first, then by the host name
-// itself in any case (the first in sorted order when several differ only in case).
-bool LookUp(const Listing* listing, const std::string& component, std::string& host_name) {
-  if (listing == nullptr) return false;
-  for (const auto* lookup : {&listing->by_short, &listing->by_capitals}) {
-    const auto found = lookup->find(component);
-    if (found != lookup->end()) return host_name = found->second, true;
-  }
-  return false;
-}
-
 // The host name a new file gets: the DOS name cut to 8.3 as DOS cuts it, in lower case.
 bool NewHostName(const std::string& component, std::string& host_name) {
   const std::size_t dot = component.find('.');
@@ -88,11 +77,7 @@ std::string DosFormOf(int drive_number, const std::vector<std::string>& parts) {
   std::string host_dir = drive.host_root;
   for (std::size_t i = 0; i < parts.size(); ++i) {
     std::string short_name;
-    if (const Listing* listing = FolderListing(host_dir)) {
-      const auto at = std::lower_bound(listing->names.begin(), listing->names.end(), parts[i]);
-      if (at != listing->names.end() && *at == parts[i])
-        short_name = listing->shorts[at - listing->names.begin()];
-    }
+    if (Listing* listing = FolderListing(host_dir)) short_name = ShortFormOf(*listing, parts[i]);
     if (short_name.empty()) short_name = ShortNames({parts[i]})[0];
     text += (i ? "\\" : "") + short_name;
     host_dir = JoinHost(host_dir, parts[i]);
@@ -179,10 +164,10 @@ int Resolve(const std::string& dos_path, Last last, Resolved& out) {
     }
     if (HasWildcard(component) || IsDeviceName(component)) return missing;
     const std::string host_dir = HostOf(drive, out.parts);
-    const Listing* listing = FolderListing(host_dir);
+    Listing* listing = FolderListing(host_dir);
     if (listing == nullptr && !final_part) return kPathNotFound;
     std::string host_name;
-    if (LookUp(listing, component, host_name)) {
+    if (FindHostName(listing, component, host_name)) {
       out.parts.push_back(host_name);
       continue;
     }
@@ -191,7 +176,7 @@ int Resolve(const std::string& dos_path, Last last, Resolved& out) {
     if (!NewHostName(component, host_name)) return kAccessDenied;
     // A name cut to 8.3 may now name an existing entry.
     std::string existing;
-    out.exists = LookUp(listing, UpperText(host_name), existing);
+    out.exists = FindHostName(listing, UpperText(host_name), existing);
     out.parts.push_back(out.exists ? existing : host_name);
   }
   out.host_path = HostOf(drive, out.parts);
@@ -387,10 +372,10 @@ int FindFirst(const std::string& dos_pattern, uint8_t attribute_mask, SearchReco
       if (MakeRecord(JoinHost(place.host_path, dot), dot, dot, entry)) found.push_back(entry);
     }
   }
-  const Listing* listing = FolderListing(place.host_path);
+  Listing* listing = FolderListing(place.host_path);
   if (listing == nullptr) return kPathNotFound;
   const std::vector<std::string>& names = listing->names;
-  const std::vector<std::string>& shorts = listing->shorts;
+  const std::vector<std::string>& shorts = ShortForms(*listing);
   std::vector<SearchRecord> entries;
   for (std::size_t i = 0; i < names.size(); ++i) {
     if (!MatchesPattern(pattern, shorts[i])) continue;

@@ -61,15 +61,46 @@ void Forget(Listing& listing) {
   DropWatch(listing);
 }
 
-// Works out the 8.3 forms and the lookups from the names.
-void Index(Listing& listing) {
+bool SameLetters(const std::string& a, const std::string& b) {
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Upper(x) == Upper(y); });
+}
+
+// Puts a name into its capitals; true when another name reads so too.
+bool AddCapitals(Listing& listing, const std::string& name) {
+  Listing::Capitals& entry = listing.by_capitals[UpperText(name)];
+  if (entry.count++ == 0 || name < entry.first) entry.first = name;
+  return entry.count > 1;
+}
+
+// Takes a name (already gone from the names) out of its capitals; true when others read so.
+bool RemoveCapitals(Listing& listing, const std::string& name) {
+  const auto entry = listing.by_capitals.find(UpperText(name));
+  if (entry == listing.by_capitals.end()) return false;
+  if (--entry->second.count == 0) {
+    listing.by_capitals.erase(entry);
+    return false;
+  }
+  if (entry->second.first == name)  // the next that reads so, in name order
+    entry->second.first = *std::find_if(listing.names.begin(), listing.names.end(),
+                                        [&](const std::string& other) { return SameLetters(other, name); });
+  return true;
+}
+
+void IndexCapitals(Listing& listing) {
+  listing.by_capitals.reserve(listing.names.size());
+  for (const std::string& name : listing.names) AddCapitals(listing, name);
+}
+
+// Works out the 8.3 forms of all names and the lookup by them.
+void Alias(Listing& listing) {
+  if (listing.aliased) return;
   listing.shorts = ShortNames(listing.names);
   listing.by_short.clear();
-  listing.by_capitals.clear();
-  for (std::size_t i = 0; i < listing.names.size(); ++i) {
+  listing.by_short.reserve(listing.names.size());
+  for (std::size_t i = 0; i < listing.names.size(); ++i)
     listing.by_short.emplace(listing.shorts[i], listing.names[i]);
-    listing.by_capitals.emplace(UpperText(listing.names[i]), listing.names[i]);
-  }
+  listing.aliased = true;
 }
 
 constexpr int64_t kSettledNanoseconds = 100000000;
@@ -149,7 +180,7 @@ Listing* CheckedListing(const std::string& host_dir) {
   if (cached != g_listings.end()) DropWatch(cached->second);
   Listing fresh;
   if (!ListHostDirectory(host_dir, fresh.names)) return nullptr;
-  Index(fresh);
+  IndexCapitals(fresh);
   fresh.modified = info.st_mtim;
   fresh.device = info.st_dev;
   fresh.inode = info.st_ino;
@@ -192,11 +223,6 @@ Listing* KeptListing(const std::string& host_path) {
   return cached == g_listings.end() || cached->second.stale ? nullptr : &cached->second;
 }
 
-bool SameLetters(const std::string& a, const std::string& b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Upper(x) == Upper(y); });
-}
-
 }  // namespace
 
 std::string JoinHost(const std::string& directory, const std::string& name) {
@@ -231,7 +257,7 @@ std::string NormalHostPath(const std::string& path) {
 }
 
 // The same, checked against the disk once per operation.
-const Listing* FolderListing(const std::string& host_dir) {
+Listing* FolderListing(const std::string& host_dir) {
   if (g_operation_depth > 0) {
     const auto checked = g_listings.find(host_dir);
     if (checked != g_listings.end() && checked->second.looked_at == g_operation &&
@@ -241,6 +267,37 @@ const Listing* FolderListing(const std::string& host_dir) {
   Listing* listing = CheckedListing(host_dir);
   if (listing != nullptr && g_operation_depth > 0) listing->looked_at = g_operation;
   return listing;
+}
+
+// A name without "~" is no alias: the capitals alone tell which entry it names, so a folder
+// of long names need not be aliased to find a plain one.
+bool FindHostName(Listing* listing, const std::string& component, std::string& host_name) {
+  if (listing == nullptr) return false;
+  if (component.find('~') != std::string::npos) {
+    Alias(*listing);
+    const auto found = listing->by_short.find(component);
+    if (found != listing->by_short.end()) return host_name = found->second, true;
+  }
+  const auto found = listing->by_capitals.find(component);
+  if (found == listing->by_capitals.end()) return false;
+  host_name = found->second.first;
+  return true;
+}
+
+const std::vector<std::string>& ShortForms(Listing& listing) {
+  Alias(listing);
+  return listing.shorts;
+}
+
+// A plain 8.3 name that no name before it reads the same as keeps its form.
+std::string ShortFormOf(Listing& listing, const std::string& name) {
+  const auto at = std::lower_bound(listing.names.begin(), listing.names.end(), name);
+  if (at == listing.names.end() || *at != name) return "";
+  if (!listing.aliased && IsValidShortName(name)) {
+    const std::string capitals = UpperText(name);
+    if (listing.by_capitals[capitals].first == name) return capitals;
+  }
+  return ShortForms(listing)[at - listing.names.begin()];
 }
 
 std::string ParentOf(const std::string& host_path) {
@@ -259,8 +316,9 @@ std::string NameOf(const std::string& host_path) {
   return host_path.substr(host_path.rfind('/') + 1);
 }
 
-// The editor added an entry, or put one in place of an entry of the same name. A plain 8.3 name that no entry shows yet changes no other form;
-// any other name may move aliases, which are worked out again from the kept names.
+// The editor added an entry, or put one in place of an entry of the same name. A plain 8.3
+// name that no name reads the same as changes no other form; any other name may move aliases,
+// which are worked out again when next needed.
 void NoteAdded(const std::string& host_path) {
   Listing* listing = KeptListing(host_path);
   if (listing == nullptr) return;
@@ -270,19 +328,19 @@ void NoteAdded(const std::string& host_path) {
   if (at != listing->names.end() && *at == name) return;
   const auto index = at - listing->names.begin();
   listing->names.insert(at, name);
+  const bool twin = AddCapitals(*listing, name);
+  if (!listing->aliased) return;
   const std::string short_name = UpperText(name);
-  if (IsValidShortName(name) && listing->by_short.count(short_name) == 0) {
-    // No name of the same letters is there either: it would be 8.3 too, and show this form.
+  if (IsValidShortName(name) && !twin && listing->by_short.count(short_name) == 0) {
     listing->shorts.insert(listing->shorts.begin() + index, short_name);
     listing->by_short.emplace(short_name, name);
-    listing->by_capitals.emplace(short_name, name);
   } else {
-    Index(*listing);
+    listing->aliased = false;
   }
 }
 
-// The editor removed an entry. A plain 8.3 entry without "~" that no other name shares in any
-// case held no alias back, so the others keep their forms; otherwise they are worked out again.
+// The editor removed an entry. A plain 8.3 entry without "~" that no other name reads the same
+// as held no alias back, so the others keep their forms; otherwise they are worked out again.
 void NoteRemoved(const std::string& host_path) {
   Listing* listing = KeptListing(host_path);
   if (listing == nullptr) return;
@@ -294,19 +352,15 @@ void NoteRemoved(const std::string& host_path) {
     return;
   }
   const auto index = at - listing->names.begin();
-  const std::string short_name = listing->shorts[index];
   listing->names.erase(at);
+  const bool twin = RemoveCapitals(*listing, name);
+  if (!listing->aliased) return;
+  const std::string short_name = listing->shorts[index];
   listing->shorts.erase(listing->shorts.begin() + index);
-  const bool held_nothing_back =
-      short_name == UpperText(name) && short_name.find('~') == std::string::npos &&
-      std::none_of(listing->names.begin(), listing->names.end(),
-                   [&](const std::string& other) { return SameLetters(other, name); });
-  if (held_nothing_back) {
+  if (short_name == UpperText(name) && short_name.find('~') == std::string::npos && !twin)
     listing->by_short.erase(short_name);
-    listing->by_capitals.erase(short_name);
-  } else {
-    Index(*listing);
-  }
+  else
+    listing->aliased = false;
 }
 
 void NoteUnlisted(const std::string& host_path, bool added) {

@@ -42,10 +42,18 @@ bool IsHostReadOnly(const std::string& host_path, const struct stat& info);
 // changes are put in by hand; a folder it changes is watched (inotify), so that its new time is
 // taken as the editor's own only when no other program changed the folder meanwhile.
 struct Listing {
-  std::vector<std::string> names;
+  std::vector<std::string> names;  // in name order
+  // Each name in capitals: the first name in name order that reads so, and how many do.
+  struct Capitals {
+    std::string first;
+    unsigned count = 0;
+  };
+  std::unordered_map<std::string, Capitals> by_capitals;
+  // The 8.3 forms and the lookup by them, worked out when first needed (a search of the folder,
+  // a name with "~" in it): a plain 8.3 name is its own form, in capitals.
+  bool aliased = false;
   std::vector<std::string> shorts;
-  // Lookups by 8.3 form, and by the name in capitals (the first in name order), to host names.
-  std::unordered_map<std::string, std::string> by_short, by_capitals;
+  std::unordered_map<std::string, std::string> by_short;
   timespec modified{};
   dev_t device = 0;
   ino_t inode = 0;
@@ -59,7 +67,13 @@ struct Listing {
 
 // The folder's listing, from the cache while it holds (checked once per operation); null when
 // the folder cannot be listed.
-const Listing* FolderListing(const std::string& host_dir);
+Listing* FolderListing(const std::string& host_dir);
+// The host entry a DOS component names: by its 8.3 form, else by the host name itself in any
+// case (the first in name order when several differ only in case).
+bool FindHostName(Listing* listing, const std::string& component, std::string& host_name);
+// The 8.3 forms of all names, in name order; of one name (empty when it is not there).
+const std::vector<std::string>& ShortForms(Listing& listing);
+std::string ShortFormOf(Listing& listing, const std::string& name);
 // Around each change the editor makes to a folder: before it, and after an entry was added (or
 // put in place of one of the same name) or removed, so that the kept listing stays in step.
 void BeforeOwnChange(const std::string& host_path);

@@ -4,8 +4,9 @@
 #include "platform/dos_layers.h"
 
 #include <algorithm>
-#include <map>
-#include <set>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace dos {
 namespace {
@@ -20,7 +21,7 @@ bool IsShortNameChar(char c) {
 
 // Keeps the characters an alias may hold: blanks and dots go, each character DOS does not allow
 // (a whole UTF-8 sequence counting as one) becomes "_".
-std::string AliasPart(const std::string& text, std::size_t limit) {
+std::string AliasPart(std::string_view text, std::size_t limit) {
   std::string out;
   for (std::size_t i = 0; i < text.size() && out.size() < limit; ++i) {
     const unsigned char c = static_cast<unsigned char>(text[i]);
@@ -35,8 +36,9 @@ std::string AliasPart(const std::string& text, std::size_t limit) {
   return out;
 }
 
-void AliasBaseAndExtension(const std::string& host_name, std::string& base, std::string& ext) {
-  std::string name = host_name.substr(std::min(host_name.find_first_not_of('.'), host_name.size()));
+void AliasBaseAndExtension(std::string_view host_name, std::string& base, std::string& ext) {
+  const std::string_view name =
+      host_name.substr(std::min(host_name.find_first_not_of('.'), host_name.size()));
   const std::size_t dot = name.rfind('.');
   base = AliasPart(name.substr(0, dot), 6);
   ext = dot == std::string::npos ? "" : AliasPart(name.substr(dot + 1), 3);
@@ -81,7 +83,9 @@ std::string LowerText(std::string text) {
 bool IsDotEntry(const std::string& name) { return name == "." || name == ".."; }
 
 bool IsDeviceName(const std::string& name) {
-  const std::string base = UpperText(name.substr(0, name.find('.')));
+  const std::size_t length = std::min(name.find('.'), name.size());
+  if (length < 3 || length > 6) return false;  // CON ... CLOCK$
+  const std::string base = UpperText(name.substr(0, length));
   static const char* const kDevices[] = {"CON", "PRN", "AUX", "NUL", "CLOCK$"};
   for (const char* device : kDevices)
     if (base == device) return true;
@@ -107,10 +111,12 @@ bool IsValidShortName(const std::string& host_name) {
 std::vector<std::string> ShortNames(const std::vector<std::string>& host_names) {
   std::vector<std::size_t> order(host_names.size());
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::stable_sort(order.begin(), order.end(),
-                   [&](std::size_t a, std::size_t b) { return host_names[a] < host_names[b]; });
+  if (!std::is_sorted(host_names.begin(), host_names.end()))  // a folder's listing already is
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return host_names[a] < host_names[b]; });
   std::vector<std::string> shorts(host_names.size());
-  std::set<std::string> taken;
+  std::unordered_set<std::string> taken;
+  taken.reserve(host_names.size());
   // Names that are 8.3 already keep their form (first in sorted order wins a case collision),
   // so an alias never takes a name a plain entry shows.
   for (std::size_t i : order) {
@@ -121,7 +127,7 @@ std::vector<std::string> ShortNames(const std::vector<std::string>& host_names) 
       shorts[i] = UpperText(name);
     }
   }
-  std::map<std::string, int> next_number;  // per alias stem, so many collisions stay cheap
+  std::unordered_map<std::string, int> next_number;  // per alias stem, so many collisions stay cheap
   for (std::size_t i : order) {
     if (!shorts[i].empty()) continue;
     std::string base, ext;
