@@ -82,8 +82,9 @@ bool RemoveCapitals(Listing& listing, const std::string& name) {
     return false;
   }
   if (entry->second.first == name)  // the next that reads so, in name order
-    entry->second.first = *std::find_if(listing.names.begin(), listing.names.end(),
-                                        [&](const std::string& other) { return SameLetters(other, name); });
+    entry->second.first =
+        *std::find_if(listing.names.begin(), listing.names.end(),
+                      [&](const std::string& other) { return SameLetters(other, name); });
   return true;
 }
 
@@ -377,6 +378,17 @@ bool IsHostDirectory(const std::string& host_path) {
 // anything) no write bit at all.
 bool IsHostReadOnly(const std::string& host_path, const struct stat& info) {
   return access(host_path.c_str(), W_OK) != 0 || (info.st_mode & 0222) == 0;
+}
+
+// The same before a change the kernel itself refuses on a read-only file system or an
+// immutable file: for root and for the file's owner the mode tells, and only a file of another
+// owner (groups, access lists) is asked about.
+bool IsHostReadOnlyBeforeChange(const std::string& host_path, const struct stat& info) {
+  if ((info.st_mode & 0222) == 0) return true;
+  const uid_t user = geteuid();
+  if (user == 0) return false;
+  if (user == info.st_uid) return (info.st_mode & S_IWUSR) == 0;
+  return access(host_path.c_str(), W_OK) != 0;
 }
 
 Operation::Operation() {

@@ -113,7 +113,7 @@ int OpenFile(const std::string& dos_path, FileHandle& handle, Access access) {
   struct stat info;
   if (stat(place.host_path.c_str(), &info) != 0) return ErrnoResult(kFileNotFound);
   if (!S_ISREG(info.st_mode)) return kAccessDenied;
-  if (!read_only && IsHostReadOnly(place.host_path, info)) return kAccessDenied;
+  if (!read_only && IsHostReadOnlyBeforeChange(place.host_path, info)) return kAccessDenied;
   const int fd = open(place.host_path.c_str(), (read_only ? O_RDONLY : O_RDWR) | O_CLOEXEC);
   if (fd < 0) return ErrnoResult(kAccessDenied);
   return TakeHandle(fd, handle, "", place.host_path);
@@ -125,7 +125,8 @@ int CreateFile(const std::string& dos_path, FileHandle& handle) {
   if (const int result = Resolve(dos_path, Last::kMayBeNew, place); result != kOk) return result;
   struct stat info;
   if (stat(place.host_path.c_str(), &info) != 0) return CreateNewFile(dos_path, handle);
-  if (!S_ISREG(info.st_mode) || IsHostReadOnly(place.host_path, info)) return kAccessDenied;
+  if (!S_ISREG(info.st_mode) || IsHostReadOnlyBeforeChange(place.host_path, info))
+    return kAccessDenied;
   const int fd = open(place.host_path.c_str(), O_RDWR | O_TRUNC | O_CLOEXEC);
   if (fd < 0) return ErrnoResult(kAccessDenied);
   return TakeHandle(fd, handle, "", place.host_path);
@@ -159,12 +160,13 @@ int CreateHostReplacement(const std::string& target_host_path, FileHandle& handl
   std::string target = target_host_path;
   struct stat info;
   if (lstat(target.c_str(), &info) == 0) {
-    if (stat(target.c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||
-        IsHostReadOnly(target, info))
+    const bool link = S_ISLNK(info.st_mode);
+    if ((link && stat(target.c_str(), &info) != 0) || !S_ISREG(info.st_mode) ||
+        IsHostReadOnlyBeforeChange(target, info))
       return kAccessDenied;
     char real[PATH_MAX];
-    if (!realpath(target.c_str(), real)) return kAccessDenied;
-    target = real;
+    if (link && !realpath(target.c_str(), real)) return kAccessDenied;
+    if (link) target = real;
   }
   const std::string folder = target.substr(0, std::max<std::size_t>(target.rfind('/'), 1));
   static unsigned counter = 0;
@@ -199,7 +201,7 @@ int FinishReplacement(FileHandle handle, bool keep) {
   struct stat info;
   const bool target_existed = stat(target.c_str(), &info) == 0;
   if (result == kOk && keep && target_existed) {
-    if (!S_ISREG(info.st_mode) || IsHostReadOnly(target, info)) result = kAccessDenied;
+    if (!S_ISREG(info.st_mode) || IsHostReadOnlyBeforeChange(target, info)) result = kAccessDenied;
     else chmod(temporary.c_str(), info.st_mode & 07777);
   }
   BeforeOwnChange(temporary);
@@ -306,7 +308,7 @@ int DeleteFile(const std::string& dos_path) {
   if (const int result = Resolve(dos_path, Last::kMustExist, place); result != kOk) return result;
   struct stat info;
   if (stat(place.host_path.c_str(), &info) == 0 &&
-      (S_ISDIR(info.st_mode) || IsHostReadOnly(place.host_path, info)))
+      (S_ISDIR(info.st_mode) || IsHostReadOnlyBeforeChange(place.host_path, info)))
     return kAccessDenied;
   BeforeOwnChange(place.host_path);
   if (unlink(place.host_path.c_str()) != 0) return ErrnoResult(kAccessDenied);
@@ -327,7 +329,7 @@ int RenameFile(const std::string& from_dos_path, const std::string& to_dos_path)
   struct stat info;
   const bool target_existed = stat(target.c_str(), &info) == 0;
   if (target_existed) {
-    if (!S_ISREG(info.st_mode) || IsHostReadOnly(target, info)) return kAccessDenied;
+    if (!S_ISREG(info.st_mode) || IsHostReadOnlyBeforeChange(target, info)) return kAccessDenied;
     // A file put in place of another keeps its permissions, and a link keeps pointing at it.
     char resolved[PATH_MAX];
     if (realpath(target.c_str(), resolved)) target = resolved;

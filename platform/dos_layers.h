@@ -34,6 +34,8 @@ std::string NameOf(const std::string& host_path);
 bool IsHostDirectory(const std::string& host_path);
 // Not writable by the user; for root, no write bit at all.
 bool IsHostReadOnly(const std::string& host_path, const struct stat& info);
+// The same before a change that fails by itself where the file system refuses it.
+bool IsHostReadOnlyBeforeChange(const std::string& host_path, const struct stat& info);
 
 // A folder's entries in name order with their 8.3 forms, computed once and kept until the
 // folder's modification time (or identity) changes by another hand than the editor's. A listing

@@ -127,7 +127,7 @@ std::vector<std::string> ShortNames(const std::vector<std::string>& host_names) 
       shorts[i] = UpperText(name);
     }
   }
-  std::unordered_map<std::string, int> next_number;  // per alias stem, so many collisions stay cheap
+  std::unordered_map<std::string, int> next_number;  // per alias stem: many collisions stay cheap
   for (std::size_t i : order) {
     if (!shorts[i].empty()) continue;
     std::string base, ext;
