@@ -57,10 +57,23 @@ const char kNotAModule[] = "Not a MOD module";
 const char kCutInHeader[] = "Cut short in its header";
 const char kCutInPatterns[] = "Cut short in its patterns";
 
+// The module's header as one read gave it, taken field by field.
+struct HeaderBytes {
+  std::vector<uint8_t> bytes;
+  std::size_t at = 0;
+  // The next count bytes; null when the file ended before them.
+  const uint8_t* Take(std::size_t count) {
+    if (bytes.size() - at < count) return nullptr;
+    at += count;
+    return bytes.data() + at - count;
+  }
+};
+
 // What one read of a module holds open, so that every failure cleans up the same way.
 struct ModuleRead {
   dos::FileHandle module = dos::kNoFile;
   dos::FileHandle sample = dos::kNoFile;
+  HeaderBytes header;
   std::string remembered_directory;
   int32_t missing_bytes = 0;  // sample data the file ends before; loaded as silence
   std::string problem;        // why the read failed, for the user
@@ -86,21 +99,37 @@ bool FailRead(ModuleRead& read) {
   return false;
 }
 
+// Reads as many bytes as there are, up to count; none when the read fails.
+std::vector<uint8_t> ReadUpTo(dos::FileHandle file, std::size_t count) {
+  std::vector<uint8_t> bytes(count);
+  uint32_t done = 0;
+  if (dos::ReadFile(file, bytes.data(), static_cast<uint32_t>(count), done) != dos::kOk) done = 0;
+  bytes.resize(done);
+  return bytes;
+}
+
+// The whole header in one read: title, sample headers, order list and the signature if any.
+void ReadHeader(ModuleRead& read, int sample_count) {
+  const std::size_t sample_headers = static_cast<std::size_t>(sample_count) * kSampleHeaderBytes;
+  read.header.bytes = ReadUpTo(read.module, kSongNameBytes + sample_headers + 2 + kOrderPositions +
+                                                (sample_count == 31 ? kSignatureBytes : 0));
+}
+
 // The 20 title bytes as they stand, padding included, until the next save trims them.
 bool ReadTitle(ModuleRead& read) {
-  uint8_t name[kSongNameBytes];
-  if (!ReadExactly(read.module, name, kSongNameBytes)) return Fail(read, kCutInHeader);
+  const uint8_t* name = read.header.Take(kSongNameBytes);
+  if (name == nullptr) return Fail(read, kCutInHeader);
   g_song.name = std::string(reinterpret_cast<const char*>(name), kSongNameBytes);
   g_song.stored_name = g_song.name;
   return true;
 }
 
 bool ReadSampleHeaders(ModuleRead& read, int sample_count) {
-  std::vector<uint8_t> bytes(static_cast<std::size_t>(sample_count) * kSampleHeaderBytes);
-  if (!ReadExactly(read.module, bytes.data(), static_cast<uint32_t>(bytes.size())))
-    return Fail(read, kCutInHeader);
+  const uint8_t* bytes =
+      read.header.Take(static_cast<std::size_t>(sample_count) * kSampleHeaderBytes);
+  if (bytes == nullptr) return Fail(read, kCutInHeader);
   for (int r = 1; r <= sample_count; ++r) {
-    const SampleHeader header = DecodeSampleHeader(&bytes[(r - 1) * kSampleHeaderBytes]);
+    const SampleHeader header = DecodeSampleHeader(bytes + (r - 1) * kSampleHeaderBytes);
     SampleSlot& slot = g_song.samples[r];
     slot.allocated = true;
     slot.name = TrimName(header.name);
@@ -123,17 +152,17 @@ bool ReadSampleHeaders(ModuleRead& read, int sample_count) {
 }
 
 bool ReadOrderList(ModuleRead& read, int sample_count) {
-  uint8_t length = 0;
-  if (!ReadExactly(read.module, &length, 1)) return Fail(read, kCutInHeader);
-  if (length > kOrderPositions) return Fail(read, kNotAModule);
-  g_song.order.length = length;
-  uint8_t bytes[1 + kOrderPositions];
-  if (!ReadExactly(read.module, bytes, sizeof bytes)) return Fail(read, kCutInHeader);
+  const uint8_t* length = read.header.Take(1);
+  if (length == nullptr) return Fail(read, kCutInHeader);
+  if (*length > kOrderPositions) return Fail(read, kNotAModule);
+  g_song.order.length = *length;
+  const uint8_t* bytes = read.header.Take(1 + kOrderPositions);
+  if (bytes == nullptr) return Fail(read, kCutInHeader);
   g_song.order.restart = bytes[0];
   std::copy(bytes + 1, bytes + 1 + kOrderPositions, g_song.order.entries.begin());
   if (sample_count != 31) return true;
-  uint8_t signature[kSignatureBytes];
-  if (!ReadExactly(read.module, signature, kSignatureBytes)) return Fail(read, kCutInHeader);
+  const uint8_t* signature = read.header.Take(kSignatureBytes);
+  if (signature == nullptr) return Fail(read, kCutInHeader);
   g_song.signature = std::string(reinterpret_cast<const char*>(signature), kSignatureBytes);
   return true;
 }
@@ -158,7 +187,8 @@ bool ReadPatterns(ModuleRead& read, int pattern_count) {
   gfx::SetColour(gfx::kWhite);
   gfx::SetFillColour(gfx::kBlack);
   ShowProgress("Loading Pattern     / " + std::to_string(pattern_count) + ".");
-  std::vector<uint8_t> bytes(kPatternBytes);
+  const std::vector<uint8_t> bytes =
+      ReadUpTo(read.module, static_cast<std::size_t>(pattern_count) * kPatternBytes);
   for (int p = 0; p < pattern_count; ++p) {
     if (gfx::ScreenOpen()) {
       gfx::Bar(180, 30, 200, 38);
@@ -166,8 +196,9 @@ bool ReadPatterns(ModuleRead& read, int pattern_count) {
     }
     AddEmptyPattern();
     SelectPattern(p);
-    if (!ReadExactly(read.module, bytes.data(), kPatternBytes)) return Fail(read, kCutInPatterns);
-    DecodePattern(bytes.data(), *CurrentPattern());
+    const std::size_t end = static_cast<std::size_t>(p + 1) * kPatternBytes;
+    if (bytes.size() < end) return Fail(read, kCutInPatterns);
+    DecodePattern(bytes.data() + end - kPatternBytes, *CurrentPattern());
   }
   ClearProgress(300);
   return true;
@@ -283,6 +314,7 @@ bool ReadModule(const std::string& path, const std::string& sample_folder, int s
     problem = kUnableToLoad;
     return FailRead(read);
   }
+  ReadHeader(read, sample_count);
   const bool read_all = ReadTitle(read) && ReadSampleHeaders(read, sample_count) &&
                         ReadOrderList(read, sample_count) && CheckPatternCount(read) &&
                         ReadPatterns(read, PatternCountOfOrder(g_song.order.entries)) &&
