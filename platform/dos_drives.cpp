@@ -32,6 +32,13 @@ std::string HostOf(const Drive& drive, const std::vector<std::string>& parts) {
   return path;
 }
 
+// Whether a resolved path is a folder: as its folder's listing saw it, else asked of the disk
+// (a link, a drive's root).
+bool IsFolder(const Resolved& place) {
+  if (place.type != EntryType::kUnknown) return place.type == EntryType::kFolder;
+  return IsHostDirectory(place.host_path);
+}
+
 bool HasWildcard(const std::string& text) { return text.find_first_of("*?") != std::string::npos; }
 
 // Splits "X:\A\B" into its drive (or the current one), whether it starts at the root, and its
@@ -156,6 +163,7 @@ int Resolve(const std::string& dos_path, Last last, Resolved& out) {
     const bool final_part = i + 1 == components.size();
     const int missing = final_part ? kFileNotFound : kPathNotFound;
     const std::string& component = components[i];
+    out.type = EntryType::kUnknown;
     if (component == ".") continue;
     if (component == "..") {
       if (out.parts.empty()) return kPathNotFound;
@@ -168,6 +176,7 @@ int Resolve(const std::string& dos_path, Last last, Resolved& out) {
     if (listing == nullptr && !final_part) return kPathNotFound;
     std::string host_name;
     if (FindHostName(listing, component, host_name)) {
+      if (final_part) out.type = TypeOf(*listing, host_name);
       out.parts.push_back(host_name);
       continue;
     }
@@ -177,6 +186,7 @@ int Resolve(const std::string& dos_path, Last last, Resolved& out) {
     // A name cut to 8.3 may now name an existing entry.
     std::string existing;
     out.exists = FindHostName(listing, UpperText(host_name), existing);
+    if (out.exists) out.type = TypeOf(*listing, existing);
     out.parts.push_back(out.exists ? existing : host_name);
   }
   out.host_path = HostOf(drive, out.parts);
@@ -248,7 +258,7 @@ void InitDrives(const std::string& program_directory_host) {
 std::string ShortDosFolder(const std::string& dos_folder) {
   if (dos_folder.size() <= kLongestFolder) return dos_folder;
   Resolved place;
-  if (Resolve(dos_folder, Last::kMustExist, place) != kOk || !IsHostDirectory(place.host_path))
+  if (Resolve(dos_folder, Last::kMustExist, place) != kOk || !IsFolder(place))
     return dos_folder;
   const std::string form = DosFormOf(place.drive, place.parts);
   if (form.size() <= kLongestFolder) return form;
@@ -300,7 +310,7 @@ int ChangeDirectory(const std::string& dos_path) {
   Resolved place;
   const int result = Resolve(dos_path, Last::kMustExist, place);
   if (result == kInvalidDrive) return result;
-  if (result != kOk || !IsHostDirectory(place.host_path)) return kPathNotFound;
+  if (result != kOk || !IsFolder(place)) return kPathNotFound;
   g_drives[place.drive].current = place.parts;
   return kOk;
 }
@@ -314,7 +324,7 @@ int32_t FreeSpaceAt(const std::string& dos_directory) {
   Resolved place;
   const int result = Resolve(dos_directory.empty() ? "." : dos_directory, Last::kMustExist, place);
   if (result == kInvalidDrive) return -1;
-  if (result == kOk && IsHostDirectory(place.host_path)) return FreeSpaceOfHost(place.host_path);
+  if (result == kOk && IsFolder(place)) return FreeSpaceOfHost(place.host_path);
   return FreeSpace(place.drive);
 }
 
@@ -341,7 +351,7 @@ bool NameInUse(const std::string& dos_path) {
 
 bool DirectoryExists(const std::string& dos_path) {
   Resolved place;
-  return Resolve(dos_path, Last::kMustExist, place) == kOk && IsHostDirectory(place.host_path);
+  return Resolve(dos_path, Last::kMustExist, place) == kOk && IsFolder(place);
 }
 
 bool FolderWritable(const std::string& dos_path) {
@@ -362,7 +372,7 @@ int FindFirst(const std::string& dos_pattern, uint8_t attribute_mask, SearchReco
   const bool in_current = directory.empty();
   const int result = Resolve(in_current ? "." : directory, Last::kMustExist, place);
   if (result == kInvalidDrive) return result;
-  if (result != kOk || !IsHostDirectory(place.host_path)) return kPathNotFound;
+  if (result != kOk || !IsFolder(place)) return kPathNotFound;
   if (pattern.empty() || pattern.find_first_of("\\/:") != std::string::npos) return kNoMoreFiles;
 
   std::vector<SearchRecord> found;

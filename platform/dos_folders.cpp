@@ -21,16 +21,28 @@ namespace {
 // that such a folder behaves alike for every user, as read-only files do.
 bool IsUnlistable(const struct stat& info) { return (info.st_mode & 0444) == 0; }
 
-bool ListHostDirectory(const std::string& host_dir, std::vector<std::string>& names) {
+EntryType TypeOfEntry(unsigned char d_type) {
+  return d_type == DT_REG ? EntryType::kFile : d_type == DT_DIR ? EntryType::kFolder
+                                                               : EntryType::kUnknown;
+}
+
+bool ListHostDirectory(const std::string& host_dir, Listing& listing) {
   DIR* dir = opendir(host_dir.c_str());
   if (!dir) return false;
-  names.clear();
+  std::vector<std::pair<std::string, EntryType>> entries;
   while (dirent* entry = readdir(dir)) {
-    const std::string name = entry->d_name;
-    if (!IsDotEntry(name) && !leftovers::IsPrivateFolderName(name)) names.push_back(name);
+    std::string name = entry->d_name;
+    if (!IsDotEntry(name) && !leftovers::IsPrivateFolderName(name))
+      entries.emplace_back(std::move(name), TypeOfEntry(entry->d_type));
   }
   closedir(dir);
-  std::sort(names.begin(), names.end());
+  std::sort(entries.begin(), entries.end());
+  listing.names.reserve(entries.size());
+  listing.types.reserve(entries.size());
+  for (auto& [name, type] : entries) {
+    listing.names.push_back(std::move(name));
+    listing.types.push_back(type);
+  }
   return true;
 }
 
@@ -180,7 +192,7 @@ Listing* CheckedListing(const std::string& host_dir) {
   }
   if (cached != g_listings.end()) DropWatch(cached->second);
   Listing fresh;
-  if (!ListHostDirectory(host_dir, fresh.names)) return nullptr;
+  if (!ListHostDirectory(host_dir, fresh)) return nullptr;
   IndexCapitals(fresh);
   fresh.modified = info.st_mtim;
   fresh.device = info.st_dev;
@@ -301,6 +313,12 @@ std::string ShortFormOf(Listing& listing, const std::string& name) {
   return ShortForms(listing)[at - listing.names.begin()];
 }
 
+EntryType TypeOf(const Listing& listing, const std::string& name) {
+  const auto at = std::lower_bound(listing.names.begin(), listing.names.end(), name);
+  if (at == listing.names.end() || *at != name) return EntryType::kUnknown;
+  return listing.types[at - listing.names.begin()];
+}
+
 std::string ParentOf(const std::string& host_path) {
   const std::size_t slash = host_path.rfind('/');
   return slash == 0 || slash == std::string::npos ? "/" : host_path.substr(0, slash);
@@ -320,15 +338,19 @@ std::string NameOf(const std::string& host_path) {
 // The editor added an entry, or put one in place of an entry of the same name. A plain 8.3
 // name that no name reads the same as changes no other form; any other name may move aliases,
 // which are worked out again when next needed.
-void NoteAdded(const std::string& host_path) {
+void NoteAdded(const std::string& host_path, EntryType type) {
   Listing* listing = KeptListing(host_path);
   if (listing == nullptr) return;
   const std::string name = NameOf(host_path);
   Await(*listing, "+" + name);
   const auto at = std::lower_bound(listing->names.begin(), listing->names.end(), name);
-  if (at != listing->names.end() && *at == name) return;
   const auto index = at - listing->names.begin();
+  if (at != listing->names.end() && *at == name) {
+    listing->types[index] = type;
+    return;
+  }
   listing->names.insert(at, name);
+  listing->types.insert(listing->types.begin() + index, type);
   const bool twin = AddCapitals(*listing, name);
   if (!listing->aliased) return;
   const std::string short_name = UpperText(name);
@@ -354,6 +376,7 @@ void NoteRemoved(const std::string& host_path) {
   }
   const auto index = at - listing->names.begin();
   listing->names.erase(at);
+  listing->types.erase(listing->types.begin() + index);
   const bool twin = RemoveCapitals(*listing, name);
   if (!listing->aliased) return;
   const std::string short_name = listing->shorts[index];
@@ -385,7 +408,7 @@ bool IsHostReadOnly(const std::string& host_path, const struct stat& info) {
 // owner (groups, access lists) is asked about.
 bool IsHostReadOnlyBeforeChange(const std::string& host_path, const struct stat& info) {
   if ((info.st_mode & 0222) == 0) return true;
-  const uid_t user = geteuid();
+  static const uid_t user = geteuid();  // the editor never changes who it runs as
   if (user == 0) return false;
   if (user == info.st_uid) return (info.st_mode & S_IWUSR) == 0;
   return access(host_path.c_str(), W_OK) != 0;

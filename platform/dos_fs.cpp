@@ -143,7 +143,7 @@ int CreateNewFile(const std::string& dos_path, FileHandle& handle) {
   const int fd = leftovers::CreateOwned(place.host_path, made_folder);
   if (!made_folder.empty()) NoteUnlisted(made_folder, true);
   if (fd < 0) return ErrnoResult(kAccessDenied);
-  NoteAdded(place.host_path);
+  NoteAdded(place.host_path, EntryType::kFile);
   return TakeHandle(fd, handle, place.host_path);
 }
 
@@ -181,7 +181,7 @@ int CreateHostReplacement(const std::string& target_host_path, FileHandle& handl
     if (fd < 0 && error == EEXIST) continue;
     errno = error;
     if (fd < 0) return ErrnoResult(kAccessDenied);
-    NoteAdded(temporary);
+    NoteAdded(temporary, EntryType::kFile);
     const int result = TakeHandle(fd, handle, temporary);
     if (result == kOk) g_open[handle - kFirstHandle].replaces = target;
     return result;
@@ -211,7 +211,7 @@ int FinishReplacement(FileHandle handle, bool keep) {
   if (result == kOk && keep && !SyncFolder(ParentOf(target))) result = kWriteFault;
   if (result != kOk || !keep) unlink(temporary.c_str());
   NoteRemoved(temporary);
-  if (result == kOk && keep) NoteAdded(target);
+  if (result == kOk && keep) NoteAdded(target, EntryType::kFile);
   leftovers::Release(temporary);
   return keep ? result : kOk;
 }
@@ -351,15 +351,16 @@ int MakeDirectory(const std::string& dos_path) {
   if (place.exists) return kAccessDenied;
   BeforeOwnChange(place.host_path);
   if (mkdir(place.host_path.c_str(), 0777) != 0) return ErrnoResult(kAccessDenied);
-  NoteAdded(place.host_path);
+  NoteAdded(place.host_path, EntryType::kFolder);
   return kOk;
 }
 
 bool FileExists(const std::string& dos_path) {
   Resolved place;
   struct stat info;
-  return Resolve(dos_path, Last::kMustExist, place) == kOk &&
-         stat(place.host_path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
+  if (Resolve(dos_path, Last::kMustExist, place) != kOk) return false;
+  if (place.type != EntryType::kUnknown) return place.type == EntryType::kFile;
+  return stat(place.host_path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
 }
 
 bool IdentifyHostFile(const std::string& host_path, FileIdentity& identity) {

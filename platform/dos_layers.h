@@ -37,6 +37,10 @@ bool IsHostReadOnly(const std::string& host_path, const struct stat& info);
 // The same before a change that fails by itself where the file system refuses it.
 bool IsHostReadOnlyBeforeChange(const std::string& host_path, const struct stat& info);
 
+// What an entry of a folder is, as the folder's listing saw it; a link is kUnknown, since what
+// it leads to can change without the folder changing.
+enum class EntryType : uint8_t { kUnknown, kFile, kFolder };
+
 // A folder's entries in name order with their 8.3 forms, computed once and kept until the
 // folder's modification time (or identity) changes by another hand than the editor's. A listing
 // taken within a moment of the folder's last change is not trusted to stay true, since a change
@@ -45,6 +49,7 @@ bool IsHostReadOnlyBeforeChange(const std::string& host_path, const struct stat&
 // taken as the editor's own only when no other program changed the folder meanwhile.
 struct Listing {
   std::vector<std::string> names;  // in name order
+  std::vector<EntryType> types;    // of each name
   // Each name in capitals: the first name in name order that reads so, and how many do.
   struct Capitals {
     std::string first;
@@ -76,10 +81,11 @@ bool FindHostName(Listing* listing, const std::string& component, std::string& h
 // The 8.3 forms of all names, in name order; of one name (empty when it is not there).
 const std::vector<std::string>& ShortForms(Listing& listing);
 std::string ShortFormOf(Listing& listing, const std::string& name);
+EntryType TypeOf(const Listing& listing, const std::string& name);
 // Around each change the editor makes to a folder: before it, and after an entry was added (or
 // put in place of one of the same name) or removed, so that the kept listing stays in step.
 void BeforeOwnChange(const std::string& host_path);
-void NoteAdded(const std::string& host_path);
+void NoteAdded(const std::string& host_path, EntryType type = EntryType::kUnknown);
 void NoteRemoved(const std::string& host_path);
 // The editor made or removed an entry that listings leave out (a run's private folder of the
 // record of owned files): its event in the folder's watch is the editor's own.
@@ -95,6 +101,7 @@ struct Resolved {
   std::vector<std::string> parts;  // host names below the drive's root, the last one included
   std::string host_path;
   bool exists = false;
+  EntryType type = EntryType::kUnknown;  // of the last part, as its folder's listing saw it
 };
 
 // The one pipeline every path goes through (dos_drives.cpp).
