@@ -190,7 +190,10 @@ int Resolve(const std::string& dos_path, Last last, Resolved& out) {
     out.parts.push_back(out.exists ? existing : host_name);
   }
   out.host_path = HostOf(drive, out.parts);
-  if (out.exists && components.empty()) out.exists = IsHostDirectory(out.host_path);
+  if (out.exists && components.empty()) {
+    out.exists = IsHostDirectory(out.host_path);
+    if (out.exists) out.type = EntryType::kFolder;
+  }
   return kOk;
 }
 
