@@ -1,18 +1,18 @@
 // The folder cache of the emulated DOS file system: each host folder's entries in name order
 // with their 8.3 forms, kept between lookups until the folder changes, and put in step by hand
-// after the editor's own changes, which a watch on the folder tells from other programs'. Host
-// path helpers live here too; drives and the resolution of DOS paths are dos_drives.cpp's.
+// after the editor's own changes, and read again at the end of an operation that changed it.
+// Host path helpers live here too; drives and the resolution of DOS paths are dos_drives.cpp's.
 #include "platform/dos_layers.h"
 #include "platform/leftovers.h"
 
 #include <dirent.h>
-#include <sys/inotify.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <map>
+#include <set>
 
 namespace dos {
 namespace {
@@ -53,25 +53,7 @@ unsigned g_operation = 0;
 
 std::map<std::string, Listing> g_listings;  // by host folder
 
-// The watches on folders the editor changes; g_inotify is -2 when none can be had.
-int g_inotify = -1;
-std::map<int, std::string> g_watched;  // watch -> host folder
-constexpr uint32_t kWatchedEvents = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO |
-                                    IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
-
-void DropWatch(Listing& listing) {
-  if (listing.watch < 0) return;
-  inotify_rm_watch(g_inotify, listing.watch);
-  g_watched.erase(listing.watch);
-  listing.watch = -1;
-  listing.awaited.clear();
-}
-
-// The editor lost track of the folder: it is listed again at the next look.
-void Forget(Listing& listing) {
-  listing.stale = true;
-  DropWatch(listing);
-}
+std::set<std::string> g_changed;  // folders the current operation changed
 
 bool SameLetters(const std::string& a, const std::string& b) {
   return a.size() == b.size() &&
@@ -130,46 +112,12 @@ bool Settled(const timespec& modified) {
   return age > kSettledNanoseconds;
 }
 
-// Reads what happened in the watched folders. An event the editor's own change made is ticked
-// off; any other (another program's change, the folder itself moved or gone, events lost) has
-// the folder listed again.
-void Drain() {
-  if (g_inotify < 0 || g_watched.empty()) return;
-  alignas(inotify_event) char buffer[16384];
-  ssize_t got = 0;
-  while ((got = read(g_inotify, buffer, sizeof buffer)) > 0) {
-    for (ssize_t at = 0; at < got;) {
-      const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
-      at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
-      if (event->mask & IN_Q_OVERFLOW) {
-        for (auto& [path, listing] : g_listings)
-          if (listing.watch >= 0) Forget(listing);
-        continue;
-      }
-      const auto watched = g_watched.find(event->wd);
-      if (watched == g_watched.end()) continue;  // a watch given up
-      Listing& listing = g_listings[watched->second];
-      std::string kind = event->mask & (IN_CREATE | IN_MOVED_TO) ? "+" : "-";
-      if (!(event->mask & (IN_CREATE | IN_MOVED_TO | IN_DELETE | IN_MOVED_FROM))) kind.clear();
-      const auto own = event->len == 0 || kind.empty()
-                           ? listing.awaited.end()
-                           : std::find(listing.awaited.begin(), listing.awaited.end(),
-                                       kind + event->name);
-      if (own == listing.awaited.end()) Forget(listing);
-      else listing.awaited.erase(own);
-    }
-  }
-}
-
-// Whether the kept listing still shows the folder: nobody changed it since it was taken, or
-// only the editor did, as the folder's watch tells (every event of its own changes seen, and
-// no other).
+// Whether the kept listing still shows the folder: nobody changed it since it was taken or
+// since the end of the operation that changed it.
 bool InStep(const Listing& listing, const struct stat& info) {
-  if (!listing.trusted || listing.stale || listing.device != info.st_dev ||
-      listing.inode != info.st_ino)
-    return false;
-  if (listing.own_changes) return listing.watch >= 0 && listing.awaited.empty();
-  return SameTime(listing.modified, info.st_mtim);
+  return listing.trusted && !listing.stale && !listing.own_changes &&
+         listing.device == info.st_dev && listing.inode == info.st_ino &&
+         SameTime(listing.modified, info.st_mtim);
 }
 
 // The folder's listing, from the cache while it holds; null when the folder cannot be listed.
@@ -177,20 +125,10 @@ Listing* CheckedListing(const std::string& host_dir) {
   struct stat info;
   const auto cached = g_listings.find(host_dir);
   if (stat(host_dir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || IsUnlistable(info)) {
-    if (cached != g_listings.end()) {
-      DropWatch(cached->second);
-      g_listings.erase(cached);
-    }
+    if (cached != g_listings.end()) g_listings.erase(cached);
     return nullptr;
   }
-  // After the stat, so that a change made after it is seen as well.
-  if (cached != g_listings.end() && cached->second.watch >= 0) Drain();
-  if (cached != g_listings.end() && InStep(cached->second, info)) {
-    cached->second.modified = info.st_mtim;  // the time the editor's own changes left
-    cached->second.own_changes = false;
-    return &cached->second;
-  }
-  if (cached != g_listings.end()) DropWatch(cached->second);
+  if (cached != g_listings.end() && InStep(cached->second, info)) return &cached->second;
   Listing fresh;
   if (!ListHostDirectory(host_dir, fresh)) return nullptr;
   IndexCapitals(fresh);
@@ -203,32 +141,43 @@ Listing* CheckedListing(const std::string& host_dir) {
   return &kept;
 }
 
-// Watches a folder the editor is about to change, from its first own change on. The folder
-// must still be as its listing saw it; when another program changed it meanwhile, it is listed
-// again. False when it cannot be watched: the next operation then lists it again.
-bool Watch(Listing& listing, const std::string& folder) {
-  if (listing.watch >= 0) return true;
-  if (!listing.trusted) return false;
-  if (g_inotify == -1) g_inotify = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-  if (g_inotify < 0) return g_inotify = -2, false;
-  const int watch = inotify_add_watch(g_inotify, folder.c_str(), kWatchedEvents);
-  if (watch < 0 || g_watched.count(watch) != 0) return false;  // the same folder by another path
-  struct stat info;
-  if (stat(folder.c_str(), &info) != 0 || !SameTime(info.st_mtim, listing.modified) ||
-      info.st_dev != listing.device || info.st_ino != listing.inode) {
-    inotify_rm_watch(g_inotify, watch);
-    listing.stale = true;
-    return false;
+// At the end of an operation, each folder it changed is read again: when it holds the names the
+// kept listing has, the folder's time is the editor's own; otherwise another program changed it
+// meanwhile, and the fresh listing is kept. (The time is taken first, so that a change made
+// after it shows in the names.)
+void SettleOwnChanges() {
+  for (const std::string& folder : g_changed) {
+    const auto kept = g_listings.find(folder);
+    if (kept == g_listings.end() || kept->second.stale || !kept->second.own_changes) continue;
+    Listing& listing = kept->second;
+    struct stat info;
+    Listing fresh;
+    if (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) ||
+        info.st_dev != listing.device || info.st_ino != listing.inode ||
+        !ListHostDirectory(folder, fresh)) {
+      listing.stale = true;
+    } else if (fresh.names == listing.names) {
+      listing.types = std::move(fresh.types);
+      listing.modified = info.st_mtim;
+      listing.own_changes = false;
+      listing.trusted = true;
+    } else {
+      IndexCapitals(fresh);
+      fresh.modified = info.st_mtim;
+      fresh.device = info.st_dev;
+      fresh.inode = info.st_ino;
+      fresh.trusted = Settled(info.st_mtim);
+      listing = std::move(fresh);
+    }
   }
-  listing.watch = watch;
-  g_watched[watch] = folder;
-  return true;
+  g_changed.clear();
 }
 
-// What an own change will show in the folder's watch.
-void Await(Listing& listing, const std::string& event) {
+// An own change, put into the kept listing by hand; outside an operation the folder is listed
+// again at its next look.
+void NoteOwnChange(Listing& listing, const std::string& folder) {
   listing.own_changes = true;
-  if (listing.watch >= 0) listing.awaited.push_back(event);
+  if (g_operation_depth > 0) g_changed.insert(folder);
 }
 
 Listing* KeptListing(const std::string& host_path) {
@@ -324,13 +273,6 @@ std::string ParentOf(const std::string& host_path) {
   return slash == 0 || slash == std::string::npos ? "/" : host_path.substr(0, slash);
 }
 
-// Before the editor changes a folder: its kept listing is put in step after the change only when
-// the folder is still as the listing saw it and nobody else changes it meanwhile; otherwise
-// taking the folder's new time as the editor's own would hide another program's change.
-void BeforeOwnChange(const std::string& host_path) {
-  if (Listing* listing = KeptListing(host_path)) Watch(*listing, ParentOf(host_path));
-}
-
 std::string NameOf(const std::string& host_path) {
   return host_path.substr(host_path.rfind('/') + 1);
 }
@@ -342,7 +284,7 @@ void NoteAdded(const std::string& host_path, EntryType type) {
   Listing* listing = KeptListing(host_path);
   if (listing == nullptr) return;
   const std::string name = NameOf(host_path);
-  Await(*listing, "+" + name);
+  NoteOwnChange(*listing, ParentOf(host_path));
   const auto at = std::lower_bound(listing->names.begin(), listing->names.end(), name);
   const auto index = at - listing->names.begin();
   if (at != listing->names.end() && *at == name) {
@@ -368,10 +310,10 @@ void NoteRemoved(const std::string& host_path) {
   Listing* listing = KeptListing(host_path);
   if (listing == nullptr) return;
   const std::string name = NameOf(host_path);
-  Await(*listing, "-" + name);
+  NoteOwnChange(*listing, ParentOf(host_path));
   const auto at = std::lower_bound(listing->names.begin(), listing->names.end(), name);
   if (at == listing->names.end() || *at != name) {
-    Forget(*listing);  // not as the editor knew it: list it again
+    listing->stale = true;  // not as the editor knew it: list it again
     return;
   }
   const auto index = at - listing->names.begin();
@@ -387,9 +329,8 @@ void NoteRemoved(const std::string& host_path) {
     listing->aliased = false;
 }
 
-void NoteUnlisted(const std::string& host_path, bool added) {
-  if (Listing* listing = KeptListing(host_path))
-    Await(*listing, (added ? "+" : "-") + NameOf(host_path));
+void NoteUnlisted(const std::string& host_path) {
+  if (Listing* listing = KeptListing(host_path)) NoteOwnChange(*listing, ParentOf(host_path));
 }
 
 bool IsHostDirectory(const std::string& host_path) {
@@ -418,9 +359,12 @@ Operation::Operation() {
   if (g_operation_depth++ == 0) ++g_operation;
 }
 
-// The record of owned files takes an operation's changes in one write.
+// The record of owned files takes an operation's changes in one write; then the folders the
+// operation changed are read again.
 Operation::~Operation() {
-  if (--g_operation_depth == 0) leftovers::Flush();
+  if (--g_operation_depth > 0) return;
+  leftovers::Flush();
+  SettleOwnChanges();
 }
 
 bool InOperation() { return g_operation_depth > 0; }

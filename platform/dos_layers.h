@@ -45,8 +45,8 @@ enum class EntryType : uint8_t { kUnknown, kFile, kFolder };
 // folder's modification time (or identity) changes by another hand than the editor's. A listing
 // taken within a moment of the folder's last change is not trusted to stay true, since a change
 // in the same clock tick would not move the time: it is taken again next time. The editor's own
-// changes are put in by hand; a folder it changes is watched (inotify), so that its new time is
-// taken as the editor's own only when no other program changed the folder meanwhile.
+// changes are put in by hand, and at the end of the operation the folder is read again, so that
+// its new time is taken as the editor's own only when no other program changed it meanwhile.
 struct Listing {
   std::vector<std::string> names;  // in name order
   std::vector<EntryType> types;    // of each name
@@ -68,8 +68,6 @@ struct Listing {
   bool stale = false;  // the editor lost track of the folder: list it again
   unsigned looked_at = 0;  // the operation in which the folder was last checked
   bool own_changes = false;  // the editor changed the folder since its time was taken
-  int watch = -1;            // the folder's inotify watch, -1 while it has none
-  std::vector<std::string> awaited;  // events the own changes make: "+name" added, "-name" gone
 };
 
 // The folder's listing, from the cache while it holds (checked once per operation); null when
@@ -82,14 +80,13 @@ bool FindHostName(Listing* listing, const std::string& component, std::string& h
 const std::vector<std::string>& ShortForms(Listing& listing);
 std::string ShortFormOf(Listing& listing, const std::string& name);
 EntryType TypeOf(const Listing& listing, const std::string& name);
-// Around each change the editor makes to a folder: before it, and after an entry was added (or
-// put in place of one of the same name) or removed, so that the kept listing stays in step.
-void BeforeOwnChange(const std::string& host_path);
+// After each change the editor makes to a folder: an entry was added (or put in place of one
+// of the same name) or removed, so that the kept listing stays in step.
 void NoteAdded(const std::string& host_path, EntryType type = EntryType::kUnknown);
 void NoteRemoved(const std::string& host_path);
 // The editor made or removed an entry that listings leave out (a run's private folder of the
-// record of owned files): its event in the folder's watch is the editor's own.
-void NoteUnlisted(const std::string& host_path, bool added);
+// record of owned files): the folder's new time is the editor's own.
+void NoteUnlisted(const std::string& host_path);
 // Whether an operation is under way (see dos::Operation).
 bool InOperation();
 
