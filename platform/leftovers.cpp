@@ -321,8 +321,13 @@ bool LstatRegular(const std::string& path, struct stat& info) {
 int CleanRunFolder(const std::string& folder, const std::string& tag,
                    const std::map<std::string, Stamp>& written) {
   if (tag.empty() || NameOf(folder) != kFolderPrefix + tag) return 0;  // not one the run made
-  DIR* dir = opendir(folder.c_str());
-  if (!dir) return 0;
+  // Never through a link in the folder's place: its entries are unlinked.
+  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  DIR* dir = fd < 0 ? nullptr : fdopendir(fd);
+  if (!dir) {
+    if (fd >= 0) close(fd);
+    return 0;
+  }
   int removed = 0;
   while (dirent* entry = readdir(dir)) {
     const std::string name = entry->d_name;
@@ -332,14 +337,15 @@ int CleanRunFolder(const std::string& folder, const std::string& tag,
     struct stat at_link, at_file;
     const auto stamp = written.find(link);
     const bool as_left =
-        LstatRegular(link, at_link) && LstatRegular(file, at_file) && NameTheEditorMakes(file) &&
+        fstatat(fd, name.c_str(), &at_link, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISREG(at_link.st_mode) && LstatRegular(file, at_file) && NameTheEditorMakes(file) &&
         at_link.st_dev == at_file.st_dev && at_link.st_ino == at_file.st_ino &&
         (stamp == written.end() || stamp->second == StampOf(at_file));
     if (as_left) {
       const sharedlock::FileAlone alone(file);  // one that another editor took up stays
       if (alone.held() && unlink(file.c_str()) == 0) ++removed;
     }
-    unlink(link.c_str());
+    unlinkat(fd, name.c_str(), 0);
   }
   closedir(dir);
   rmdir(folder.c_str());

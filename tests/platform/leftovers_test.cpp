@@ -124,8 +124,8 @@ std::string OwnRecordOwner(TempDrive& drive) {
 
 // Records name their run. One of another PID namespace (a container, a shared home on another
 // machine) is left alone even when no process here has its PID; a PID that another process has
-// taken since counts as gone; a record naming a file the editor never makes (a forged or stale
-// record) removes nothing.
+// taken since counts as gone; a record naming a file the editor never makes or a folder not its
+// own (a forged or stale record) removes nothing.
 TEST_F(Leftovers, ARecordIsJudgedByItsRunAndRemovesOnlyTheEditorsOwnNames) {
   const std::string owner = OwnRecordOwner(drive_);
   ASSERT_EQ(owner.compare(0, 2, "@ "), 0) << owner;
@@ -144,8 +144,18 @@ TEST_F(Leftovers, ARecordIsJudgedByItsRunAndRemovesOnlyTheEditorsOwnNames) {
   Write(Record(getppid()), "@ " + boot + " " + name_space + " 1\n" + Line(reused));
   const long also_gone = GonePid();
   Write(Record(also_gone), Line(thesis));
+  // Folders of links it names are only ever its own, and never reached through a link: here
+  // one stands for the user's folder of samples, another is not of its name.
+  fs::create_directory(drive_.HostPath("mine"));
+  Write(drive_.HostPath("mine/kick.sam"), "the user's");
+  fs::create_directory_symlink(drive_.HostPath("mine"), drive_.HostPath(".traxel-files-t"));
+  const long forged = GonePid();
+  Write(Record(forged), "@ " + boot + " " + name_space + " 1 t\n+ " +
+                            drive_.HostPath(".traxel-files-t") + "\n+ " + drive_.HostPath("mine") +
+                            "\n");
 
   EXPECT_EQ(leftovers::Start(drive_.Host()), 1);
+  EXPECT_TRUE(fs::exists(drive_.HostPath("mine/kick.sam"))) << "a folder reached through a link";
   EXPECT_TRUE(fs::exists(elsewhere)) << "another namespace's file";
   EXPECT_TRUE(fs::exists(Record(gone)));
   EXPECT_FALSE(fs::exists(reused)) << "the reused PID's run is gone";
