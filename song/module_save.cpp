@@ -4,6 +4,7 @@
 // temporary file beside the target and put in its place only when complete, so a failed save
 // never costs the user the old file. The same encoding also fills a memory buffer (for playback).
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -78,12 +79,17 @@ bool ChangedOnDisk(const std::string& path) {
 
 // The song's file lay on a file system mounted on its folder, and that one has gone: the folder
 // is a bare mount point now, and a module written there would lie hidden under the next mount.
+// Through a link the save goes into the folder the link leads to, so that folder is the one.
 bool DiskGone(const std::string& path) {
   std::string host;
   if (g_song.file.empty() || !dos::HostPath(path, host)) return false;
-  const std::string folder = host.substr(0, host.rfind('/'));
+  std::string folder = host.substr(0, host.rfind('/'));
   const std::string& song = g_song.file.host_path;
   if (folder != song.substr(0, song.rfind('/'))) return false;
+  std::error_code error;
+  if (const auto target = std::filesystem::canonical(host, error); !error) {
+    folder = target.parent_path().string();
+  }
   uint64_t device = 0;
   bool bare = false;
   return dos::FolderDevice(folder, device, bare) && bare && device != g_song.file.device;

@@ -1,10 +1,12 @@
 // A module loaded from a disk mounted on its folder, saved after that disk has gone: the folder
-// is a bare mount point then, and the save is refused instead of hiding a module under it.
+// is a bare mount point then, and the save is refused instead of hiding a module under it. A
+// module that is a link into another disk is saved where the link leads while that disk is there.
 #include <gtest/gtest.h>
 
 #include <sys/mount.h>
 
 #include <filesystem>
+#include <memory>
 
 #include "song/module_files.h"
 #include "tests/song/song_test_support.h"
@@ -30,6 +32,28 @@ TEST_F(SongTest, ASaveIntoAFolderWhoseDiskHasGoneIsRefused) {
   EXPECT_TRUE(ScriptUsedUp()) << "the save said nothing";
   EXPECT_FALSE(g_song.saved);
   EXPECT_TRUE(fs::is_empty(drive_.HostPath("usb"))) << "a module was hidden under the mount";
+}
+
+// song.mod a link to usb/real.mod on a disk of its own: the folder of the link lies on another
+// device than the song, yet nothing has gone.
+TEST_F(SongTest, ASaveThroughALinkIntoAnotherDiskIsWrittenWhereItLeads) {
+  drive_.MakeHostDirectory("usb");
+  if (mount("none", drive_.HostPath("usb").c_str(), "tmpfs", 0, "size=1m") != 0)
+    GTEST_SKIP() << "cannot mount a second file system here (needs root)";
+  const std::unique_ptr<const char, int (*)(const char*)> mounted(drive_.HostPath("usb").c_str(), umount);
+  TestModule m;
+  m.samples = {{"piano", SampleData(600, 1)}};
+  fs::create_symlink(drive_.HostPath("usb/real.mod"), drive_.HostPath("song.mod"));
+  drive_.WriteHostFile("usb/real.mod", ModuleBytes(m));
+  ASSERT_TRUE(LoadModule("T:\\SONG.MOD").loaded);
+  g_song.loaded = true;
+  g_song.saved = false;
+  g_song.name = "EDITED";
+  Answer("key x\nkey y\n");  // the name and "That file exists.  Overwrite  (Y/N)  ?"
+  EXPECT_EQ(SaveModule("T:\\SONG.MOD"), "T:\\SONG.MOD");
+  EXPECT_TRUE(ScriptUsedUp());
+  EXPECT_TRUE(fs::is_symlink(drive_.HostPath("song.mod")));
+  EXPECT_EQ(drive_.ReadHostFile("usb/real.mod").substr(0, 6), "EDITED");
 }
 
 }  // namespace
