@@ -1,11 +1,11 @@
-// Fuzzes unpacking an archive of any name: the batch lines are built for it, run with the
-// archiver replaced by one that leaves what the input says where the member goes (nothing, a
-// plain file, a link to the user's module or folder, a dangling link, a folder, a FIFO), over
-// what the input says was there before. The archiver gets the archive's path and a pattern that
-// never reads as an option and matches the member alone; the member the restart names is
-// checked where the archiver writes it, beside the archive; only a fresh plain file is loaded; what the archiver left
-// that is refused is gone unless it was the user's; the user's module and folder stay as they
-// were.
+// Fuzzes unpacking an archive of any name: the batch lines are built for it and run with the
+// archiver replaced by one that leaves, in the folder it runs in, what the input says (nothing,
+// a plain file, a link to the user's module or folder, a dangling link, a folder, a FIFO) as
+// the member, in its case or upper case, and more beside it, over what the input says was
+// beside the archive before. The archiver gets the archive's path and a pattern that never
+// reads as an option and matches the member alone, and runs in a fresh private folder; only a
+// plain file is put beside the archive, never over anything there; the private folder goes;
+// every file of the user's stays as it was.
 #include <fnmatch.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -37,6 +37,7 @@ struct Expected {
   std::string folder;   // where the archive lies
   std::string member;   // the host name the restart loads
   Kind left = kNothing;
+  bool upper = false;   // the archive holds the member in upper case
   bool ran = false;
 } g_run;
 
@@ -83,11 +84,17 @@ int Archiver(const std::vector<std::string>& arguments, const std::string& direc
   Require(arguments.size() == 2 && arguments[0] == g_run.archive);
   Require(!arguments[1].empty() && arguments[1][0] != '-');
   Require(MatchesOnly(arguments[1], g_run.member));
-  Require(directory == g_run.folder);
+  const fs::path folder = directory;
+  Require(folder.parent_path() == g_run.folder &&
+          folder.filename().string().starts_with(".traxel-unpack-"));
+  Require(fs::status(folder).permissions() == fs::perms::owner_all);
   g_run.ran = true;
-  // An archiver replaces what is there with the member it unpacks.
-  if (g_run.left != kNothing) process::RemoveEntry(directory + "/" + g_run.member);
-  Put(g_run.left, directory + "/" + g_run.member, "M.K. the archive's module");
+  Put(g_run.left, folder / (g_run.upper ? UpperCase(g_run.member) : g_run.member), "M.K. the archive's");
+  // More than the member: a file named as the user's, and a link to it.
+  const std::string member = UpperCase(g_run.member);
+  if (member != "BEST.MOD") std::ofstream(folder / "best.mod") << "the archive's best.mod";
+  std::error_code error;
+  if (member != "OTHER.MOD") fs::create_symlink("../best.mod", folder / "other.mod", error);
   return 0;
 }
 
@@ -127,8 +134,8 @@ std::string Contents(const fs::path& file) {
 
 }  // namespace
 
-// The input: what the archiver leaves, what was there before (its top bit: ".ZIP" for ".zip"),
-// then the archive's name without its extension.
+// The input: what the archiver leaves (its top bit: in upper case), what was beside the archive
+// before (its top bit: ".ZIP" for ".zip"), then the archive's name without its extension.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 3 || size > 200) return 0;
   const std::string base(reinterpret_cast<const char*>(data) + 2, size - 2);
@@ -146,33 +153,39 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   dos::ChangeDirectory("M:\\");
   const std::string full = UpperCase(dos::FullDosPath(dos_path));
   if (!IsCompressedName(full)) return 0;  // its DOS name is loaded as a module, not unpacked
-  std::vector<std::string> lines = CompressionBatchLines(full, CompressionStep::kExtract);
+  UnpackFolder unpack;
+  Require(MakeUnpackFolder(full, unpack));
+  const std::vector<std::string> lines =
+      CompressionBatchLines(full, CompressionStep::kExtract, "", unpack.dos_path);
   Require(!lines.empty());
 
-  // The member the restart loads, which the archiver writes beside the archive.
+  // The member the restart loads, which is put beside the archive.
   std::string restart = lines.back().substr(lines.back().find("/L:") + 3);
   if (restart.size() >= 2 && restart.front() == '"') restart = restart.substr(1, restart.size() - 2);
   const std::string member = restart.substr(restart.rfind('\\') + 1);
-  const fs::path member_host = mods / member;
-  g_run = {archive.string(), mods.string(), member, static_cast<Kind>(data[0] % kKinds)};
+  const fs::path beside = mods / member;
+  g_run = {archive.string(), mods.string(), member, static_cast<Kind>(data[0] % kKinds),
+           (data[0] & 0x80) != 0};
   const Kind before = static_cast<Kind>((data[1] & 0x7F) % kKinds);
-  Put(before, member_host, "mine");
-  lines = CompressionBatchLines(full, CompressionStep::kExtract);  // as the user's file is seen
+  if (fs::symlink_status(beside).type() == fs::file_type::not_found) Put(before, beside, "mine");
+  const bool taken = fs::symlink_status(beside).type() != fs::file_type::not_found;
+  const std::string taken_as = taken && fs::is_regular_file(fs::symlink_status(beside)) ? Contents(beside) : "";
 
-  const UnpackTarget target = BeforeUnpacking(restart, archive.string());
+  const UnpackTarget target = BeforeUnpacking(restart, archive.string(), unpack.host_path);
   std::string batch;
   for (const std::string& line : lines) batch += line + "\r\n";
   Require(RunBatch(batch).restart && g_run.ran);
   const std::string note = RefuseUnpacked(target);
 
-  Require(note.empty() == (g_run.left == kPlain));
-  if (g_run.left != kPlain && g_run.left != kNothing) {
-    Require(note.find("is not a plain file") != std::string::npos);
-    Require((process::KindOf(member_host.string()) == process::EntryKind::kNone) == (before == kNothing));
+  Require(note.empty() == (g_run.left == kPlain && !taken));
+  if (note.empty()) Require(Contents(beside) == "M.K. the archive's");
+  if (g_run.left != kPlain && g_run.left != kNothing) Require(note.find("is not a plain file") != std::string::npos);
+  if (taken) {
+    Require(fs::symlink_status(beside).type() != fs::file_type::not_found);
+    Require(taken_as.empty() || Contents(beside) == taken_as);
   }
-  // An archiver told to replace files replaces the user's file of the member's name.
-  const bool users_name = UpperCase(member) == "BEST.MOD" || UpperCase(member) == "FOLDER";
-  Require(users_name || Contents(mods / "best.mod") == "the user's module");
-  Require(users_name || fs::is_directory(mods / "folder" / "inner"));
+  Require(!fs::exists(fs::symlink_status(unpack.host_path)));
+  Require(Contents(mods / "best.mod") == "the user's module");
+  Require(fs::is_directory(mods / "folder" / "inner"));
   return 0;
 }

@@ -105,6 +105,33 @@ bool RemoveEntry(const std::string& host_path) {
   return !error;
 }
 
+std::string MakePrivateFolder(const std::string& host_folder, const std::string& prefix) {
+  std::string name = host_folder + "/" + prefix + "XXXXXX";
+  return mkdtemp(name.data()) ? name : "";  // made with mode 0700
+}
+
+std::string EntryNamed(const std::string& host_folder, const std::string& name) {
+  if (KindOf(host_folder + "/" + name) != EntryKind::kNone) return host_folder + "/" + name;
+  DIR* folder = opendir(host_folder.c_str());
+  if (!folder) return "";
+  std::string found;
+  while (const dirent* entry = readdir(folder)) {
+    if (strcasecmp(entry->d_name, name.c_str()) == 0) {
+      found = host_folder + "/" + entry->d_name;
+      break;
+    }
+  }
+  closedir(folder);
+  return found;
+}
+
+bool MoveToFreeName(const std::string& from, const std::string& to) {
+  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  // A file system without that rename: a new link fails where anything is already.
+  return link(from.c_str(), to.c_str()) == 0 && unlink(from.c_str()) == 0;
+}
+
 bool IsExecutableFile(const std::string& host_path) {
   return IsRegularFile(host_path) && access(host_path.c_str(), X_OK) == 0;
 }

@@ -25,6 +25,14 @@ std::string FileStamp(const std::string& host_path);
 enum class EntryKind { kNone, kPlainFile, kOther };
 EntryKind KindOf(const std::string& host_path);
 bool RemoveEntry(const std::string& host_path);
+// A fresh folder inside host_folder that only this user may enter, its name the prefix and
+// six random characters; "" when none could be made.
+std::string MakePrivateFolder(const std::string& host_folder, const std::string& prefix);
+// The entry of a folder that has this name, else one that has it in another case; "" for none.
+std::string EntryNamed(const std::string& host_folder, const std::string& name);
+// Moves a file to a name on the same file system where nothing is yet; false when something
+// is there (a link that leads nowhere too), which then stays as it was.
+bool MoveToFreeName(const std::string& from, const std::string& to);
 
 // A bare program name looked up in the directories of PATH, case-insensitively (an entry of
 // exactly that name wins within a directory); "" when none is found.

@@ -320,23 +320,41 @@ std::string MemberHost(const std::string& dos_path) {
   return (host.ends_with('/') ? host : host + "/") + dos_path.substr(slash + 1);
 }
 
+// The restart loads the member where it was put, by its host name as it is now.
+std::vector<std::string> WithModuleAt(const std::vector<std::string>& arguments,
+                                      const std::string& host_path) {
+  std::vector<std::string> changed;
+  for (const std::string& argument : arguments) {
+    changed.push_back(UpperCase(argument).rfind("/L:", 0) == 0 ? "/L:" + host_path : argument);
+  }
+  return changed;
+}
+
 }  // namespace
 
-UnpackTarget BeforeUnpacking(const std::string& member_dos_path, const std::string& archive_host) {
-  const std::string host_path = MemberHost(member_dos_path);
-  return {host_path, archive_host, process::FileStamp(host_path),
-          process::KindOf(host_path) != process::EntryKind::kNone};
+UnpackTarget BeforeUnpacking(const std::string& member_dos_path, const std::string& archive_host,
+                             const std::string& unpack_folder) {
+  return {MemberHost(member_dos_path), archive_host, unpack_folder};
 }
 
 std::string RefuseUnpacked(const UnpackTarget& target) {
   if (target.host_path.empty()) return "";
-  if (process::KindOf(target.host_path) == process::EntryKind::kOther) {
-    if (!target.there_before) process::RemoveEntry(target.host_path);
-    return HostName(target.host_path) + " in " + HostName(target.archive_host) + " is not a plain file: not loaded.";
+  const std::string name = HostName(target.host_path);
+  const std::string archive = HostName(target.archive_host);
+  // The archiver may write the member in the case the archive holds it in.
+  const std::string unpacked = target.folder.empty() ? "" : process::EntryNamed(target.folder, name);
+  std::string refusal;
+  if (unpacked.empty()) {
+    refusal = "Nothing was unpacked as " + name + ": no Mod loaded.";
+  } else if (process::KindOf(unpacked) != process::EntryKind::kPlainFile) {
+    refusal = name + " in " + archive + " is not a plain file: not loaded.";
+  } else if (!process::MoveToFreeName(unpacked, target.host_path)) {
+    refusal = process::KindOf(target.host_path) != process::EntryKind::kNone
+                  ? name + " is already beside " + archive + ": not replaced, no Mod loaded."
+                  : name + " could not be put beside " + archive + ": no Mod loaded.";
   }
-  const std::string after = process::FileStamp(target.host_path);
-  if (!after.empty() && after != target.stamp_before) return "";
-  return "Nothing was unpacked as " + HostName(target.host_path) + ": no Mod loaded.";
+  if (!target.folder.empty()) process::RemoveEntry(target.folder);
+  return refusal;
 }
 
 int RunHeld(const std::vector<std::string>& arguments) {
@@ -372,26 +390,32 @@ BatchOutcome RunBatch(const std::string& contents) {
 void RunWrittenContinuation() {
   const ContinuationRecord& record = WrittenContinuation();
   if (record.dos_path.empty()) return;
+  // The private folder goes however the run ends here.
+  const auto drop_unpacked = [&record] {
+    if (!record.unpack_folder.empty()) process::RemoveEntry(record.unpack_folder);
+  };
   std::string contents;
-  if (dos::ReadWholeFile(record.dos_path, contents) != dos::kOk) return;
+  if (dos::ReadWholeFile(record.dos_path, contents) != dos::kOk) return drop_unpacked();
   if (contents != record.contents) {
     std::fprintf(stderr, "traxel: %s was changed after the editor wrote it; not run.\n",
                  record.dos_path.c_str());
-    return;
+    return drop_unpacked();
   }
-  // An archiver that wrote no module (no member of that name, or one the user kept from being
-  // replaced) must not have the editor load a file that was there before, or none.
+  // An archiver that wrote no plain module of that name must not have the editor load a file
+  // that was there before, or none.
   UnpackTarget target;
   if (!record.unpacked_module.empty()) {
-    target = BeforeUnpacking(record.unpacked_module, ArchiveHost(record));
+    target = BeforeUnpacking(record.unpacked_module, ArchiveHost(record), record.unpack_folder);
   }
   BatchOutcome outcome = RunBatch(contents);
-  if (!outcome.restart) return;
+  if (!outcome.restart) return drop_unpacked();
   if (const std::string refusal = RefuseUnpacked(target); !refusal.empty()) {
     BatchState state;
     AddNote(state, refusal);
     outcome.notes += state.notes;
     outcome.arguments = WithoutModule(outcome.arguments);
+  } else if (!target.host_path.empty()) {
+    outcome.arguments = WithModuleAt(outcome.arguments, target.host_path);
   }
   // The song comes back, and its undo history with it, unless the editor comes back on an
   // unpacked archive: that is another song.

@@ -15,18 +15,20 @@ struct BatchOutcome {
 // Runs the lines up to a TRAXEL line, which it hands back instead of running.
 BatchOutcome RunBatch(const std::string& contents);
 
-// What the archiver is to unpack, seen before it runs, and afterwards the note that refuses it:
-// "" when a fresh plain file was written. A link, folder or device there is never loaded (the
-// editor would load and save through it) and is removed, a link itself and never what it
-// points to, unless it was there before the archiver ran.
+// What the archiver is to unpack, named before it runs: the member the restart loads, by its DOS
+// path beside the archive (it need not exist yet), and the private folder the archiver writes
+// into. Afterwards RefuseUnpacked puts the member in its place when it is a plain file and
+// nothing is there yet, and gives the note that refuses it otherwise ("" when it is in place).
+// A link, folder or device is never loaded (the editor would load and save through it), and
+// the private folder goes with all else the archiver wrote, a link itself and never what it
+// points to.
 struct UnpackTarget {
-  std::string host_path;     // the member as the archiver writes it
+  std::string host_path;     // where the member is put, beside the archive
   std::string archive_host;  // the archive it comes from
-  std::string stamp_before;
-  bool there_before = false;
+  std::string folder;        // the private folder the archiver writes into
 };
-// The member is named by the DOS path the restart loads; it need not exist yet.
-UnpackTarget BeforeUnpacking(const std::string& member_dos_path, const std::string& archive_host);
+UnpackTarget BeforeUnpacking(const std::string& member_dos_path, const std::string& archive_host,
+                             const std::string& unpack_folder);
 std::string RefuseUnpacked(const UnpackTarget& target);
 
 // A terminal window's command, "--run-held STATUS DIRECTORY PROGRAM ARGUMENTS...": runs the

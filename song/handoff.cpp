@@ -9,6 +9,7 @@
 #include "platform/dos_fs.h"
 #include "platform/graphics.h"
 #include "platform/machine.h"
+#include "platform/process.h"
 #include "platform/shared_locks.h"
 #include "platform/text_screen.h"
 #include "song/module_files.h"
@@ -137,7 +138,7 @@ bool WriteBatch(const std::vector<std::string>& lines, bool& created) {
   if (!created) return false;
   std::string contents;
   if (!WriteContinuationBatch(lines, file, contents)) return false;
-  written_continuation = {dos::FullDosPath(path), contents, "", "", ""};
+  written_continuation = {dos::FullDosPath(path), contents, "", "", "", ""};
   return true;
 }
 
@@ -223,6 +224,23 @@ bool TakeHandOff(const std::string& swap_file = "") {
   SayRefused(" * " + g_settings.swap_file_name.str() + " in Use by Another Editor *  Try Again Later. ");
   return false;
 }
+
+}  // namespace
+
+bool MakeUnpackFolder(const std::string& archive_dos_path, UnpackFolder& folder) {
+  const std::string beside = HostFolderOf(archive_dos_path);
+  folder.host_path = beside.empty() ? "" : process::MakePrivateFolder(beside, ".traxel-unpack-");
+  if (folder.host_path.empty()) return false;
+  if (dos::DosPathOfHost(folder.host_path, folder.dos_path)) {
+    folder.dos_path = dos::ShortDosFolder(folder.dos_path);
+  }
+  if (!folder.dos_path.empty() && dos::DirectoryExists(folder.dos_path)) return true;
+  process::RemoveEntry(folder.host_path);
+  folder = UnpackFolder{};
+  return false;
+}
+
+namespace {
 
 // Where the song is at home, for the restarted editor: the folder and entry the user had, the
 // unsaved state, and a temporary copy that Save still writes and packs.
@@ -321,7 +339,8 @@ std::vector<std::string> ConveyBatchLines(const std::string& target) {
 }
 
 std::vector<std::string> CompressionBatchLines(const std::string& module_path, CompressionStep step,
-                                               const std::string& archive_path) {
+                                               const std::string& archive_path,
+                                               const std::string& unpack_folder) {
   const PathParts parts = SplitPath(module_path);
   std::string extension = parts.extension.empty() ? "" : parts.extension.substr(1);
   const bool extract = step == CompressionStep::kExtract;
@@ -360,20 +379,19 @@ std::vector<std::string> CompressionBatchLines(const std::string& module_path, C
     separator = "\\";
   }
   const std::string& program = g_settings.paths[kProgramDir];
+  const std::string& run_in = extract && !unpack_folder.empty() ? unpack_folder : directory;
   std::vector<std::string> lines = {EchoOffLine()};
-  if (const std::string drive = DriveLine(parts.directory); !drive.empty()) lines.push_back(drive);
-  lines.push_back("CD " + directory);
+  if (const std::string drive = DriveLine(run_in); !drive.empty()) lines.push_back(drive);
+  lines.push_back("CD " + run_in);
   // The member is quoted: one word, blanks and all, that the interpreter passes as written
   // (never turned into the path of a file of that name beside the archive).
   lines.push_back(Substitute(extract ? system.extract_command : system.add_command, archive,
                              extract ? Quoted(MemberPattern(module_name)) : module_name));
   if (const std::string drive = DriveLine(program); !drive.empty()) lines.push_back(drive);
   lines.push_back("CD " + program);
-  // The unpacked module is a temporary copy, unless a file of that name was there before: that
-  // one is the user's, and the editor must not delete it at the end.
+  // The module is a temporary copy: an unpacked one is never put over a file of the user's.
   const std::string restart_module = directory + separator + module_name;
-  const bool temporary = !extract || !dos::FileExists(restart_module);
-  lines.push_back(RestartCommand(temporary) + "/L:" + (extract ? Quoted(restart_module) : restart_module));
+  lines.push_back(RestartCommand(true) + "/L:" + (extract ? Quoted(restart_module) : restart_module));
   for (std::string& line : lines) line = Cut(line, kCompressionLineCut);
   return lines;
 }
@@ -450,11 +468,18 @@ void HandOffCompression(const std::string& module_path, CompressionStep step,
   if (g_settings.compressors.empty()) return;
   // Lines that change directory need the full path, also when start-up was given a bare name.
   const std::string path = UpperCase(dos::FullDosPath(module_path));
-  const std::vector<std::string> lines = CompressionBatchLines(path, step, archive_path);
-  if (lines.empty()) return;
+  if (CompressionBatchLines(path, step, archive_path).empty()) return;
   if (!TakeHandOff()) return;
+  UnpackFolder unpack;
+  if (step == CompressionStep::kExtract && !MakeUnpackFolder(path, unpack)) {
+    SayRefused(" Unable to write to disk.");
+    sharedlock::ReleaseFolders();
+    return;
+  }
+  const std::vector<std::string> lines = CompressionBatchLines(path, step, archive_path, unpack.dos_path);
   bool created = false;
   if (!WriteBatch(lines, created)) {
+    if (!unpack.host_path.empty()) process::RemoveEntry(unpack.host_path);
     sharedlock::ReleaseFolders();
     return;
   }
@@ -462,6 +487,7 @@ void HandOffCompression(const std::string& module_path, CompressionStep step,
     const std::string& restart = lines.back();
     written_continuation.unpacked_module = Unquoted(restart.substr(restart.find("/L:") + 3));
     written_continuation.archive = path;
+    written_continuation.unpack_folder = unpack.host_path;
   }
   DeleteExtractFiles(g_settings.delete_all_temps);
   // The module just saved is the song now; older temporary copies go.

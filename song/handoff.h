@@ -35,8 +35,19 @@ void SelectCompressor(int n);
 // The lines of the two batch files as the hand-offs write them (without line ends).
 // target is the swap file path; module_path a full path; empty when no system fits.
 std::vector<std::string> ConveyBatchLines(const std::string& target);
+// The fresh folder beside an archive that only this user may enter, which the archiver unpacks
+// into: it never writes over a file of the user's, and what it writes is checked there before
+// the member is put beside the archive. Its DOS path is where the batch file changes to.
+struct UnpackFolder {
+  std::string host_path;
+  std::string dos_path;
+};
+bool MakeUnpackFolder(const std::string& archive_dos_path, UnpackFolder& folder);
+
+// An archive is unpacked in unpack_folder (a DOS path) when one is given, else beside it.
 std::vector<std::string> CompressionBatchLines(const std::string& module_path, CompressionStep step,
-                                               const std::string& archive_path = "");
+                                               const std::string& archive_path = "",
+                                               const std::string& unpack_folder = "");
 
 // The batch file a hand-off of this run left behind, for the command interpreter that runs it
 // once the editor has ended. Empty until a hand-off is about to end the program.
@@ -50,5 +61,6 @@ struct ContinuationRecord {
   // After unpacking: the module the archiver is to write, which the restarted editor loads.
   std::string unpacked_module;
   std::string archive;  // the archive it is unpacked from
+  std::string unpack_folder;  // the private host folder the archiver writes into
 };
 const ContinuationRecord& WrittenContinuation();

@@ -3,9 +3,9 @@
 # loads it (deleted afterwards as a temporary copy, the archive stays); saving a module packs
 # it into SONG.ZIP and the restarted editor has it loaded. A fake player proves each time that
 # a song is in memory. An archive name full of shell characters reaches the archiver as one
-# argument and never a shell. A long-named archive and one beside the user's own SONG.MOD are
-# asked for the member by its name in the archive, and that song is what loads. Names beginning
-# with "-" or holding wildcards ask for that member only.
+# argument and never a shell. A long-named archive is asked for the member by its name in the
+# archive, and that song is what loads; names beginning with "-" or holding wildcards ask for
+# that member only. The user's own SONG.MOD beside an archive is never replaced.
 traxel="$1"
 [ -x "$traxel" ] || { echo "traxel not built"; exit 77; }
 . "$(dirname "$0")/lib/modules.sh"
@@ -44,6 +44,7 @@ grep -q 'Decompressing File' out.txt || fail "no Decompressing File screen"
 [ "$(cat player.log)" = "$work/mods/swapfile.mod" ] || fail "no song after unpacking: $(cat player.log) $(cat out.txt)"
 [ -f mods/song.zip ] || fail "the archive is gone"
 [ -f mods/song.mod ] && fail "the unpacked module was kept"
+ls -A mods | grep -q traxel-unpack && fail "the private folder of the unpacking was left: $(ls -A mods)"
 [ -f home/traxcont.bat ] && fail "the batch file is left"
 
 # Saving packs: "S" on SONG.MOD, confirm the overwrite, then the restarted editor plays it.
@@ -99,16 +100,18 @@ TRAXEL_INPUT=script.txt "$traxel" "$work/mods/My Song (v2).zip" < /dev/null > ou
 [ -e "mods/My Song (v2).mod" ] && fail "the unpacked long-named module was kept"
 [ -f "mods/My Song (v2).zip" ] || fail "the long-named archive is gone"
 
-# An archive beside the user's own SONG.MOD: the archiver is asked for the member by its name
-# in the archive (not the path of the file beside it), so the archive's song is what loads.
+# An archive beside the user's own SONG.MOD, with an archiver told to replace files: it unpacks
+# into a private folder, so the user's file stays as it was; the archive's song is not put over
+# it, the editor says so and loads nothing, and no private folder is left.
 rm -f player.log player.log.title mods/swapfile.mod
-cp original.mod mods/song.mod
 write_module mods/song.mod "3d dance"
 (cd mods && zip -q -j song.zip song.mod && cp ../original.mod song.mod)
 ini 'unzip -o -q -C (C) (U)' > home/TRAXEL.INI
+printf 'key x\nkey 4\nkey Q\n' > script.txt  # the box: not replaced
 TRAXEL_INPUT=script.txt "$traxel" "$work/mods/song.zip" < /dev/null > out.txt || fail "beside run exits $?: $(cat out.txt)"
-[ "$(cat player.log.title)" = "3d dance" ] || fail "the archive's song was not loaded: $(cat player.log) $(cat out.txt)"
-[ -f mods/song.mod ] || fail "the module that was there before was deleted"
+cmp -s mods/song.mod original.mod || fail "the user's SONG.MOD was replaced"
+[ -s player.log ] && fail "a song was loaded over the user's file: $(cat player.log)"
+ls -A mods | grep -q traxel-unpack && fail "the private folder was left: $(ls -A mods)"
 
 # An archive whose name begins with "-": no argument the archiver gets is read as an option, so
 # the member is unpacked and loaded, and no folder is made of the rest of its name.

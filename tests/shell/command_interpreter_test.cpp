@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <fstream>
 
 #include "platform/dos_fs.h"
 #include "platform/machine.h"
@@ -16,6 +17,7 @@
 #include "shell/command_interpreter.h"
 #include "tests/support/temp_drive.h"
 #include "ui/settings.h"
+#include "ui/text.h"
 
 namespace {
 
@@ -163,48 +165,59 @@ TEST_F(Interpreter, NoBatchWithoutAHandOff) {
 // What an archiver left as the member is loaded only when it is a plain file it wrote; a link,
 // a folder or a device is refused and removed (never what a link points to), unless it was the
 // user's before the archiver ran.
-// A long name is not there before the archiver writes it, and is checked all the same.
-TEST(UnpackedMember, OnlyAFreshPlainFileIsLoaded) {
+// The archiver writes into a fresh private folder; only a plain file is put beside the archive,
+// under a long name too, in any case the archive holds it in, and never over an entry that is
+// there. The folder goes with all it holds; what links point to stays.
+TEST(UnpackedMember, OnlyAFreshPlainFileIsPutBesideTheArchive) {
   TempDrive drive;
   ASSERT_TRUE(drive.WriteHostFile("best.mod", "the user's module"));
   ASSERT_TRUE(drive.MakeHostDirectory("folder"));
   const std::string archive = drive.HostPath("cool.zip");
   for (const std::string name : {"cool.mod", "cool song.mod"}) {
     SCOPED_TRACE(name);
-    const std::string member = drive.HostPath(name);
+    const std::string beside = drive.HostPath(name);
     const std::string refused = name + " in cool.zip is not a plain file: not loaded.";
     const std::string nothing = "Nothing was unpacked as " + name + ": no Mod loaded.";
+    const std::string taken = name + " is already beside cool.zip: not replaced, no Mod loaded.";
     struct Case {
-      const char* name;
-      std::function<void()> unpack;
+      const char* what;
+      std::function<void(const std::string& folder)> unpack;
       std::string note;
-      bool left;
+      std::string left;  // what is beside the archive afterwards
     };
+    auto put = [](const std::string& at, const std::string& bytes) { std::ofstream(at) << bytes; };
     const Case cases[] = {
-        {"plain file", [&] { drive.WriteHostFile(name, "M.K."); }, "", true},
-        {"nothing", [] {}, nothing, false},
-        {"link to a module", [&] { symlink("best.mod", member.c_str()); }, refused, false},
-        {"link to a folder", [&] { symlink("folder", member.c_str()); }, refused, false},
-        {"dangling link", [&] { symlink("gone.mod", member.c_str()); }, refused, false},
-        {"folder", [&] { drive.MakeHostDirectory(name + "/inner"); }, refused, false},
-        {"fifo", [&] { mkfifo(member.c_str(), 0644); }, refused, false},
+        {"plain file", [&](const std::string& f) { put(f + "/" + name, "M.K."); }, "", "M.K."},
+        {"another case", [&](const std::string& f) { put(f + "/" + UpperCase(name), "M.K."); }, "",
+         "M.K."},
+        {"nothing", [](const std::string&) {}, nothing, ""},
+        {"link to a module", [&](const std::string& f) { symlink("../best.mod", (f + "/" + name).c_str()); },
+         refused, ""},
+        {"link to a folder", [&](const std::string& f) { symlink("../folder", (f + "/" + name).c_str()); },
+         refused, ""},
+        {"dangling link", [&](const std::string& f) { symlink("gone.mod", (f + "/" + name).c_str()); },
+         refused, ""},
+        {"folder", [&](const std::string& f) { mkdir((f + "/" + name).c_str(), 0755); }, refused, ""},
+        {"fifo", [&](const std::string& f) { mkfifo((f + "/" + name).c_str(), 0644); }, refused, ""},
+        {"the user's file beside",
+         [&](const std::string& f) { put(beside, "mine"), put(f + "/" + name, "M.K."); }, taken, "mine"},
     };
     for (const Case& c : cases) {
-      SCOPED_TRACE(c.name);
-      const UnpackTarget target = BeforeUnpacking(drive.Dos(name), archive);
-      c.unpack();
+      SCOPED_TRACE(c.what);
+      const std::string folder = process::MakePrivateFolder(drive.Host(), ".traxel-unpack-");
+      ASSERT_FALSE(folder.empty());
+      struct stat info;
+      ASSERT_EQ(stat(folder.c_str(), &info), 0);
+      EXPECT_EQ(info.st_mode & 0777, 0700u);
+      const UnpackTarget target = BeforeUnpacking(drive.Dos(name), archive, folder);
+      c.unpack(folder);
+      symlink("../best.mod", (folder + "/other.mod").c_str());  // more than the member
       EXPECT_EQ(RefuseUnpacked(target), c.note);
-      EXPECT_EQ(process::KindOf(member) != process::EntryKind::kNone, c.left);
-      process::RemoveEntry(member);
+      EXPECT_EQ(drive.ReadHostFile(name), c.left);
+      EXPECT_EQ(process::KindOf(folder), process::EntryKind::kNone);
+      process::RemoveEntry(beside);
     }
-    EXPECT_EQ(drive.ReadHostFile("best.mod"), "the user's module");
-    EXPECT_EQ(process::KindOf(drive.HostPath("folder")), process::EntryKind::kOther);
-
-    // The user's own link of that name, which the archiver left alone: refused, and kept.
-    symlink("best.mod", member.c_str());
-    const UnpackTarget target = BeforeUnpacking(drive.Dos(name), archive);
-    EXPECT_EQ(RefuseUnpacked(target), refused);
-    EXPECT_EQ(process::KindOf(member), process::EntryKind::kOther);
-    process::RemoveEntry(member);
   }
+  EXPECT_EQ(drive.ReadHostFile("best.mod"), "the user's module");
+  EXPECT_EQ(process::KindOf(drive.HostPath("folder")), process::EntryKind::kOther);
 }

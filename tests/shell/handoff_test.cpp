@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 
 #include "platform/dos_fs.h"
@@ -309,6 +310,7 @@ TEST_F(HandOffRun, ConveyReportsABatchFileThatCannotBeCreated) {
   EXPECT_TRUE(WrittenContinuation().dos_path.empty());
 }
 
+// The archiver runs in a fresh folder beside the archive that only the user may enter.
 TEST_F(HandOffRun, ExtractWritesTheBatchFileAndTellsTheUser) {
   AddZip("unzip -o (C)", "zip -j (C) (U)");
   drive_.WriteHostFile("mods/song.zip", "PK");
@@ -319,15 +321,14 @@ TEST_F(HandOffRun, ExtractWritesTheBatchFileAndTellsTheUser) {
       },
       testing::ExitedWithCode(0), "Decompressing File\n\n *Please Wait");
   EXPECT_EQ(drive_.ReadHostFile("traxcont.bat"),
-            "@Echo Off\r\nT:\r\nCD T:\\MODS\r\nunzip -o T:\\MODS\\SONG.ZIP\r\nT:\r\nCD T:\\\r\n"
-            "TRAXEL /D /L:\"T:\\MODS\\song.mod\"\r\n");
-}
-
-TEST_F(HandOffRun, ExtractNextToAModuleOfThatNameKeepsIt) {
-  AddZip("unzip (C) (U)", "");
-  drive_.WriteHostFile("mods/song.mod", "mine");
-  EXPECT_EQ(CompressionBatchLines("T:\\MODS\\SONG.ZIP", CompressionStep::kExtract).back(),
-            "TRAXEL /L:\"T:\\MODS\\song.mod\"");
+            "@Echo Off\r\nT:\r\nCD T:\\MODS\\TRAXEL~1\r\nunzip -o T:\\MODS\\SONG.ZIP\r\nT:\r\n"
+            "CD T:\\\r\nTRAXEL /D /L:\"T:\\MODS\\song.mod\"\r\n");
+  std::vector<std::filesystem::path> made;
+  for (const auto& entry : std::filesystem::directory_iterator(drive_.HostPath("mods"))) {
+    if (entry.path().filename().string().starts_with(".traxel-unpack-")) made.push_back(entry.path());
+  }
+  ASSERT_EQ(made.size(), 1u);
+  EXPECT_EQ(std::filesystem::status(made[0]).permissions(), std::filesystem::perms::owner_all);
 }
 
 // The archiver is asked for the member under the archive's own host name, quoted as one word;
