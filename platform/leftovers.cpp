@@ -470,7 +470,8 @@ int CreateOwned(const std::string& host_path, std::string& made_folder) {
       bool no_links = false;
       const int fd = CreateLinked(*run, host_path, no_links);
       if (fd >= 0) {
-        ++run->files;
+        const auto known = g_owned.find(host_path);  // a file of that name deleted from outside
+        if (known == g_owned.end() || known->second.kind != Kind::kLinked) ++run->files;
         g_owned[host_path] = OwnedAs(Kind::kLinked);
         return fd;
       }

@@ -245,6 +245,10 @@ TEST_F(Leftovers, TheFileLayerGivesUpWhatItDeletesOrGivesAway) {
   ASSERT_EQ(dos::CreateNewFile("KEPT.SAM", file), dos::kOk);
   dos::CloseFile(file);
   dos::Disown("KEPT.SAM");
+  // One deleted by another program and made again: still one file to the run.
+  fs::remove(drive_.HostPath("new.sam"));
+  ASSERT_EQ(dos::CreateNewFile("NEW.SAM", file), dos::kOk);
+  dos::CloseFile(file);
   EXPECT_EQ(dos::DeleteFile("NEW.SAM"), dos::kOk);
   EXPECT_FALSE(fs::exists(OwnRecord(drive_))) << "a record of nothing goes";
   // A save cut short: the exit chain deletes the unfinished file.
