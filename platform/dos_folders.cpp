@@ -13,6 +13,7 @@
 #include <climits>
 #include <map>
 #include <set>
+#include <string_view>
 
 namespace dos {
 namespace {
@@ -26,24 +27,46 @@ EntryType TypeOfEntry(unsigned char d_type) {
                                                                : EntryType::kUnknown;
 }
 
+bool IsListed(const char* name) {
+  return !IsDotEntry(name) && !leftovers::IsPrivateFolderName(name);
+}
+
+uint64_t NameHash(std::string_view name) { return std::hash<std::string_view>{}(name); }
+
 bool ListHostDirectory(const std::string& host_dir, Listing& listing) {
   DIR* dir = opendir(host_dir.c_str());
   if (!dir) return false;
   std::vector<std::pair<std::string, EntryType>> entries;
   while (dirent* entry = readdir(dir)) {
-    std::string name = entry->d_name;
-    if (!IsDotEntry(name) && !leftovers::IsPrivateFolderName(name))
-      entries.emplace_back(std::move(name), TypeOfEntry(entry->d_type));
+    if (IsListed(entry->d_name))
+      entries.emplace_back(entry->d_name, TypeOfEntry(entry->d_type));
   }
   closedir(dir);
   std::sort(entries.begin(), entries.end());
   listing.names.reserve(entries.size());
   listing.types.reserve(entries.size());
   for (auto& [name, type] : entries) {
+    listing.names_sum += NameHash(name);
     listing.names.push_back(std::move(name));
     listing.types.push_back(type);
   }
   return true;
+}
+
+// Whether the folder holds the listing's names and no other, told by their number and the sum
+// of their hashes (so that a folder of thousands is neither sorted nor copied to check it).
+bool HoldsNames(const std::string& host_dir, const Listing& listing) {
+  DIR* dir = opendir(host_dir.c_str());
+  if (!dir) return false;
+  std::size_t count = 0;
+  uint64_t sum = 0;
+  while (dirent* entry = readdir(dir)) {
+    if (!IsListed(entry->d_name)) continue;
+    ++count;
+    sum += NameHash(entry->d_name);
+  }
+  closedir(dir);
+  return count == listing.names.size() && sum == listing.names_sum;
 }
 
 // While an operation is under way, each folder is checked against the disk once.
@@ -143,8 +166,8 @@ Listing* CheckedListing(const std::string& host_dir) {
 
 // At the end of an operation, each folder it changed is read again: when it holds the names the
 // kept listing has, the folder's time is the editor's own; otherwise another program changed it
-// meanwhile, and the fresh listing is kept. (The time is taken first, so that a change made
-// after it shows in the names.)
+// meanwhile, and it is listed anew. (The time is taken first, so that a change made after it
+// shows in the names.)
 void SettleOwnChanges() {
   for (const std::string& folder : g_changed) {
     const auto kept = g_listings.find(folder);
@@ -153,14 +176,14 @@ void SettleOwnChanges() {
     struct stat info;
     Listing fresh;
     if (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) ||
-        info.st_dev != listing.device || info.st_ino != listing.inode ||
-        !ListHostDirectory(folder, fresh)) {
+        info.st_dev != listing.device || info.st_ino != listing.inode) {
       listing.stale = true;
-    } else if (fresh.names == listing.names) {
-      listing.types = std::move(fresh.types);
+    } else if (HoldsNames(folder, listing)) {
       listing.modified = info.st_mtim;
       listing.own_changes = false;
       listing.trusted = true;
+    } else if (!ListHostDirectory(folder, fresh)) {
+      listing.stale = true;
     } else {
       IndexCapitals(fresh);
       fresh.modified = info.st_mtim;
@@ -292,6 +315,7 @@ void NoteAdded(const std::string& host_path, EntryType type) {
     return;
   }
   listing->names.insert(at, name);
+  listing->names_sum += NameHash(name);
   listing->types.insert(listing->types.begin() + index, type);
   const bool twin = AddCapitals(*listing, name);
   if (!listing->aliased) return;
@@ -318,6 +342,7 @@ void NoteRemoved(const std::string& host_path) {
   }
   const auto index = at - listing->names.begin();
   listing->names.erase(at);
+  listing->names_sum -= NameHash(name);
   listing->types.erase(listing->types.begin() + index);
   const bool twin = RemoveCapitals(*listing, name);
   if (!listing->aliased) return;

@@ -50,6 +50,7 @@ enum class EntryType : uint8_t { kUnknown, kFile, kFolder };
 struct Listing {
   std::vector<std::string> names;  // in name order
   std::vector<EntryType> types;    // of each name
+  uint64_t names_sum = 0;          // the sum of the names' hashes, to check a folder quickly
   // Each name in capitals: the first name in name order that reads so, and how many do.
   struct Capitals {
     std::string first;
