@@ -14,6 +14,7 @@
 #include "playback/modules.h"
 #include "playback/playback.h"
 #include "playback/wav_file.h"
+#include "song/module_files.h"
 #include "song/song.h"
 #include "ui/dialogs.h"
 #include "ui/events.h"
@@ -253,6 +254,13 @@ void RenderSongToWav() {
   const std::string target = WavTarget();
   if (target.empty()) return;
   const std::string name = HostFileName(target);
+  if (SongsDiskGone(target)) {
+    const std::string folder = target.substr(0, target.rfind('/') + 1);
+    std::string shown;
+    MessageKey(50, 50, " * Disk Gone from " + (dos::DosPathOfHost(folder, shown) ? shown : folder) +
+                           " * " + kAborted);
+    return;
+  }
   if (!TargetAccepted(target, name)) return;
   engine::Player player;
   if (!SongPlayer(player, 0, true)) return;

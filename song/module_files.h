@@ -23,6 +23,10 @@ LoadResult LoadModule(const std::string& path);
 bool LooksLikeModule(const std::string& path);
 // Whether to go on with the save: warns when the order list names missing patterns.
 bool SequenceCheck();
+// The song's file lay on a disk mounted on its folder, and that disk has gone: the folder is a
+// bare mount point now, and a file written there (a host path, followed through a link) would
+// lie hidden under the next mount. Save and Alt+W refuse such a target.
+bool SongsDiskGone(const std::string& target_host_path);
 // Writes the song to a full path; sets the saved flag on success. Returns the full path that
 // was written (the user may have renamed the target), or an empty text when nothing was.
 std::string SaveModule(const std::string& path);

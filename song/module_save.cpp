@@ -77,22 +77,10 @@ bool ChangedOnDisk(const std::string& path) {
   return songs_file && !now.Unchanged(g_song.file);
 }
 
-// The song's file lay on a file system mounted on its folder, and that one has gone: the folder
-// is a bare mount point now, and a module written there would lie hidden under the next mount.
-// Through a link the save goes into the folder the link leads to, so that folder is the one.
+// A save into the song's folder after its disk has gone would hide the module under the mount.
 bool DiskGone(const std::string& path) {
   std::string host;
-  if (g_song.file.empty() || !dos::HostPath(path, host)) return false;
-  std::string folder = host.substr(0, host.rfind('/'));
-  const std::string& song = g_song.file.host_path;
-  if (folder != song.substr(0, song.rfind('/'))) return false;
-  std::error_code error;
-  if (const auto target = std::filesystem::canonical(host, error); !error) {
-    folder = target.parent_path().string();
-  }
-  uint64_t device = 0;
-  bool bare = false;
-  return dos::FolderDevice(folder, device, bare) && bare && device != g_song.file.device;
+  return dos::HostPath(path, host) && SongsDiskGone(host);
 }
 
 // The overwrite question, with a new name as often as the user asks for one. False: aborted.
@@ -256,6 +244,20 @@ bool WriteModuleFile(const std::string& target) {
 }
 
 }  // namespace
+
+bool SongsDiskGone(const std::string& target_host_path) {
+  if (g_song.file.empty()) return false;
+  std::string folder = target_host_path.substr(0, target_host_path.rfind('/'));
+  const std::string& song = g_song.file.host_path;
+  if (folder != song.substr(0, song.rfind('/'))) return false;
+  std::error_code error;
+  if (const auto target = std::filesystem::canonical(target_host_path, error); !error) {
+    folder = target.parent_path().string();
+  }
+  uint64_t device = 0;
+  bool bare = false;
+  return dos::FolderDevice(folder, device, bare) && bare && device != g_song.file.device;
+}
 
 bool SequenceCheck() {
   if (!g_song.loaded) return false;

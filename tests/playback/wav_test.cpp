@@ -262,4 +262,23 @@ TEST_F(AltW, AWavThatIsALinkIntoAnotherFileSystemIsWrittenWhereItLeads) {
   }
 }
 
+// The song loaded from a disk mounted on its folder, rendered after that disk has gone: the WAV
+// would lie hidden under the bare mount point, so nothing is written.
+TEST_F(AltW, AWavIntoAFolderWhoseDiskHasGoneIsRefused) {
+  const fs::path usb = root_ / "d" / "usb";
+  fs::create_directories(usb);
+  if (mount("none", usb.c_str(), "tmpfs", 0, "size=4m") != 0)
+    GTEST_SKIP() << "cannot mount a second file system here (needs root)";
+  ModuleBytes song(1);
+  std::ofstream(usb / "tune.mod", std::ios::binary) << song.bytes();
+  std::string dos_path;
+  const bool loaded = dos::DosPathOfHost((usb / "tune.mod").string(), dos_path) && LoadModule(dos_path);
+  umount2(usb.c_str(), MNT_DETACH);
+  ASSERT_TRUE(loaded);
+  g_song.loaded = true;
+  Run("key Alt+W\nshot " + Shot("gone.png") + "\nkey x\nkey Q\n");
+  EXPECT_TRUE(testing_screen::ShotShowsText(Shot("gone.png"), 53, 56, " * Disk Gone from", gfx::kWhite));
+  EXPECT_TRUE(fs::is_empty(usb)) << "a WAV was hidden under the mount";
+}
+
 }  // namespace
