@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "pattern_sheet/sheet_state.h"
 #include "platform/input.h"
 #include "screens/screens.h"
 #include "song/periods.h"
@@ -146,7 +147,10 @@ class Composing : public EditorOnDrives {
 TEST_F(Composing, TwoPatternsOfBassAndDrumsInAtMostNinetyKeys) {
   WriteWav(root_ / "e" / "bass.wav", 110, 8000);
   WriteWav(root_ / "e" / "drums.wav", 60, 4000);
+  // The sheet as a new run finds it: the octave, the edit step and recording last for a run.
   SetTypingOctave(1);
+  g_sheet.edit_step = 1;
+  g_sheet.recording = true;
   const std::string script = std::string(kScript) + "key Q\n";
   EXPECT_LE(KeysOf(kScript), 90);
   ASSERT_TRUE(input::LoadScriptText(script));
