@@ -196,11 +196,29 @@ void SettleOwnChanges() {
   g_changed.clear();
 }
 
-// An own change, put into the kept listing by hand; outside an operation the folder is listed
-// again at its next look.
+// A folder of up to this many names is read again at the end of an operation that changed it
+// (and outside one at its next look); a bigger one is looked at before and after each change,
+// which costs less than reading all its names again.
+constexpr std::size_t kReadAgainUpTo = 256;
+
+bool ReadAgain(const Listing& listing) {
+  return listing.own_changes || listing.names.size() <= kReadAgainUpTo;
+}
+
+// An own change, put into the kept listing by hand.
 void NoteOwnChange(Listing& listing, const std::string& folder) {
-  listing.own_changes = true;
-  if (g_operation_depth > 0) g_changed.insert(folder);
+  if (ReadAgain(listing)) {
+    listing.own_changes = true;
+    if (g_operation_depth > 0) g_changed.insert(folder);
+    return;
+  }
+  struct stat info;  // the time the change left
+  if (stat(folder.c_str(), &info) != 0) {
+    listing.stale = true;
+    return;
+  }
+  listing.modified = info.st_mtim;
+  listing.trusted = true;
 }
 
 Listing* KeptListing(const std::string& host_path) {
@@ -294,6 +312,16 @@ EntryType TypeOf(const Listing& listing, const std::string& name) {
 std::string ParentOf(const std::string& host_path) {
   const std::size_t slash = host_path.rfind('/');
   return slash == 0 || slash == std::string::npos ? "/" : host_path.substr(0, slash);
+}
+
+// Before the editor changes a big folder: its time is taken as the change's own afterwards only
+// when the folder is still as the listing saw it; otherwise another program changed it.
+void BeforeOwnChange(const std::string& host_path) {
+  Listing* listing = KeptListing(host_path);
+  if (listing == nullptr || ReadAgain(*listing)) return;
+  struct stat info;
+  if (stat(ParentOf(host_path).c_str(), &info) != 0 || !SameTime(info.st_mtim, listing->modified))
+    listing->stale = true;
 }
 
 std::string NameOf(const std::string& host_path) {

@@ -59,6 +59,7 @@ void GiveUp(const std::string& host_path) {
 // A file this run made and gives up: deleted, its hidden link with it, in one change of the
 // folder as the kept listing sees it.
 void RemoveOwned(const std::string& host_path) {
+  BeforeOwnChange(host_path);
   unlink(host_path.c_str());
   GiveUp(host_path);
   NoteRemoved(host_path);
@@ -137,6 +138,7 @@ int CreateNewFile(const std::string& dos_path, FileHandle& handle) {
   if (const int result = Resolve(dos_path, Last::kMayBeNew, place); result != kOk) return result;
   if (place.exists) return kAccessDenied;
   // Any entry of the name, a link included wherever it points, refuses the create.
+  BeforeOwnChange(place.host_path);
   std::string made_folder;
   const int fd = leftovers::CreateOwned(place.host_path, made_folder);
   if (!made_folder.empty()) NoteUnlisted(made_folder);
@@ -171,6 +173,7 @@ int CreateHostReplacement(const std::string& target_host_path, FileHandle& handl
   for (int attempt = 0; attempt < 100; ++attempt) {
     const std::string temporary =
         JoinHost(folder, ".traxel-save-" + leftovers::RunTag() + "-" + std::to_string(++counter));
+    BeforeOwnChange(temporary);
     leftovers::OwnBeforeCreating(temporary);  // a kill from here on leaves nothing behind
     const int fd = open(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     const int error = errno;
@@ -201,6 +204,8 @@ int FinishReplacement(FileHandle handle, bool keep) {
     if (!S_ISREG(info.st_mode) || IsHostReadOnlyBeforeChange(target, info)) result = kAccessDenied;
     else chmod(temporary.c_str(), info.st_mode & 07777);
   }
+  BeforeOwnChange(temporary);
+  BeforeOwnChange(target);
   if (result == kOk && keep && rename(temporary.c_str(), target.c_str()) != 0)
     result = ErrnoResult(kWriteFault);
   if (result == kOk && keep && !SyncFolder(ParentOf(target))) result = kWriteFault;
@@ -224,6 +229,7 @@ void DeleteUnfinishedFiles() {
 void Disown(const std::string& dos_path) {
   Resolved place;
   if (Resolve(dos_path, Last::kMustExist, place) != kOk) return;
+  BeforeOwnChange(place.host_path);
   GiveUp(place.host_path);
   RecordChanged();
 }
@@ -304,6 +310,7 @@ int DeleteFile(const std::string& dos_path) {
   if (stat(place.host_path.c_str(), &info) == 0 &&
       (S_ISDIR(info.st_mode) || IsHostReadOnlyBeforeChange(place.host_path, info)))
     return kAccessDenied;
+  BeforeOwnChange(place.host_path);
   if (unlink(place.host_path.c_str()) != 0) return ErrnoResult(kAccessDenied);
   GiveUp(place.host_path);
   NoteRemoved(place.host_path);
@@ -328,6 +335,8 @@ int RenameFile(const std::string& from_dos_path, const std::string& to_dos_path)
     if (realpath(target.c_str(), resolved)) target = resolved;
     chmod(from.host_path.c_str(), info.st_mode & 07777);
   }
+  BeforeOwnChange(from.host_path);
+  BeforeOwnChange(target);
   if (rename(from.host_path.c_str(), target.c_str()) != 0) return ErrnoResult(kAccessDenied);
   NoteRemoved(from.host_path);
   NoteAdded(target);
@@ -340,6 +349,7 @@ int MakeDirectory(const std::string& dos_path) {
   if (result == kFileNotFound) return kPathNotFound;
   if (result != kOk) return result;
   if (place.exists) return kAccessDenied;
+  BeforeOwnChange(place.host_path);
   if (mkdir(place.host_path.c_str(), 0777) != 0) return ErrnoResult(kAccessDenied);
   NoteAdded(place.host_path, EntryType::kFolder);
   return kOk;

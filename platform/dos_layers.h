@@ -45,8 +45,9 @@ enum class EntryType : uint8_t { kUnknown, kFile, kFolder };
 // folder's modification time (or identity) changes by another hand than the editor's. A listing
 // taken within a moment of the folder's last change is not trusted to stay true, since a change
 // in the same clock tick would not move the time: it is taken again next time. The editor's own
-// changes are put in by hand, and at the end of the operation the folder is read again, so that
-// its new time is taken as the editor's own only when no other program changed it meanwhile.
+// changes are put in by hand, and the folder's new time is taken as the editor's own only when
+// no other program changed it meanwhile: a folder of a few hundred names is read again at the
+// end of the operation, a bigger one is looked at before and after each change.
 struct Listing {
   std::vector<std::string> names;  // in name order
   std::vector<EntryType> types;    // of each name
@@ -81,8 +82,9 @@ bool FindHostName(Listing* listing, const std::string& component, std::string& h
 const std::vector<std::string>& ShortForms(Listing& listing);
 std::string ShortFormOf(Listing& listing, const std::string& name);
 EntryType TypeOf(const Listing& listing, const std::string& name);
-// After each change the editor makes to a folder: an entry was added (or put in place of one
-// of the same name) or removed, so that the kept listing stays in step.
+// Around each change the editor makes to a folder: before it, and after an entry was added (or
+// put in place of one of the same name) or removed, so that the kept listing stays in step.
+void BeforeOwnChange(const std::string& host_path);
 void NoteAdded(const std::string& host_path, EntryType type = EntryType::kUnknown);
 void NoteRemoved(const std::string& host_path);
 // The editor made or removed an entry that listings leave out (a run's private folder of the

@@ -300,7 +300,8 @@ TEST_F(DosDrive, AFileAddedFromOutsideBeforeAnOwnChangeIsListedAfterIt) {
 }
 
 // The same at any moment of an operation that makes several changes of its own, whether the
-// folder had settled before (its listing trusted) or was changed just before.
+// folder had settled before (its listing trusted) or was changed just before, and in a folder
+// of hundreds of names, which is kept in step another way.
 TEST_F(DosDrive, AnotherProgramsChangeAmongOwnChangesIsSeenAfterThem) {
   const auto create = [](const char* name) {
     dos::FileHandle handle = dos::kNoFile;
@@ -315,31 +316,34 @@ TEST_F(DosDrive, AnotherProgramsChangeAmongOwnChangesIsSeenAfterThem) {
   const Case cases[] = {{"added between own changes", 1, true},
                         {"added after the last own change", 3, true},
                         {"removed between own changes", 2, false}};
-  for (const bool settled : {true, false}) {
-    for (const Case& test : cases) {
-      SCOPED_TRACE(std::string(test.what) + (settled ? ", settled folder" : ", fresh folder"));
-      TempDrive drive('U');
-      ASSERT_TRUE(drive.Ready());
-      ASSERT_TRUE(drive.WriteHostFile("there.mod", "a"));
-      if (settled) AgeFolder(drive.Host());
-      {
-        dos::Operation operation;
-        EXPECT_TRUE(dos::FileExists("THERE.MOD"));
-        for (int own = 0; own < 3; ++own) {
-          if (own == test.after_own_changes) {
-            if (test.adds) ASSERT_TRUE(drive.WriteHostFile("outside.mod", "b"));
-            else ASSERT_TRUE(fs::remove(drive.HostPath("there.mod")));
+  for (const int others : {0, 300})
+    for (const bool settled : {true, false})
+      for (const Case& test : cases) {
+        SCOPED_TRACE(std::string(test.what) + (settled ? ", settled folder" : ", fresh folder") +
+                     " of " + std::to_string(others + 1) + " names");
+        TempDrive drive('U');
+        ASSERT_TRUE(drive.Ready());
+        ASSERT_TRUE(drive.WriteHostFile("there.mod", "a"));
+        for (int other = 0; other < others; ++other)
+          ASSERT_TRUE(drive.WriteHostFile("other " + std::to_string(other) + ".sam", ""));
+        if (settled) AgeFolder(drive.Host());
+        {
+          dos::Operation operation;
+          EXPECT_TRUE(dos::FileExists("THERE.MOD"));
+          for (int own = 0; own < 3; ++own) {
+            if (own == test.after_own_changes) {
+              if (test.adds) ASSERT_TRUE(drive.WriteHostFile("outside.mod", "b"));
+              else ASSERT_TRUE(fs::remove(drive.HostPath("there.mod")));
+            }
+            create(("OWN" + std::to_string(own) + ".MOD").c_str());
+            if (own == 1) ASSERT_EQ(dos::DeleteFile("OWN0.MOD"), dos::kOk);
           }
-          create(("OWN" + std::to_string(own) + ".MOD").c_str());
-          if (own == 1) ASSERT_EQ(dos::DeleteFile("OWN0.MOD"), dos::kOk);
+          if (test.after_own_changes == 3) ASSERT_TRUE(drive.WriteHostFile("outside.mod", "b"));
         }
-        if (test.after_own_changes == 3) ASSERT_TRUE(drive.WriteHostFile("outside.mod", "b"));
+        EXPECT_EQ(dos::FileExists("OUTSIDE.MOD"), test.adds);
+        EXPECT_EQ(dos::NameInUse("THERE.MOD"), test.adds);  // a kept name would still be in use
+        EXPECT_EQ(KeptForms(), FreshForms(drive.Host()));
       }
-      EXPECT_EQ(dos::FileExists("OUTSIDE.MOD"), test.adds);
-      EXPECT_EQ(dos::NameInUse("THERE.MOD"), test.adds);  // a kept name would still be in use
-      EXPECT_EQ(KeptForms(), FreshForms(drive.Host()));
-    }
-  }
 }
 
 TEST_F(DosDrive, SearchOrderAndAttributes) {
