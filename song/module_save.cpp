@@ -245,15 +245,26 @@ bool WriteModuleFile(const std::string& target) {
 
 }  // namespace
 
+namespace {
+
+// The folder a file is written into: where it lies, through a link; for a file not there yet
+// (or gone with its disk), the folder of its name.
+std::string FolderWrittenInto(const std::string& host_path) {
+  std::error_code error;
+  const auto file = std::filesystem::canonical(host_path, error);
+  if (!error) return file.parent_path().string();
+  const std::string folder = host_path.substr(0, host_path.rfind('/'));
+  const auto real = std::filesystem::canonical(folder, error);
+  return error ? folder : real.string();
+}
+
+}  // namespace
+
 bool SongsDiskGone(const std::string& target_host_path) {
   if (g_song.file.empty()) return false;
-  std::string folder = target_host_path.substr(0, target_host_path.rfind('/'));
-  const std::string& song = g_song.file.host_path;
-  if (folder != song.substr(0, song.rfind('/'))) return false;
-  std::error_code error;
-  if (const auto target = std::filesystem::canonical(target_host_path, error); !error) {
-    folder = target.parent_path().string();
-  }
+  // Only the folder the song's own file lies in can be the mount point of the song's disk.
+  const std::string folder = FolderWrittenInto(target_host_path);
+  if (folder != FolderWrittenInto(g_song.file.host_path)) return false;
   uint64_t device = 0;
   bool bare = false;
   return dos::FolderDevice(folder, device, bare) && bare && device != g_song.file.device;

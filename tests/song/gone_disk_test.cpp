@@ -35,7 +35,8 @@ TEST_F(SongTest, ASaveIntoAFolderWhoseDiskHasGoneIsRefused) {
 }
 
 // song.mod a link to usb/real.mod on a disk of its own: the folder of the link lies on another
-// device than the song, yet nothing has gone.
+// device than the song, yet nothing has gone. A save through the link is written where it
+// leads; one under a new name (as Alt+W's WAV is) beside the link is written there.
 TEST_F(SongTest, ASaveThroughALinkIntoAnotherDiskIsWrittenWhereItLeads) {
   drive_.MakeHostDirectory("usb");
   if (mount("none", drive_.HostPath("usb").c_str(), "tmpfs", 0, "size=1m") != 0)
@@ -45,15 +46,24 @@ TEST_F(SongTest, ASaveThroughALinkIntoAnotherDiskIsWrittenWhereItLeads) {
   m.samples = {{"piano", SampleData(600, 1)}};
   fs::create_symlink(drive_.HostPath("usb/real.mod"), drive_.HostPath("song.mod"));
   drive_.WriteHostFile("usb/real.mod", ModuleBytes(m));
-  ASSERT_TRUE(LoadModule("T:\\SONG.MOD").loaded);
-  g_song.loaded = true;
-  g_song.saved = false;
-  g_song.name = "EDITED";
-  Answer("key x\nkey y\n");  // the name and "That file exists.  Overwrite  (Y/N)  ?"
-  EXPECT_EQ(SaveModule("T:\\SONG.MOD"), "T:\\SONG.MOD");
-  EXPECT_TRUE(ScriptUsedUp());
-  EXPECT_TRUE(fs::is_symlink(drive_.HostPath("song.mod")));
-  EXPECT_EQ(drive_.ReadHostFile("usb/real.mod").substr(0, 6), "EDITED");
+  struct Case {
+    const char* target;
+    const char* answers;  // the name and "That file exists.  Overwrite  (Y/N)  ?" for SONG.MOD
+    const char* written;
+  };
+  for (const Case& c : {Case{"T:\\SONG.MOD", "key x\nkey y\n", "usb/real.mod"},
+                        Case{"T:\\NEW.MOD", "", "new.mod"}}) {
+    SCOPED_TRACE(c.target);
+    ASSERT_TRUE(LoadModule("T:\\SONG.MOD").loaded);
+    g_song.loaded = true;
+    g_song.saved = false;
+    g_song.name = "EDITED";
+    Answer(c.answers);
+    EXPECT_EQ(SaveModule(c.target), c.target);
+    EXPECT_TRUE(ScriptUsedUp());
+    EXPECT_TRUE(fs::is_symlink(drive_.HostPath("song.mod")));
+    EXPECT_EQ(drive_.ReadHostFile(c.written).substr(0, 6), "EDITED");
+  }
 }
 
 }  // namespace
