@@ -332,13 +332,20 @@ TEST_F(DosDrive, AnotherProgramsChangeAmongOwnChangesIsSeenAfterThem) {
           EXPECT_TRUE(dos::FileExists("THERE.MOD"));
           for (int own = 0; own < 3; ++own) {
             if (own == test.after_own_changes) {
-              if (test.adds) ASSERT_TRUE(drive.WriteHostFile("outside.mod", "b"));
-              else ASSERT_TRUE(fs::remove(drive.HostPath("there.mod")));
+              if (test.adds) {
+                ASSERT_TRUE(drive.WriteHostFile("outside.mod", "b"));
+              } else {
+                ASSERT_TRUE(fs::remove(drive.HostPath("there.mod")));
+              }
             }
             create(("OWN" + std::to_string(own) + ".MOD").c_str());
-            if (own == 1) ASSERT_EQ(dos::DeleteFile("OWN0.MOD"), dos::kOk);
+            if (own == 1) {
+              ASSERT_EQ(dos::DeleteFile("OWN0.MOD"), dos::kOk);
+            }
           }
-          if (test.after_own_changes == 3) ASSERT_TRUE(drive.WriteHostFile("outside.mod", "b"));
+          if (test.after_own_changes == 3) {
+            ASSERT_TRUE(drive.WriteHostFile("outside.mod", "b"));
+          }
         }
         EXPECT_EQ(dos::FileExists("OUTSIDE.MOD"), test.adds);
         EXPECT_EQ(dos::NameInUse("THERE.MOD"), test.adds);  // a kept name would still be in use
