@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include "song/module_files.h"
 #include "tests/song/song_test_support.h"
@@ -39,9 +40,10 @@ TEST_F(SongTest, ASaveIntoAFolderWhoseDiskHasGoneIsRefused) {
 // leads; one under a new name (as Alt+W's WAV is) beside the link is written there.
 TEST_F(SongTest, ASaveThroughALinkIntoAnotherDiskIsWrittenWhereItLeads) {
   drive_.MakeHostDirectory("usb");
-  if (mount("none", drive_.HostPath("usb").c_str(), "tmpfs", 0, "size=1m") != 0)
+  const std::string usb = drive_.HostPath("usb");
+  if (mount("none", usb.c_str(), "tmpfs", 0, "size=1m") != 0)
     GTEST_SKIP() << "cannot mount a second file system here (needs root)";
-  const std::unique_ptr<const char, int (*)(const char*)> mounted(drive_.HostPath("usb").c_str(), umount);
+  const std::unique_ptr<const char, int (*)(const char*)> mounted(usb.c_str(), umount);
   TestModule m;
   m.samples = {{"piano", SampleData(600, 1)}};
   fs::create_symlink(drive_.HostPath("usb/real.mod"), drive_.HostPath("song.mod"));
