@@ -6,7 +6,9 @@
 if [ "$1" = --editor ]; then  # inside a new PID namespace: --editor NAME TRAXEL WORK
   name="$2" traxel="$3" work="$4"
   cd "$work/$name" || exit 1
-  TRAXEL_INPUT="$work/wait" "$traxel" song.mod < /dev/null > /dev/null 2>&1 &
+  # Its first screen is drawn once the song is loaded: the shot tells the test so.
+  printf 'shot %s\nwait 60000\nkey Q\n' "$work/$name-loaded.png" > "$work/$name-wait"
+  TRAXEL_INPUT="$work/$name-wait" "$traxel" song.mod < /dev/null > /dev/null 2>&1 &
   editor=$!
   if [ "$name" = first ]; then  # runs until the other one is done, then is told to end
     until [ -e "$work/second-done" ]; do sleep 0.1; done
@@ -14,11 +16,8 @@ if [ "$1" = --editor ]; then  # inside a new PID namespace: --editor NAME TRAXEL
     wait "$editor"
     exit 0
   fi
-  for _ in $(seq 1 100); do
-    [ "$(ls "$work/$name/samples" | wc -l)" -gt 2 ] && break
-    sleep 0.1
-  done
-  sleep 0.3
+  # Killed in its load, once it has sample files of its own (recorded before they are made).
+  until [ "$(ls "$work/$name/samples" | wc -l)" -gt 2 ]; do sleep 0.01; done
   kill -KILL "$editor"
   wait "$editor" 2> /dev/null
   ls -A "$work/config" > "$work/records"
@@ -45,7 +44,6 @@ for name in first second; do
   write_module "$work/$name/song.mod"
   echo "the user's" > "$work/$name/samples/notes.txt"
 done
-printf 'wait 60000\nkey Q\n' > "$work/wait"
 printf 'key Space\nkey Q\n' > "$work/fresh"
 export TRAXEL_HOME="$work/config" HOME="$work/home" TRAXEL_VIDEO=headless
 unset TRAXEL_DRIVES TRAXEL_SCREENSHOT TRAXEL_INPUT
@@ -53,11 +51,10 @@ listing() { ls -A "$work/$1/samples" | tr '\n' ' '; }
 
 timeout 60 "${namespace[@]}" bash "$(realpath "$0")" --editor first "$traxel" "$work" &
 first=$!
-for _ in $(seq 1 100); do
-  [ "$(ls "$work/first/samples" | wc -l)" -gt 2 ] && break
-  sleep 0.1
+until [ -e "$work/first-loaded.png" ]; do
+  kill -0 "$first" 2> /dev/null || fail "the first editor ended before its song was loaded"
+  sleep 0.05
 done
-sleep 0.3
 loaded="$(listing first)"
 [ "$loaded" != "notes.txt " ] || fail "the first editor extracted no sample files"
 
