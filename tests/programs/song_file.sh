@@ -36,15 +36,15 @@ run() {
 
 title() { head -c 6 "$1"; }
 
-# Runs a command once the editor has loaded its song (its sample files are written into the
-# samples folder, the home folder here) and shown the main screen.
+# Runs a command while the editor, its song loaded, is at its first screen: the script's first
+# two lines are shots into two pipes, and the editor waits at each until the command reads it,
+# the first before the command runs and the second after it.
 after_load() {
-  ( for _ in $(seq 200); do
-      ls "$work/home/" | grep -q -e '\.sam$' -e '\.\$\$\$$' && break  # either kind will do
-      sleep 0.05
-    done
-    sleep 0.5
-    eval "$1" ) &
+  rm -f "$work/loaded" "$work/changed"
+  mkfifo "$work/loaded" "$work/changed"
+  ( timeout 60 cat "$work/loaded" > /dev/null
+    eval "$1"
+    timeout 60 cat "$work/changed" > /dev/null ) &
   helper=$!
 }
 
@@ -88,8 +88,9 @@ mkdir -p "$work/alias"
 module blue_damage.mod "$work/alias/My Song One.mod"
 module octagon.mod "$work/alias/My Song Two.mod"
 after_load "cp '$songs/x-mies.mod' '$work/alias/My Song Alpha.mod'"
-run "$work/alias/My Song Two.mod" <<'EOF'
-wait 2000
+run "$work/alias/My Song Two.mod" <<EOF
+shot $work/loaded
+shot $work/changed
 key N
 text EDITED
 key Enter
@@ -110,8 +111,9 @@ for answer in n y; do
   module octagon.mod "$work/mods/tune.mod"
   after_load "printf 'OTHER PROGRAM' | dd of='$work/mods/tune.mod' conv=notrunc status=none"
   if [ $answer = n ]; then
-    run "$work/mods/tune.mod" <<'EOF'
-wait 2000
+    run "$work/mods/tune.mod" <<EOF
+shot $work/loaded
+shot $work/changed
 key N
 text EDITED
 key Enter
@@ -123,8 +125,9 @@ key y
 EOF
     [ "$(title "$work/mods/tune.mod")" = "OTHER " ] || fail "the other program's save was overwritten"
   else
-    run "$work/mods/tune.mod" <<'EOF'
-wait 2000
+    run "$work/mods/tune.mod" <<EOF
+shot $work/loaded
+shot $work/changed
 key N
 text EDITED
 key Enter
