@@ -6,7 +6,8 @@
 //   "+ FOLDER"              a private folder of the run's (".traxel-files-TAG"), named before
 //                           it is made; each entry is a link to the file of that name beside it
 //   "= SIZE NANOSECONDS LINK"  such a file as the run left it once written
-//   "-1 -1 PATH"            a save's temporary file, named before it is made
+//   "-1 -1 PATH"            a save's temporary file or a folder to unpack into
+//                           (".traxel-unpack-TAG-N"), named before it is made
 //   "SIZE NANOSECONDS PATH" a file made where no links can be (judged by its size and time)
 //   "- PATH"                no longer owned
 // Changes are gathered and appended in one write per operation; when the lines pile up the
@@ -37,6 +38,9 @@ namespace {
 
 constexpr char kRecordPrefix[] = ".traxel-owned-";
 constexpr char kFolderPrefix[] = ".traxel-files-";
+constexpr char kUnpackPrefix[] = ".traxel-unpack-";
+// Deeper folders than an archive holds in practice stay (each level holds a descriptor).
+constexpr int kDeepestRemoval = 256;
 
 struct Stamp {
   long long size = -1;
@@ -135,6 +139,7 @@ std::set<std::string> g_without_links;           // folders whose file system ha
 std::string g_pending;                           // lines not yet written
 int g_record = -1;                               // this run's record, open for appending
 std::size_t g_lines = 0;                         // lines in it
+unsigned g_unpack_folders = 0;                   // folders to unpack into made by this run
 
 std::string RecordName() {
   return kRecordPrefix + PidNamespaceNumber() + "-" + std::to_string(getpid());
@@ -312,6 +317,49 @@ bool SaveTemporaryOf(const std::string& tag, const std::string& path) {
   return NameOf(path).rfind(".traxel-save-" + tag + "-", 0) == 0;
 }
 
+// A folder to unpack into of that run: only that run makes such a name (never over anything).
+bool UnpackFolderOf(const std::string& tag, const std::string& path) {
+  return !tag.empty() && NameOf(path).rfind(kUnpackPrefix + tag + "-", 0) == 0;
+}
+
+// Empties and removes the folder `name` in the folder `parent`, through descriptors only: a
+// link is removed itself and never followed, so nothing outside the folder is reached. A folder
+// the archiver left without write or search permission is given it back first (it is ours).
+bool RemoveFolderIn(int parent, const char* name, int depth) {
+  struct stat info;
+  if (depth > kDeepestRemoval || fstatat(parent, name, &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+      !S_ISDIR(info.st_mode))
+    return false;
+  if ((info.st_mode & 0700) != 0700) fchmodat(parent, name, 0700, AT_SYMLINK_NOFOLLOW);
+  const int fd = openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  DIR* dir = fd < 0 ? nullptr : fdopendir(fd);
+  if (!dir) {
+    if (fd >= 0) close(fd);
+    return false;
+  }
+  while (const dirent* entry = readdir(dir)) {
+    const std::string inner = entry->d_name;
+    if (inner == "." || inner == "..") continue;
+    if (unlinkat(fd, inner.c_str(), 0) != 0 && (errno == EISDIR || errno == EPERM))
+      RemoveFolderIn(fd, inner.c_str(), depth + 1);
+  }
+  closedir(dir);
+  return unlinkat(parent, name, AT_REMOVEDIR) == 0;
+}
+
+// True when nothing is left at the path; a folder only is removed there.
+bool RemoveFolderAt(const std::string& path) {
+  const int parent = open(ParentOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (parent < 0) return errno == ENOENT;
+  struct stat info;
+  const std::string name = NameOf(path);
+  const bool gone = fstatat(parent, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0
+                        ? errno == ENOENT
+                        : RemoveFolderIn(parent, name.c_str(), 0);
+  close(parent);
+  return gone;
+}
+
 bool LstatRegular(const std::string& path, struct stat& info) {
   return lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
@@ -391,6 +439,11 @@ int CleanRecord(const std::string& record, long pid) {
   const std::string save_tag = tag.empty() ? std::to_string(pid) : tag;
   for (const auto& [path, stamp] : owned) {
     struct stat info;
+    if (UnpackFolderOf(tag, path)) {  // whatever the archiver had written into it
+      if (lstat(path.c_str(), &info) == 0 && RemoveFolderAt(path))
+        ++removed;
+      continue;
+    }
     const bool as_left = LstatRegular(path, info) &&
                          (StampOf(info) == stamp || SaveTemporaryOf(save_tag, path));
     if (!NameTheEditorMakes(path) || !as_left) continue;
@@ -453,6 +506,7 @@ int Start(const std::string& record_folder_host) {
   }
   g_folder = record_folder_host;
   g_tag = NewTag();
+  g_unpack_folders = 0;
   return removed;
 }
 
@@ -508,6 +562,32 @@ void Written(const std::string& host_path, int fd) {
   owned.stamped = true;
   g_pending += owned.kind == Kind::kLinked ? "= " + StampLine(stamp, LinkOf(host_path))
                                             : StampLine(stamp, host_path);
+}
+
+std::string MakeOwnedFolder(const std::string& host_folder) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string path =
+        Join(host_folder, kUnpackPrefix + g_tag + "-" + std::to_string(++g_unpack_folders));
+    OwnBeforeCreating(path);  // a kill from here on leaves nothing behind
+    if (mkdir(path.c_str(), 0700) == 0) return path;
+    const int error = errno;
+    // Not made: the next start must not take what stands there for the run's.
+    const bool recorded = g_owned.count(path) != 0;
+    Release(path);
+    if (recorded && !g_owned.empty()) {
+      g_pending += "- " + path + "\n";
+      WritePending();
+    }
+    errno = error;
+    if (error != EEXIST) return "";
+  }
+  return "";
+}
+
+bool RemoveOwnedFolder(const std::string& host_path) {
+  if (!RemoveFolderAt(host_path)) return false;
+  Release(host_path);
+  return true;
 }
 
 std::string Release(const std::string& host_path) {

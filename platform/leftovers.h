@@ -7,8 +7,9 @@
 // then linked under its real name, which the link never takes from an entry already there. So
 // the hidden link stands from before the file has its name until the run gives it up: a file is
 // this run's own exactly while it is the same file as its link. The record (".traxel-owned-
-// NAMESPACE-PID" in the program directory) names these folders and the save's temporary files,
-// and is written when an operation ends, not for each file.
+// NAMESPACE-PID" in the program directory) names these folders, the save's temporary files and
+// the folders archives are unpacked into, and is written when an operation ends, not for each
+// file.
 #pragma once
 
 #include <string>
@@ -30,6 +31,14 @@ const std::string& RunTag();
 // Adds a file about to be made under a name only this run makes (a save's temporary file), so
 // that a kill at any moment, even before the first byte, leaves nothing the next start keeps.
 void OwnBeforeCreating(const std::string& host_path);
+// A fresh folder in host_folder that only this user may enter (".traxel-unpack-TAG-N", which an
+// archiver unpacks into), the run's own from before it exists: a run killed while it stands,
+// in the editor or in the batch file after it, has it removed at the next start with all it
+// holds. "" with errno when none could be made.
+std::string MakeOwnedFolder(const std::string& host_folder);
+// Removes such a folder and all it holds (a link itself, never what it leads to, and nothing
+// outside it), and lets it go. False when something of it stays; the next start tries again.
+bool RemoveOwnedFolder(const std::string& host_path);
 // The owned file, open as fd, is as the run leaves it for now: a later start removes it only
 // while its size and time are still these.
 void Written(const std::string& host_path, int fd);

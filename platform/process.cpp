@@ -17,7 +17,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 
 namespace process {
 namespace {
@@ -97,17 +96,6 @@ EntryKind KindOf(const std::string& host_path) {
   struct stat status {};
   if (lstat(host_path.c_str(), &status) != 0) return EntryKind::kNone;
   return S_ISREG(status.st_mode) ? EntryKind::kPlainFile : EntryKind::kOther;
-}
-
-bool RemoveEntry(const std::string& host_path) {
-  std::error_code error;
-  std::filesystem::remove_all(host_path, error);  // removes a link, never its target
-  return !error;
-}
-
-std::string MakePrivateFolder(const std::string& host_folder, const std::string& prefix) {
-  std::string name = host_folder + "/" + prefix + "XXXXXX";
-  return mkdtemp(name.data()) ? name : "";  // made with mode 0700
 }
 
 std::string EntryNamed(const std::string& host_folder, const std::string& name) {

@@ -20,14 +20,9 @@ bool IsExecutableFile(const std::string& host_path);
 // nothing wrote the file in between.
 std::string FileStamp(const std::string& host_path);
 // What lies at a path itself, a link not followed: nothing, a regular file, or anything else
-// (a link, a folder, a device). RemoveEntry takes away what lies there, a link itself and
-// never what it points to, a folder with all it holds.
+// (a link, a folder, a device).
 enum class EntryKind { kNone, kPlainFile, kOther };
 EntryKind KindOf(const std::string& host_path);
-bool RemoveEntry(const std::string& host_path);
-// A fresh folder inside host_folder that only this user may enter, its name the prefix and
-// six random characters; "" when none could be made.
-std::string MakePrivateFolder(const std::string& host_folder, const std::string& prefix);
 // The entry of a folder that has this name, else one that has it in another case; "" for none.
 std::string EntryNamed(const std::string& host_folder, const std::string& name);
 // Moves a file to a name on the same file system where nothing is yet; false when something

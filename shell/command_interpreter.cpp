@@ -11,6 +11,7 @@
 #include "pattern_sheet/clipboard.h"
 #include "platform/dos_fs.h"
 #include "platform/input.h"
+#include "platform/leftovers.h"
 #include "platform/machine.h"
 #include "platform/process.h"
 #include "platform/shared_locks.h"
@@ -353,7 +354,7 @@ std::string RefuseUnpacked(const UnpackTarget& target) {
                   ? name + " is already beside " + archive + ": not replaced, no Mod loaded."
                   : name + " could not be put beside " + archive + ": no Mod loaded.";
   }
-  if (!target.folder.empty()) process::RemoveEntry(target.folder);
+  if (!target.folder.empty()) leftovers::RemoveOwnedFolder(target.folder);
   return refusal;
 }
 
@@ -392,7 +393,7 @@ void RunWrittenContinuation() {
   if (record.dos_path.empty()) return;
   // The private folder goes however the run ends here.
   const auto drop_unpacked = [&record] {
-    if (!record.unpack_folder.empty()) process::RemoveEntry(record.unpack_folder);
+    if (!record.unpack_folder.empty()) leftovers::RemoveOwnedFolder(record.unpack_folder);
   };
   std::string contents;
   if (dos::ReadWholeFile(record.dos_path, contents) != dos::kOk) return drop_unpacked();

@@ -8,8 +8,8 @@
 
 #include "platform/dos_fs.h"
 #include "platform/graphics.h"
+#include "platform/leftovers.h"
 #include "platform/machine.h"
-#include "platform/process.h"
 #include "platform/shared_locks.h"
 #include "platform/text_screen.h"
 #include "song/module_files.h"
@@ -229,13 +229,14 @@ bool TakeHandOff(const std::string& swap_file = "") {
 
 bool MakeUnpackFolder(const std::string& archive_dos_path, UnpackFolder& folder) {
   const std::string beside = HostFolderOf(archive_dos_path);
-  folder.host_path = beside.empty() ? "" : process::MakePrivateFolder(beside, ".traxel-unpack-");
+  // The run's own before it is made: a kill while the archiver runs leaves nothing for good.
+  folder.host_path = beside.empty() ? "" : leftovers::MakeOwnedFolder(beside);
   if (folder.host_path.empty()) return false;
   if (dos::DosPathOfHost(folder.host_path, folder.dos_path)) {
     folder.dos_path = dos::ShortDosFolder(folder.dos_path);
   }
   if (!folder.dos_path.empty() && dos::DirectoryExists(folder.dos_path)) return true;
-  process::RemoveEntry(folder.host_path);
+  leftovers::RemoveOwnedFolder(folder.host_path);
   folder = UnpackFolder{};
   return false;
 }
@@ -479,7 +480,7 @@ void HandOffCompression(const std::string& module_path, CompressionStep step,
   const std::vector<std::string> lines = CompressionBatchLines(path, step, archive_path, unpack.dos_path);
   bool created = false;
   if (!WriteBatch(lines, created)) {
-    if (!unpack.host_path.empty()) process::RemoveEntry(unpack.host_path);
+    if (!unpack.host_path.empty()) leftovers::RemoveOwnedFolder(unpack.host_path);
     sharedlock::ReleaseFolders();
     return;
   }

@@ -292,6 +292,54 @@ TEST_F(Leftovers, ARecordOfManyChangesStaysSmallAndTrue) {
   EXPECT_EQ(Entries(drive_), std::set<std::string>{});
 }
 
+// A folder to unpack into is the run's from before it is made. The batch file removes it with
+// all the archiver wrote; a run killed while it stands has the next start remove it. Neither
+// follows a link out of it or takes an entry of that name the run did not make.
+TEST_F(Leftovers, AFolderToUnpackIntoGoesWithAllInItAndNothingElse) {
+  Write(drive_.HostPath("best.mod"), "the user's module");
+  fs::create_directory(drive_.HostPath("songs"));
+  Write(drive_.HostPath("songs/notes.txt"), "the user's notes");
+  const auto fill = [&](const std::string& folder) {
+    Write(folder + "/song.mod", "M.K.");
+    fs::create_directories(folder + "/deep/er");
+    Write(folder + "/deep/er/file", "data");
+    fs::permissions(folder + "/deep/er", fs::perms::owner_read | fs::perms::owner_exec);
+    fs::create_symlink(drive_.HostPath("best.mod"), folder + "/best.mod");
+    fs::create_symlink(drive_.HostPath("songs"), folder + "/deep/songs");
+  };
+  leftovers::Start(drive_.Host());
+  const std::string tag = leftovers::RunTag();
+  const auto named = [&](int n) { return drive_.HostPath(".traxel-unpack-" + tag + "-" + std::to_string(n)); };
+
+  const std::string done = leftovers::MakeOwnedFolder(drive_.Host());
+  ASSERT_EQ(done, named(1));
+  EXPECT_EQ(fs::status(done).permissions(), fs::perms::owner_all);
+  fill(done);
+  EXPECT_TRUE(leftovers::RemoveOwnedFolder(done));
+  EXPECT_FALSE(fs::exists(done));
+  EXPECT_FALSE(fs::exists(OwnRecord(drive_))) << "the run owns nothing more";
+
+  const std::string killed = leftovers::MakeOwnedFolder(drive_.Host());
+  ASSERT_EQ(killed, named(2));
+  fill(killed);
+  // The next name taken meanwhile: never made over, nor removed later.
+  fs::create_directory(named(3));
+  Write(named(3) + "/mine.txt", "not the run's");
+  ASSERT_EQ(leftovers::MakeOwnedFolder(drive_.Host()), named(4));
+  const std::string record = AsKilled(drive_, GonePid());
+  // A forged line naming a link of such a name, to the user's folder.
+  const std::string link = drive_.HostPath(".traxel-unpack-" + tag + "-9");
+  fs::create_directory_symlink(drive_.HostPath("songs"), link);
+  std::ofstream(record, std::ios::app) << "-1 -1 " << link << "\n";
+  EXPECT_EQ(leftovers::Start(drive_.Host()), 2);
+  EXPECT_FALSE(fs::exists(killed));
+  EXPECT_FALSE(fs::exists(named(4)));
+  EXPECT_EQ(FirstLine(named(3) + "/mine.txt"), "not the run's");
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(FirstLine(drive_.HostPath("best.mod")), "the user's module");
+  EXPECT_EQ(FirstLine(drive_.HostPath("songs/notes.txt")), "the user's notes");
+}
+
 // Where the file system has no hard links (here the run's folder is another file system, so
 // the link is refused as it is on FAT), files are still made, and a killed run's finished
 // files go while they are as it left them.

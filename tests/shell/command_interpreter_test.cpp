@@ -12,6 +12,7 @@
 #include <fstream>
 
 #include "platform/dos_fs.h"
+#include "platform/leftovers.h"
 #include "platform/machine.h"
 #include "platform/process.h"
 #include "shell/command_interpreter.h"
@@ -204,7 +205,7 @@ TEST(UnpackedMember, OnlyAFreshPlainFileIsPutBesideTheArchive) {
     };
     for (const Case& c : cases) {
       SCOPED_TRACE(c.what);
-      const std::string folder = process::MakePrivateFolder(drive.Host(), ".traxel-unpack-");
+      const std::string folder = leftovers::MakeOwnedFolder(drive.Host());
       ASSERT_FALSE(folder.empty());
       struct stat info;
       ASSERT_EQ(stat(folder.c_str(), &info), 0);
@@ -212,10 +213,13 @@ TEST(UnpackedMember, OnlyAFreshPlainFileIsPutBesideTheArchive) {
       const UnpackTarget target = BeforeUnpacking(drive.Dos(name), archive, folder);
       c.unpack(folder);
       symlink("../best.mod", (folder + "/other.mod").c_str());  // more than the member
+      mkdir((folder + "/kept").c_str(), 0755);  // a folder the archive says is read-only
+      put(folder + "/kept/inside.mod", "M.K.");
+      chmod((folder + "/kept").c_str(), 0500);
       EXPECT_EQ(RefuseUnpacked(target), c.note);
       EXPECT_EQ(drive.ReadHostFile(name), c.left);
       EXPECT_EQ(process::KindOf(folder), process::EntryKind::kNone);
-      process::RemoveEntry(beside);
+      unlink(beside.c_str());
     }
   }
   EXPECT_EQ(drive.ReadHostFile("best.mod"), "the user's module");
