@@ -440,8 +440,7 @@ int CleanRecord(const std::string& record, long pid) {
   for (const auto& [path, stamp] : owned) {
     struct stat info;
     if (UnpackFolderOf(tag, path)) {  // whatever the archiver had written into it
-      if (lstat(path.c_str(), &info) == 0 && RemoveFolderAt(path))
-        ++removed;
+      if (lstat(path.c_str(), &info) == 0 && RemoveFolderAt(path)) ++removed;
       continue;
     }
     const bool as_left = LstatRegular(path, info) &&
