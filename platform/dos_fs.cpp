@@ -381,6 +381,18 @@ bool IdentifyHostFolder(const std::string& host_path, FileIdentity& identity) {
   return true;
 }
 
+bool IdentifyFolderOf(const std::string& host_path, FileIdentity& folder) {
+  const std::string path = NormalHostPath(host_path);
+  if (path.empty()) return false;
+  std::string where = ParentOf(path);
+  struct stat info;
+  char real[PATH_MAX];
+  // Only a link needs its path walked; the folders on the way are compared by identity.
+  if (lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode) && realpath(path.c_str(), real))
+    where = ParentOf(real);
+  return IdentifyHostFolder(where, folder);
+}
+
 bool IdentifyFile(const std::string& dos_path, FileIdentity& identity) {
   identity = FileIdentity{};
   Resolved place;
@@ -405,8 +417,9 @@ std::string DosPathOfFile(const FileIdentity& identity) {
 bool FolderDevice(const std::string& host_folder, uint64_t& device, bool& same_as_parent) {
   const std::string folder = NormalHostPath(host_folder);
   struct stat info, parent;
+  // "/.." is the parent the folder really lies in, even when a link on the path led to it.
   if (folder.empty() || stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) ||
-      stat(ParentOf(folder).c_str(), &parent) != 0)
+      stat((folder + "/..").c_str(), &parent) != 0)
     return false;
   device = static_cast<uint64_t>(info.st_dev);
   same_as_parent = folder == "/" || info.st_dev == parent.st_dev;

@@ -188,6 +188,9 @@ bool IdentifyFile(const std::string& dos_path, FileIdentity& identity);
 bool IdentifyHostFile(const std::string& host_path, FileIdentity& identity);
 // The same for a folder (its device and inode; size and time are not kept).
 bool IdentifyHostFolder(const std::string& host_path, FileIdentity& identity);
+// The folder a host file lies in (through a link, the folder of the file it leads to; for a
+// name with no file, the folder of the name); false when that folder is not there.
+bool IdentifyFolderOf(const std::string& host_path, FileIdentity& folder);
 // The file an open handle reads or writes, as it is now.
 bool IdentifyOpenFile(FileHandle handle, FileIdentity& identity);
 // The DOS path that names exactly this host file now (its 8.3 form or its alias at this

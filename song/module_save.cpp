@@ -4,7 +4,6 @@
 // temporary file beside the target and put in its place only when complete, so a failed save
 // never costs the user the old file. The same encoding also fills a memory buffer (for playback).
 #include <algorithm>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -245,29 +244,17 @@ bool WriteModuleFile(const std::string& target) {
 
 }  // namespace
 
-namespace {
-
-// The folder a file is written into: where it lies, through a link; for a file not there yet
-// (or gone with its disk), the folder of its name.
-std::string FolderWrittenInto(const std::string& host_path) {
-  std::error_code error;
-  const auto file = std::filesystem::canonical(host_path, error);
-  if (!error) return file.parent_path().string();
-  const std::string folder = host_path.substr(0, host_path.rfind('/'));
-  const auto real = std::filesystem::canonical(folder, error);
-  return error ? folder : real.string();
-}
-
-}  // namespace
-
 bool SongsDiskGone(const std::string& target_host_path) {
   if (g_song.file.empty()) return false;
   // Only the folder the song's own file lies in can be the mount point of the song's disk.
-  const std::string folder = FolderWrittenInto(target_host_path);
-  if (folder != FolderWrittenInto(g_song.file.host_path)) return false;
+  dos::FileIdentity folder, song_folder;
+  if (!dos::IdentifyFolderOf(target_host_path, folder) ||
+      !dos::IdentifyFolderOf(g_song.file.host_path, song_folder) || !folder.SameFile(song_folder))
+    return false;
   uint64_t device = 0;
   bool bare = false;
-  return dos::FolderDevice(folder, device, bare) && bare && device != g_song.file.device;
+  return dos::FolderDevice(folder.host_path, device, bare) && bare &&
+         device != g_song.file.device;
 }
 
 bool SequenceCheck() {
