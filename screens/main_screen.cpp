@@ -352,20 +352,25 @@ void DropFile(MainScreenState& state) {
   if (!OpenOnSongFile(state) && deleted) Rebuild(state);
 }
 
-// The file to save into: the selected file, or, when no file is selected (an empty list, a
-// folder), a name the user types for a new file here. Empty when there is none.
-std::string SaveTarget(MainScreenState& state) {
+// The selected file to save into; empty when no file is selected (an empty list, a folder).
+std::string SelectedSaveTarget(MainScreenState& state) {
+  dos::Operation operation;  // one look at each folder
   const FileEntry* entry = SelectedEntry(state);
-  if (entry != nullptr && !IsDirectory(entry->name)) {
-    const std::string path = FullPathOf(entry->name);
-    dos::FileIdentity now;
-    // The name now means another file: the file the user selected is the one saved into.
-    if (!state.chosen.empty() && !(dos::IdentifyFile(path, now) && now.SameFile(state.chosen))) {
-      const std::string chosen = dos::DosPathOfFile(state.chosen);
-      if (!chosen.empty()) return chosen;
-    }
-    return path;
+  if (entry == nullptr || IsDirectory(entry->name)) return "";
+  const std::string path = FullPathOf(entry->name);
+  dos::FileIdentity now;
+  // The name now means another file: the file the user selected is the one saved into.
+  if (!state.chosen.empty() && !(dos::IdentifyFile(path, now) && now.SameFile(state.chosen))) {
+    const std::string chosen = dos::DosPathOfFile(state.chosen);
+    if (!chosen.empty()) return chosen;
   }
+  return path;
+}
+
+// The file to save into: the selected file, or, when no file is selected, a name the user
+// types for a new file here. Empty when there is none.
+std::string SaveTarget(MainScreenState& state) {
+  if (std::string selected = SelectedSaveTarget(state); !selected.empty()) return selected;
   if (!g_song.loaded) return "";
   MessagePrompt(100, 50, "Enter a File Name for the Mod File");
   std::string answer = InputText(100, 100, 45);
@@ -395,6 +400,7 @@ void Save(MainScreenState& state) {
   if (!written.empty() && !IsCompressedName(written) && g_song.saved) {
     HandOffCompression(written, CompressionStep::kAdd);
   }
+  dos::Operation operation;  // the list made again with one look at each folder
   Rebuild(state);
   // The song's file stays selected, so that the next S saves it again.
   if (!written.empty() && g_song.saved) SelectFile(state, g_song.file);
@@ -539,6 +545,7 @@ void Enter(MainScreenState& state) {
   MouseShow();
   // The temporary module was named relative to the directory current now; keep its full path
   // so that browsing elsewhere never deletes a file of the same name there.
+  dos::Operation operation;  // the list opened with one look at each folder
   if (g_start.delete_module) g_start.load_path = dos::FullDosPath(g_start.load_path);
   state.mask = "*.MOD";
   state.note = g_start.load_note;
@@ -564,9 +571,12 @@ void MainFileScreen() {
   EventInfo info;
   while (!state.quit) {
     MouseHide();
-    NoteSelection(state);
-    DrawPass(state);
-    RegisterZones(state);
+    {
+      dos::Operation operation;  // the screen drawn with one look at each folder
+      NoteSelection(state);
+      DrawPass(state);
+      RegisterZones(state);
+    }
     MouseShow();
     uint8_t key = WaitEvent(state.zones, info);
     if (key == kEnter && !info.extended) key = 'L';

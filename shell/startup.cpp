@@ -223,13 +223,16 @@ void ReadCommandLineAndConfiguration(const CommandLine& command_line) {
   SetDefaultSettings();
   SetProgramPathDefault();
   ShowStartupScreen();
-  ReadConfiguration();
-  // The report shows the paths as written; a run uses them as full paths.
-  if (command_line.load || !command_line.info) ResolveConfiguredPaths();
-  SamplesFolder();  // the folder the setting names now is the one the editor keeps to
-  ClearPictureField();
-  ShowFreeDisk(FreeSpace(kSamplesDir));
-  if (g_settings.goto_mod_dir) MakeCurrent(g_settings.paths[kModsDir]);
+  {
+    dos::Operation operation;  // the configured folders looked at once each
+    ReadConfiguration();
+    // The report shows the paths as written; a run uses them as full paths.
+    if (command_line.load || !command_line.info) ResolveConfiguredPaths();
+    SamplesFolder();  // the folder the setting names now is the one the editor keeps to
+    ClearPictureField();
+    ShowFreeDisk(FreeSpace(kSamplesDir));
+    if (g_settings.goto_mod_dir) MakeCurrent(g_settings.paths[kModsDir]);
+  }
   ShowMouseState();
   if (g_settings.wait_on_status && !command_line.load) {
     WaitOnStatus("          Load Complete:  Press any key          ");
@@ -295,6 +298,7 @@ std::string WindowTitleText() {
 }
 
 void Shutdown() {
+  dos::Operation operation;  // the last file work looks at each folder once
   DeleteExtractFiles(g_settings.delete_all_temps);
   DeleteContinuationBatchFile();
   if (gfx::ScreenOpen()) gfx::CloseScreen();

@@ -85,12 +85,20 @@ bool DiskGone(const std::string& path) {
 // The overwrite question, with a new name as often as the user asks for one. False: aborted.
 bool ConfirmTarget(std::string& path) {
   for (;;) {
-    if (ChangedOnDisk(path)) {
-      return AskYesNo(100, 50, " ! " + FilePart(ShownPath(path)) +
+    bool changed = false, free = false;
+    std::string shown;
+    {
+      dos::Operation operation;  // one look at the folders before a question
+      changed = ChangedOnDisk(path);
+      free = !changed && (!FileOpens(path) || IsSwapFileName(path));
+      if (!free) shown = ShownPath(path);
+    }
+    if (changed) {
+      return AskYesNo(100, 50, " ! " + FilePart(shown) +
                                    " Changed on Disk Since Loaded - Overwrite (Y/N) ? ");
     }
-    if (!FileOpens(path) || IsSwapFileName(path)) return true;
-    MessageKey(100, 50, "* WARNING *   " + ShownPath(path) + " ");
+    if (free) return true;
+    MessageKey(100, 50, "* WARNING *   " + shown + " ");
     if (AnswerKey(100, 50, "* WARNING *   That file exists.  Overwrite  (Y/N)  ?") == 'Y') {
       return true;
     }
@@ -274,12 +282,17 @@ bool SequenceCheck() {
 }
 
 std::string SaveModule(const std::string& given_path) {
-  if (IsDirectory(given_path)) {
-    ChangeDirectoryQuiet(given_path);
-    return "";
+  bool gone = false;
+  {
+    dos::Operation operation;  // one look at the folders before any question
+    if (IsDirectory(given_path)) {
+      ChangeDirectoryQuiet(given_path);
+      return "";
+    }
+    gone = DiskGone(given_path);
   }
   MouseHide();
-  if (DiskGone(given_path)) {
+  if (gone) {
     MessageKey(100, 50, " * Disk Gone from " + SplitPath(given_path).directory + " * " + kAborted);
     MouseShow();
     return "";
