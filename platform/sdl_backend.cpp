@@ -3,6 +3,8 @@
 // in software; F11 and Alt+Enter switch full screen. Turns SDL events into mouse-driver input
 // and PC key bytes. The framebuffer, the driver and the keyboard buffer belong to others.
 #include <SDL2/SDL.h>
+#include <X11/Xlib.h>
+#include <X11/Xproto.h>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -66,6 +68,29 @@ void CatchDisplayLoss() {
   using SetHandler = Handler (*)(Handler);
   if (auto set = reinterpret_cast<SetHandler>(dlsym(xlib, "XSetIOErrorHandler"))) set(OnDisplayLost);
   dlclose(xlib);  // SDL keeps it loaded
+}
+
+// SDL wakes its waiting thread with a message to the window on a second connection, which can
+// reach the server after the window has closed; a message to a window that has gone (that, or a
+// drag's source window) is moot, where Xlib's default would end the editor with code 1 when SDL
+// lets go of the display. Every other error goes on to Xlib's default. Set before SDL starts
+// (its library brings Xlib along), as SDL puts back the handler it found when it lets go.
+XErrorHandler g_earlier_x_errors = nullptr;
+
+int OnXError(Display* display, XErrorEvent* error) {
+  if (error->error_code == BadWindow && error->request_code == X_SendEvent) return 0;
+  return g_earlier_x_errors != nullptr ? g_earlier_x_errors(display, error) : 0;
+}
+
+void PassOverMootXErrors() {
+  void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+  if (xlib == nullptr) return;
+  using SetHandler = XErrorHandler (*)(XErrorHandler);
+  if (auto set = reinterpret_cast<SetHandler>(dlsym(xlib, "XSetErrorHandler"))) {
+    const XErrorHandler earlier = set(OnXError);
+    if (earlier != OnXError) g_earlier_x_errors = earlier;  // the video may start again
+  }
+  dlclose(xlib);
 }
 
 // Opening the input method makes Xlib read the locale's compose table (half a megabyte of text
@@ -465,6 +490,7 @@ bool StartVideo() {
   // stack costs tens of megabytes and a good part of a core for a 16-colour picture.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   const bool lent = LendComposeCache();
+  PassOverMootXErrors();
   const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
   if (lent) unsetenv("XCOMPOSECACHE");  // players and archivers get the user's environment
   if (!started) return false;
