@@ -398,7 +398,7 @@ void Save(MainScreenState& state) {
   NoteSave(g_song.saved);
   if (!written.empty() && g_song.saved) SetSongFile(written);
   if (!written.empty() && !IsCompressedName(written) && g_song.saved) {
-    HandOffCompression(written, CompressionStep::kAdd);
+    HandOffCompression(written, CompressionStep::kAdd, ArchiveToPackInto(written));
   }
   dos::Operation operation;  // the list made again with one look at each folder
   Rebuild(state);

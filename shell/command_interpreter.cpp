@@ -410,6 +410,7 @@ void RunWrittenContinuation() {
   }
   BatchOutcome outcome = RunBatch(contents);
   if (!outcome.restart) return drop_unpacked();
+  std::string archive_line;  // where a save of the unpacked module packs it
   if (const std::string refusal = RefuseUnpacked(target); !refusal.empty()) {
     BatchState state;
     AddNote(state, refusal);
@@ -417,11 +418,12 @@ void RunWrittenContinuation() {
     outcome.arguments = WithoutModule(outcome.arguments);
   } else if (!target.host_path.empty()) {
     outcome.arguments = WithModuleAt(outcome.arguments, target.host_path);
+    archive_line = ArchiveResumeLine(target.archive_host);
   }
   // The song comes back, and its undo history with it, unless the editor comes back on an
   // unpacked archive: that is another song.
   const bool same_song = record.unpacked_module.empty();
   const bool saved = record.resume.find("unsaved\n") == std::string::npos;
-  RestartEditor(outcome.arguments, record.resume + outcome.notes + ClipboardResumeLine() +
+  RestartEditor(outcome.arguments, record.resume + archive_line + outcome.notes + ClipboardResumeLine() +
                                        (same_song ? HistoryResumeLine(saved) : ""));
 }

@@ -128,6 +128,7 @@ void ShowMouseState() {
 struct Resume {
   bool unsaved = false;
   std::string directory, entry, kept;
+  std::string archive;  // the archive the module was unpacked from
   std::vector<std::string> notes;
   dos::FileIdentity file;
   std::string history;  // the file that holds the undo history
@@ -150,6 +151,7 @@ void ReadResume() {
     if (key == "directory") g_resume.directory = value;
     if (key == "select") g_resume.entry = value;
     if (key == "kept") g_resume.kept = value;
+    if (key == "archive") g_resume.archive = value;
     if (key == "note") g_resume.notes.push_back(value);
     if (key == "file") dos::IdentityFromText(value, g_resume.file);
     if (key == "clipboard") ReadClipboardText(value);
@@ -160,6 +162,7 @@ void ReadResume() {
 void ApplyResume() {
   if (g_resume.unsaved) g_song.saved = false;
   g_start.kept_module = g_resume.kept;
+  SetUnpackedArchive(g_resume.archive);
   g_start.resume_directory = g_resume.directory;
   g_start.resume_entry = g_resume.entry;
   if (!g_resume.file.empty()) g_song.file = g_resume.file;

@@ -30,6 +30,7 @@ constexpr std::size_t kCompressionLineCut = 255;
 constexpr std::size_t kLongestMember = 90;
 
 ContinuationRecord written_continuation;
+std::string unpacked_archive;  // host path
 
 std::string Cut(std::string text, std::size_t limit) {
   if (text.size() > limit) text.resize(limit);
@@ -258,7 +259,7 @@ std::string ResumeText(bool was_saved, const std::string& selected_entry,
   if (!kept.empty()) text += "kept=" + dos::FullDosPath(kept) + "\n";
   // The song comes back from the swap file, but its own file stays the one Save writes.
   if (!g_song.file.empty()) text += "file=" + dos::IdentityText(g_song.file) + "\n";
-  return text;
+  return text + ArchiveResumeLine(unpacked_archive);
 }
 
 bool DeleteUnlessInUse(const std::string& path) {
@@ -433,6 +434,21 @@ void SaveIntoArchive(const std::string& archive_path) {
   HandOffCompression(written, CompressionStep::kAdd, archive_path);
 }
 
+void SetUnpackedArchive(const std::string& host_path) { unpacked_archive = host_path; }
+
+std::string ArchiveToPackInto(const std::string& module_path) {
+  const bool temporary = (g_start.delete_module && SamePath(module_path, g_start.load_path)) ||
+                         (!g_start.kept_module.empty() && SamePath(module_path, g_start.kept_module));
+  std::string dos_path;
+  if (unpacked_archive.empty() || !temporary || !dos::DosPathOfHost(unpacked_archive, dos_path)) return "";
+  return dos_path;
+}
+
+std::string ArchiveResumeLine(const std::string& archive_host) {
+  if (archive_host.empty() || archive_host.find('\n') != std::string::npos) return "";
+  return "archive=" + archive_host + "\n";
+}
+
 bool DeleteTemporaryModules(const std::string& keep) {
   const std::string keep_full = keep.empty() ? "" : UpperCase(dos::FullDosPath(keep));
   auto is_kept = [&](const std::string& path) {
@@ -489,6 +505,8 @@ void HandOffCompression(const std::string& module_path, CompressionStep step,
     written_continuation.unpacked_module = Unquoted(restart.substr(restart.find("/L:") + 3));
     written_continuation.archive = path;
     written_continuation.unpack_folder = unpack.host_path;
+  } else if (std::string host; !archive_path.empty() && dos::HostPath(archive_path, host)) {
+    written_continuation.resume = ArchiveResumeLine(host);  // the next save packs there again
   }
   DeleteExtractFiles(g_settings.delete_all_temps);
   // The module just saved is the song now; older temporary copies go.

@@ -20,6 +20,13 @@ void ConveySong(const std::string& selected_entry = "");
 // Saving onto an archive's entry: the module NAME.MOD beside it is saved and packed into that
 // archive with its own system; module bytes never go over an archive.
 void SaveIntoArchive(const std::string& archive_path);
+// The archive the song's temporary module was unpacked from (a host path, from the restart's
+// "archive=" line): a save of that module packs into it, never into a NAME.ZIP of its own.
+// ArchiveToPackInto gives its DOS path for a module about to be packed, "" for any other.
+void SetUnpackedArchive(const std::string& host_path);
+std::string ArchiveToPackInto(const std::string& module_path);
+// The restart's line that names it, "" for none.
+std::string ArchiveResumeLine(const std::string& archive_host);
 
 // Deletes the temporary module copies (the "/D" module and one a convey kept), all but keep
 // (a full path about to be loaded), which then becomes the temporary module. True when one

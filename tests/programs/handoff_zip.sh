@@ -125,13 +125,17 @@ TRAXEL_INPUT=script.txt "$traxel" "$work/mods/-d x.zip" < /dev/null > out.txt ||
 [ -e "mods/-d x.mod" ] && fail "the unpacked module of -d x.zip was kept"
 [ -f "mods/-d x.zip" ] || fail "the archive -d x.zip is gone"
 
-# "song.MOD.zip" holds "song.MOD" itself, which is unpacked, loaded and deleted at the end.
+# "song.MOD.zip" holds "song.MOD" itself, which is unpacked, loaded and deleted at the end. Each
+# save packs the edit back into song.MOD.zip, also the one after the restart of the first.
 rm -f player.log player.log.title mods/swapfile.mod
+cp mods/song.zip song.zip.before
 write_module mods/song.MOD "upper ok"
 (cd mods && zip -q -j song.MOD.zip song.MOD && rm song.MOD)
-printf 'key 4\nkey Q\n' > script.txt
+printf 'key 4\nkey N\ntext EDITED\nkey Enter\nkey S\nkey x\nkey y\nkey N\ntext AGAIN\nkey Enter\nkey S\nkey x\nkey y\nkey Q\n' > script.txt
 TRAXEL_INPUT=script.txt "$traxel" "$work/mods/song.MOD.zip" < /dev/null > out.txt || fail "song.MOD.zip run exits $?: $(cat out.txt)"
 [ "$(cat player.log.title)" = "upper ok" ] || fail "the song of song.MOD.zip was not loaded: $(cat player.log) $(cat out.txt)"
+[ "$(unzip -p mods/song.MOD.zip song.MOD | head -c 5)" = AGAIN ] || fail "song.MOD.zip lost the edits: $(unzip -l mods/song.MOD.zip)"
+cmp -s mods/song.zip song.zip.before || fail "the edit was packed into song.zip"
 [ -e mods/song.MOD ] && fail "the unpacked module of song.MOD.zip was kept"
 rm -f mods/song.MOD.zip
 
