@@ -92,6 +92,8 @@ bool SyncFolder(const std::string& folder) {
   return synced;
 }
 
+}  // namespace
+
 bool IdentityOf(const std::string& host_path, const struct stat& info, FileIdentity& identity) {
   identity = FileIdentity{};
   if (!S_ISREG(info.st_mode)) return false;
@@ -102,8 +104,6 @@ bool IdentityOf(const std::string& host_path, const struct stat& info, FileIdent
   identity.modified_ns = static_cast<int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
   return true;
 }
-
-}  // namespace
 
 int OpenFile(const std::string& dos_path, FileHandle& handle, Access access) {
   const bool read_only = access == Access::kRead;
@@ -291,12 +291,18 @@ int FileSize(FileHandle handle, int32_t& size) {
   return kOk;
 }
 
-int CloseFile(FileHandle handle) {
+int CloseFile(FileHandle handle, FileIdentity* closed) {
+  if (closed) *closed = FileIdentity{};
   int* fd = Slot(handle);
   if (!fd) return kInvalidHandle;
   OpenSlot& slot = g_open[handle - kFirstHandle];
-  // What a later start compares against: the size and time the file has as this run left it.
-  if (!slot.owned_host_path.empty()) leftovers::Written(slot.owned_host_path, slot.fd);
+  const bool owned = !slot.owned_host_path.empty();
+  struct stat info;
+  if ((owned || closed) && fstat(*fd, &info) == 0) {
+    if (closed) IdentityOf(slot.host_path, info, *closed);
+    // What a later start compares against: the size and time the file has as this run left it.
+    if (owned) leftovers::Written(slot.owned_host_path, info);
+  }
   const int result = close(*fd);
   if (!slot.owned_host_path.empty()) RecordChanged();
   slot = OpenSlot{};

@@ -7,7 +7,11 @@
 #include <string>
 #include <vector>
 
+struct stat;
+
 namespace dos {
+
+struct FileIdentity;
 
 // Result codes as the DOS services give them; 0 is success.
 enum DosResult : int {
@@ -110,7 +114,8 @@ int WriteFile(FileHandle handle, const void* buffer, uint32_t count, uint32_t& d
 int SeekFile(FileHandle handle, int32_t position);  // from the start; negative: kInvalidFunction
 int FilePosition(FileHandle handle, int32_t& position);
 int FileSize(FileHandle handle, int32_t& size);
-int CloseFile(FileHandle handle);
+// closed, when given, is the file as it was closed.
+int CloseFile(FileHandle handle, FileIdentity* closed = nullptr);
 // Reads a whole file into contents.
 int ReadWholeFile(const std::string& dos_path, std::string& contents);
 int DeleteFile(const std::string& dos_path);
@@ -191,6 +196,8 @@ bool IdentifyHostFolder(const std::string& host_path, FileIdentity& identity);
 // The folder a host file lies in (through a link, the folder of the file it leads to; for a
 // name with no file, the folder of the name); false when that folder is not there.
 bool IdentifyFolderOf(const std::string& host_path, FileIdentity& folder);
+// The identity of a regular file from what a stat of it gave; false for anything else.
+bool IdentityOf(const std::string& host_path, const struct stat& info, FileIdentity& identity);
 // The file an open handle reads or writes, as it is now.
 bool IdentifyOpenFile(FileHandle handle, FileIdentity& identity);
 // The DOS path that names exactly this host file now (its 8.3 form or its alias at this

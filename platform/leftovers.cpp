@@ -549,11 +549,9 @@ void OwnBeforeCreating(const std::string& host_path) {
   WritePending();
 }
 
-void Written(const std::string& host_path, int fd) {
+void Written(const std::string& host_path, const struct stat& info) {
   const auto found = g_owned.find(host_path);
-  struct stat info;
-  if (found == g_owned.end() || found->second.kind == Kind::kTemporary || fstat(fd, &info) != 0)
-    return;
+  if (found == g_owned.end() || found->second.kind == Kind::kTemporary) return;
   Owned& owned = found->second;
   const Stamp stamp = StampOf(info);
   if (owned.stamped && owned.stamp == stamp) return;

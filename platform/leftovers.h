@@ -14,6 +14,8 @@
 
 #include <string>
 
+struct stat;
+
 namespace leftovers {
 
 // Called once at start-up before anything else: removes what ended runs left (records of
@@ -39,9 +41,9 @@ std::string MakeOwnedFolder(const std::string& host_folder);
 // Removes such a folder and all it holds (a link itself, never what it leads to, and nothing
 // outside it), and lets it go. False when something of it stays; the next start tries again.
 bool RemoveOwnedFolder(const std::string& host_path);
-// The owned file, open as fd, is as the run leaves it for now: a later start removes it only
-// while its size and time are still these.
-void Written(const std::string& host_path, int fd);
+// The owned file is as the run leaves it for now (info: a stat of it): a later start removes it
+// only while its size and time are still these.
+void Written(const std::string& host_path, const struct stat& info);
 // The file is gone or has become the user's. Returns the run's private folder beside it when
 // that went with it, else "".
 std::string Release(const std::string& host_path);

@@ -174,6 +174,7 @@ FileAlone::FileAlone(const std::string& host_path) {
   if (lock == Lock::kBusy || (lock == Lock::kTaken && !StillNamed(host_path, opened))) {
     held_ = false;
   }
+  dos::IdentityOf(host_path, opened, opened_);
   if (lock != Lock::kTaken || !held_) {
     close(descriptor);
     return;

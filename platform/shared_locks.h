@@ -8,6 +8,8 @@
 #include <string>
 #include <utility>
 
+#include "platform/dos_fs.h"
+
 namespace sharedlock {
 
 // --- Folders a hand-off uses ---
@@ -41,10 +43,13 @@ class FileAlone {
   FileAlone(const FileAlone&) = delete;
   FileAlone& operator=(const FileAlone&) = delete;
   bool held() const { return held_; }
+  // The file the lock opened, as it was when locked; empty when it could not be opened.
+  const dos::FileIdentity& opened() const { return opened_; }
 
  private:
   int descriptor_ = -1;
   bool held_ = true;
+  dos::FileIdentity opened_;
 };
 
 }  // namespace sharedlock

@@ -229,8 +229,9 @@ bool ExtractSample(ModuleRead& read, int r, const std::string& path) {
     left -= chunk;
   }
   slot.data = nullptr;
+  dos::FileIdentity written;
   if (read.sample != dos::kNoFile) {
-    ok = dos::CloseFile(read.sample) == dos::kOk && ok;
+    ok = dos::CloseFile(read.sample, &written) == dos::kOk && ok;
     read.sample = dos::kNoFile;
     if (!ok) dos::DeleteFile(path);
   }
@@ -240,7 +241,7 @@ bool ExtractSample(ModuleRead& read, int r, const std::string& path) {
     dos::GetCurrentDirectory(-1, folder);
     read.problem = "Cannot write its sample files in " + folder + ": set SAMPLES in TRAXEL.INI";
   }
-  if (ok) HoldSample(r, std::move(kept));
+  if (ok) HoldSample(r, std::move(kept), written);
   // A file that dropping the song keeps is the user's from now on.
   if (ok && !IsDeletedWithTheSong(path, g_settings.delete_all_temps)) dos::Disown(path);
   return ok;

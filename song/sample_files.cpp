@@ -224,10 +224,13 @@ void DeleteExtractFile(int slot, const std::string& extract_file) {
   }
   // The file is looked for by what it is, whatever its name means now.
   const std::string path = dos::DosPathOfFile(held.file);
-  dos::FileIdentity there;
-  if (!path.empty() && dos::IdentifyFile(path, there) && there.Unchanged(held.file)) {
-    DeleteUnlessUsedElsewhere(path);
-  }
+  std::string host;
+  if (path.empty() || !dos::HostPath(path, host)) return;
+  const sharedlock::FileAlone alone(host);
+  // Judged by the file the lock opened; one it could not open, by its name.
+  dos::FileIdentity there = alone.opened();
+  if (there.empty()) dos::IdentifyFile(path, there);
+  if (alone.held() && there.Unchanged(held.file)) dos::DeleteFile(path);
 }
 
 void DeleteExtractFiles(bool delete_all) {
@@ -253,6 +256,11 @@ void HoldSample(int slot, SampleBytes bytes) {
   HeldSample& held = g_held[slot];
   held = HeldSample{SourceOf(slot), {}, std::move(bytes)};
   dos::IdentifyFile(held.source, held.file);
+}
+
+void HoldSample(int slot, SampleBytes bytes, const dos::FileIdentity& file) {
+  if (slot < 1 || slot > kSlots) return;
+  g_held[slot] = HeldSample{SourceOf(slot), file, std::move(bytes)};
 }
 
 SampleBytes SlotSample(int slot) {

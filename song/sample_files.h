@@ -59,6 +59,7 @@ using SampleBytes = std::shared_ptr<const std::vector<uint8_t>>;
 void HoldSample(int slot);
 // The bytes are known: they were just written into the slot's file.
 void HoldSample(int slot, SampleBytes bytes);
+void HoldSample(int slot, SampleBytes bytes, const dos::FileIdentity& file);
 // The slot's bytes: those taken while the slot reads the same file, else its file's now. Null
 // for a slot without a sample file, or one that cannot be read.
 SampleBytes SlotSample(int slot);
