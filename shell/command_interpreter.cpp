@@ -30,10 +30,12 @@ struct BatchState {
   std::string notes;            // what the restarted editor shows: "note=" lines
 };
 
-// A message box line of the restarted editor, which names the program.
+// A message box of the restarted editor, which names the program: the box breaks it into lines
+// at blanks; only a text longer than three of them is cut.
 void AddNote(BatchState& state, const std::string& text) {
+  constexpr std::size_t kLongestNote = 3 * 66;
   std::string line = " " + text + " ";
-  if (line.size() > 66) line = line.substr(0, 62) + "... ";
+  if (line.size() > kLongestNote) line = line.substr(0, kLongestNote - 4) + "... ";
   state.notes += "note=" + line + "\n";
 }
 

@@ -480,25 +480,29 @@ bool DeleteTemporaryModules(const std::string& keep) {
   return deleted;
 }
 
-void HandOffCompression(const std::string& module_path, CompressionStep step,
+bool HandOffCompression(const std::string& module_path, CompressionStep step,
                         const std::string& archive_path) {
-  if (g_settings.compressors.empty()) return;
+  if (g_settings.compressors.empty()) return true;
   // Lines that change directory need the full path, also when start-up was given a bare name.
   const std::string path = UpperCase(dos::FullDosPath(module_path));
-  if (CompressionBatchLines(path, step, archive_path).empty()) return;
-  if (!TakeHandOff()) return;
+  if (CompressionBatchLines(path, step, archive_path).empty()) return true;
+  if (!TakeHandOff()) return false;
   UnpackFolder unpack;
   if (step == CompressionStep::kExtract && !MakeUnpackFolder(path, unpack)) {
-    SayRefused(" Unable to write to disk.");
+    // A read-only folder (a CD, a share): the archive is never taken for a module.
+    const std::string name = path.substr(path.find_last_of("\\:") + 1);
+    SayRefused(" * Can't Unpack " + name + ": Unable to Write in " +
+               path.substr(0, path.size() - name.size()) + " * No Mod Loaded. ");
     sharedlock::ReleaseFolders();
-    return;
+    return false;
   }
   const std::vector<std::string> lines = CompressionBatchLines(path, step, archive_path, unpack.dos_path);
   bool created = false;
   if (!WriteBatch(lines, created)) {
     if (!unpack.host_path.empty()) leftovers::RemoveOwnedFolder(unpack.host_path);
     sharedlock::ReleaseFolders();
-    return;
+    SayRefused(" Unable to write to disk.");
+    return false;
   }
   if (step == CompressionStep::kExtract) {
     const std::string& restart = lines.back();

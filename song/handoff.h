@@ -11,8 +11,10 @@ bool PacksAfterSave();
 // Writes the batch file for packing (add) or unpacking (extract) a module and ends the editor.
 // Packing goes into archive_path when one is given, else into NAME and the extension of the
 // first system with an add command. A system without the step's command does nothing.
+// False, after telling the user why, when the hand-off could not be made (no folder to unpack
+// into, another editor's hand-off, no batch file); true when there was nothing to run.
 enum class CompressionStep { kExtract, kAdd };
-void HandOffCompression(const std::string& module_path, CompressionStep step,
+bool HandOffCompression(const std::string& module_path, CompressionStep step,
                         const std::string& archive_path = "");
 // Saves the song to the swap file and hands it to the convey command. The entry selected on
 // the main screen is selected again when the editor comes back.

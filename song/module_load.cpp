@@ -391,8 +391,13 @@ LoadResult LoadModule(const std::string& path) {
     }
   }
   DeleteExtractFiles(g_settings.delete_all_temps);
-  // A successful hand-off ends the program; when it returns, the path is loaded as given.
-  if (IsCompressedName(path)) HandOffCompression(path, CompressionStep::kExtract);
+  // A successful hand-off ends the program; with nothing to run, the path is loaded as given.
+  if (IsCompressedName(path) && !HandOffCompression(path, CompressionStep::kExtract)) {
+    FreeAllPatterns();  // the user was told why: no song is left, as after a failed read
+    ResetSampleTable();
+    MouseShow();
+    return result;
+  }
   // Before the load's operation: a fallback folder made now must be seen by it.
   std::string folder_note;
   const std::string sample_folder = ExtractFolder(folder_note);

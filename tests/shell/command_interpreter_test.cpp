@@ -129,6 +129,9 @@ TEST_F(Interpreter, FailuresAreNotedForTheRestartedEditor) {
     std::string notes;
   } cases[] = {
       {"NOSUCHPLAYER *", "note= Bad command or file name: NOSUCHPLAYER \n"},
+      // Longer than a line of the box, which breaks it: whole.
+      {"NOSUCHPLAYER_WITH_A_NAME_AS_LONG_AS_A_LONG_ARCHIVE_NAME",
+       "note= Bad command or file name: NOSUCHPLAYER_WITH_A_NAME_AS_LONG_AS_A_LONG_ARCHIVE_NAME \n"},
       {"T:\\BIN\\FAILS x", "note= T:\\BIN\\FAILS ended with exit status 3. \n"},
       {"T:\\BIN\\STOPPED", ""},  // Ctrl-C is how the user stops a player
       {"T:\\BIN\\REC", ""},
