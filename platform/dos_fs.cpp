@@ -234,6 +234,17 @@ void Disown(const std::string& dos_path) {
   RecordChanged();
 }
 
+bool Adopt(const std::string& dos_path) {
+  Resolved place;
+  if (Resolve(dos_path, Last::kMustExist, place) != kOk) return false;
+  BeforeOwnChange(place.host_path);
+  std::string made_folder;
+  const bool held = leftovers::Adopt(place.host_path, made_folder);
+  if (!made_folder.empty()) NoteUnlisted(made_folder);
+  RecordChanged();
+  return held;
+}
+
 int ReadFile(FileHandle handle, void* buffer, uint32_t count, uint32_t& done) {
   done = 0;
   int* fd = Slot(handle);

@@ -108,6 +108,9 @@ int FinishReplacement(FileHandle handle, bool keep);
 void DeleteUnfinishedFiles();
 // A file this run created that from now on is the user's: no later start removes it.
 void Disown(const std::string& dos_path);
+// A file this run put in place (an archive's member) that is its own as it is now: a later
+// start removes it while it is still unchanged (see leftovers.h). False when it cannot be held.
+bool Adopt(const std::string& dos_path);
 // Block read and write; done is the number of bytes actually moved.
 int ReadFile(FileHandle handle, void* buffer, uint32_t count, uint32_t& done);
 int WriteFile(FileHandle handle, const void* buffer, uint32_t count, uint32_t& done);

@@ -360,6 +360,13 @@ bool RemoveFolderAt(const std::string& path) {
   return gone;
 }
 
+// A module the run held by its link (an archive's member put beside the archive).
+bool ModuleName(const std::string& path) {
+  std::string name = NameOf(path);
+  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return name.size() > 4 && name.compare(name.size() - 4, 4, ".mod") == 0;
+}
+
 bool LstatRegular(const std::string& path, struct stat& info) {
   return lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
@@ -386,7 +393,8 @@ int CleanRunFolder(const std::string& folder, const std::string& tag,
     const auto stamp = written.find(link);
     const bool as_left =
         fstatat(fd, name.c_str(), &at_link, AT_SYMLINK_NOFOLLOW) == 0 &&
-        S_ISREG(at_link.st_mode) && LstatRegular(file, at_file) && NameTheEditorMakes(file) &&
+        S_ISREG(at_link.st_mode) && LstatRegular(file, at_file) &&
+        (NameTheEditorMakes(file) || ModuleName(file)) &&
         at_link.st_dev == at_file.st_dev && at_link.st_ino == at_file.st_ino &&
         (stamp == written.end() || stamp->second == StampOf(at_file));
     if (as_left) {
@@ -540,6 +548,34 @@ int CreateOwned(const std::string& host_path, std::string& made_folder) {
   const int fd = open(host_path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd >= 0 && !g_folder.empty()) g_owned[host_path] = OwnedAs(Kind::kStamped);
   return fd;
+}
+
+bool Adopt(const std::string& host_path, std::string& made_folder) {
+  made_folder.clear();
+  if (g_folder.empty() || host_path.find('\n') != std::string::npos || g_owned.count(host_path) != 0)
+    return false;
+  const std::string folder = ParentOf(host_path);
+  RunFolder* run = RunFolderIn(folder, made_folder);
+  if (run == nullptr) return false;
+  const std::string name = NameOf(host_path);
+  unlinkat(run->fd, name.c_str(), 0);  // a link a failed release left behind
+  struct stat info;
+  // The link is to the entry itself, never through a link in its place.
+  const bool held = linkat(AT_FDCWD, host_path.c_str(), run->fd, name.c_str(), 0) == 0 &&
+                    fstatat(run->fd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+                    S_ISREG(info.st_mode);
+  if (!held) {
+    unlinkat(run->fd, name.c_str(), 0);
+    if (DropRunFolderIfEmpty(folder) == made_folder) made_folder.clear();
+    return false;
+  }
+  ++run->files;
+  Owned owned = OwnedAs(Kind::kLinked);
+  owned.stamp = StampOf(info);
+  owned.stamped = true;
+  g_owned[host_path] = owned;
+  g_pending += "= " + StampLine(owned.stamp, LinkOf(host_path));
+  return true;
 }
 
 void OwnBeforeCreating(const std::string& host_path) {

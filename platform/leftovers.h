@@ -41,6 +41,11 @@ std::string MakeOwnedFolder(const std::string& host_folder);
 // Removes such a folder and all it holds (a link itself, never what it leads to, and nothing
 // outside it), and lets it go. False when something of it stays; the next start tries again.
 bool RemoveOwnedFolder(const std::string& host_path);
+// Takes a file the run put in place whole (an archive's member beside it) as its own, as it is
+// now: held by a link in the run's folder beside it, so that a run killed meanwhile has it
+// removed at the next start while it is still that file, unchanged. False when it cannot be
+// held (no hard links there, not a plain file). `made_folder` as for CreateOwned.
+bool Adopt(const std::string& host_path, std::string& made_folder);
 // The owned file is as the run leaves it for now (info: a stat of it): a later start removes it
 // only while its size and time are still these.
 void Written(const std::string& host_path, const struct stat& info);

@@ -396,7 +396,10 @@ void Save(MainScreenState& state) {
   // A rename at the overwrite question writes another file: that one is packed.
   const std::string written = SequenceCheck() ? SaveModule(path) : "";
   NoteSave(g_song.saved);
-  if (!written.empty() && g_song.saved) SetSongFile(written);
+  if (!written.empty() && g_song.saved) {
+    SetSongFile(written);
+    dos::Disown(written);  // an unpacked copy holds the user's work now
+  }
   if (!written.empty() && !IsCompressedName(written) && g_song.saved) {
     HandOffCompression(written, CompressionStep::kAdd, ArchiveToPackInto(written));
   }

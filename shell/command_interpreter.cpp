@@ -420,7 +420,7 @@ void RunWrittenContinuation() {
     outcome.arguments = WithoutModule(outcome.arguments);
   } else if (!target.host_path.empty()) {
     outcome.arguments = WithModuleAt(outcome.arguments, target.host_path);
-    archive_line = ArchiveResumeLine(target.archive_host);
+    archive_line = ArchiveResumeLine(target.archive_host) + UnpackedResumeLine(target.host_path);
   }
   // The song comes back, and its undo history with it, unless the editor comes back on an
   // unpacked archive: that is another song.

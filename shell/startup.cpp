@@ -128,7 +128,8 @@ void ShowMouseState() {
 struct Resume {
   bool unsaved = false;
   std::string directory, entry, kept;
-  std::string archive;  // the archive the module was unpacked from
+  std::string archive;   // the archive the module was unpacked from
+  std::string unpacked;  // the member as it was put beside it
   std::vector<std::string> notes;
   dos::FileIdentity file;
   std::string history;  // the file that holds the undo history
@@ -152,6 +153,7 @@ void ReadResume() {
     if (key == "select") g_resume.entry = value;
     if (key == "kept") g_resume.kept = value;
     if (key == "archive") g_resume.archive = value;
+    if (key == "unpacked") g_resume.unpacked = value;
     if (key == "note") g_resume.notes.push_back(value);
     if (key == "file") dos::IdentityFromText(value, g_resume.file);
     if (key == "clipboard") ReadClipboardText(value);
@@ -191,6 +193,10 @@ void ShowLoadMessage(const LoadResult& result, const std::string& path) {
 void LoadCommandLineModule(const CommandLine& command_line) {
   // Never cut: ModuleDosPath gives a long folder a drive of its own.
   const std::string path = ModuleDosPath(command_line);
+  // Taken before the load: a kill from here on leaves no copy beside the archive.
+  if (!g_resume.unpacked.empty() && (command_line.temporary || !g_resume.kept.empty())) {
+    TakeUnpackedCopy(g_resume.unpacked, g_resume.kept.empty() ? path : g_resume.kept);
+  }
   const LoadResult result = LoadModule(path);
   g_song.loaded = result.loaded;
   g_start.load_path = path;

@@ -31,6 +31,8 @@ constexpr std::size_t kLongestMember = 90;
 
 ContinuationRecord written_continuation;
 std::string unpacked_archive;  // host path
+std::string unpacked_identity;  // the member as put beside the archive, as an identity text
+std::string adopted_copy;       // the DOS path of the copy held as the run's own
 
 std::string Cut(std::string text, std::size_t limit) {
   if (text.size() > limit) text.resize(limit);
@@ -144,6 +146,8 @@ bool WriteBatch(const std::vector<std::string>& lines, bool& created) {
 }
 
 [[noreturn]] void EndForHandOff() {
+  // The restarted editor is this process again: its start must not take the copy for a leftover.
+  if (!adopted_copy.empty()) dos::Disown(adopted_copy);
   if (gfx::ScreenOpen()) gfx::CloseScreen();
   ChangeDirectoryQuiet(g_settings.paths[kProgramDir]);
   machine::Exit(0);
@@ -259,7 +263,9 @@ std::string ResumeText(bool was_saved, const std::string& selected_entry,
   if (!kept.empty()) text += "kept=" + dos::FullDosPath(kept) + "\n";
   // The song comes back from the swap file, but its own file stays the one Save writes.
   if (!g_song.file.empty()) text += "file=" + dos::IdentityText(g_song.file) + "\n";
-  return text + ArchiveResumeLine(unpacked_archive);
+  text += ArchiveResumeLine(unpacked_archive);
+  if (!unpacked_identity.empty()) text += "unpacked=" + unpacked_identity + "\n";
+  return text;
 }
 
 bool DeleteUnlessInUse(const std::string& path) {
@@ -435,6 +441,23 @@ void SaveIntoArchive(const std::string& archive_path) {
 }
 
 void SetUnpackedArchive(const std::string& host_path) { unpacked_archive = host_path; }
+
+void TakeUnpackedCopy(const std::string& identity_text, const std::string& copy_dos_path) {
+  unpacked_identity = identity_text;
+  adopted_copy.clear();
+  dos::FileIdentity unpacked, now;
+  if (!dos::IdentityFromText(identity_text, unpacked) || !dos::IdentifyFile(copy_dos_path, now) ||
+      !now.Unchanged(unpacked))
+    return;  // a save has written the user's work into it
+  if (dos::Adopt(copy_dos_path)) adopted_copy = copy_dos_path;
+}
+
+std::string UnpackedResumeLine(const std::string& member_host) {
+  dos::FileIdentity member;
+  if (!dos::IdentifyHostFile(member_host, member)) return "";
+  const std::string text = dos::IdentityText(member);
+  return text.find('\n') == std::string::npos ? "unpacked=" + text + "\n" : "";
+}
 
 std::string ArchiveToPackInto(const std::string& module_path) {
   const bool temporary = (g_start.delete_module && SamePath(module_path, g_start.load_path)) ||

@@ -26,6 +26,12 @@ void SaveIntoArchive(const std::string& archive_path);
 // "archive=" line): a save of that module packs into it, never into a NAME.ZIP of its own.
 // ArchiveToPackInto gives its DOS path for a module about to be packed, "" for any other.
 void SetUnpackedArchive(const std::string& host_path);
+// The unpacked member as it was put beside the archive ("unpacked=" line, an identity text),
+// and the song's temporary copy of it: the copy is the run's own while it is still unchanged,
+// so that a run killed with it loaded leaves no copy that blocks the archive. A hand-off lets
+// it go (the restarted editor takes it again), and so does a save into it.
+void TakeUnpackedCopy(const std::string& identity_text, const std::string& copy_dos_path);
+std::string UnpackedResumeLine(const std::string& member_host);
 std::string ArchiveToPackInto(const std::string& module_path);
 // The restart's line that names it, "" for none.
 std::string ArchiveResumeLine(const std::string& archive_host);

@@ -237,6 +237,31 @@ TEST_F(Leftovers, AKilledRunLeavesNothingOfItsOwnAndTouchesNothingElse) {
   }
 }
 
+// An archive's member put beside it is the run's own as it was then: a killed run's copy goes
+// while it is unchanged, and stays once a save (in place or through a rename) or the user has
+// written into it, once it was given up, and when a link stands in its name.
+TEST_F(Leftovers, AKilledRunsAdoptedModuleGoesOnlyWhileUnchanged) {
+  leftovers::Start(drive_.Host());
+  for (const char* name : {"song.MOD", "edited.mod", "saved.mod", "given.mod", "other.mod"})
+    Write(drive_.HostPath(name), "module bytes");
+  fs::create_symlink(drive_.HostPath("other.mod"), drive_.HostPath("link.mod"));
+  std::string made;
+  for (const char* name : {"song.MOD", "edited.mod", "saved.mod", "given.mod"}) {
+    EXPECT_TRUE(leftovers::Adopt(drive_.HostPath(name), made)) << name;
+  }
+  EXPECT_FALSE(leftovers::Adopt(drive_.HostPath("link.mod"), made));
+  leftovers::Flush();
+  std::ofstream(drive_.HostPath("edited.mod"), std::ios::app) << " and an edit";
+  Write(drive_.HostPath("saved.new"), "module bytes");  // the same size and a new file
+  fs::rename(drive_.HostPath("saved.new"), drive_.HostPath("saved.mod"));
+  dos::Disown("GIVEN.MOD");
+  AsKilled(drive_, GonePid());
+
+  leftovers::Start(drive_.Host());
+  EXPECT_EQ(Entries(drive_),
+            (std::set<std::string>{"edited.mod", "saved.mod", "given.mod", "other.mod", "link.mod"}));
+}
+
 TEST_F(Leftovers, TheFileLayerGivesUpWhatItDeletesOrGivesAway) {
   leftovers::Start(drive_.Host());
   dos::FileHandle file = dos::kNoFile;
