@@ -504,7 +504,13 @@ bool DeleteTemporaryModules(const std::string& keep) {
 }
 
 bool HandOffCompression(const std::string& module_path, CompressionStep step,
-                        const std::string& archive_path) {
+                        const std::string& archive_path, std::string* refusal) {
+  const auto refuse = [refusal](const std::string& text) {
+    if (refusal != nullptr) *refusal = text;
+    else SayRefused(text);
+    sharedlock::ReleaseFolders();
+    return false;
+  };
   if (g_settings.compressors.empty()) return true;
   // Lines that change directory need the full path, also when start-up was given a bare name.
   const std::string path = UpperCase(dos::FullDosPath(module_path));
@@ -514,18 +520,14 @@ bool HandOffCompression(const std::string& module_path, CompressionStep step,
   if (step == CompressionStep::kExtract && !MakeUnpackFolder(path, unpack)) {
     // A read-only folder (a CD, a share): the archive is never taken for a module.
     const std::string name = path.substr(path.find_last_of("\\:") + 1);
-    SayRefused(" * Can't Unpack " + name + ": Unable to Write in " +
-               path.substr(0, path.size() - name.size()) + " * No Mod Loaded. ");
-    sharedlock::ReleaseFolders();
-    return false;
+    return refuse(" * Can't Unpack " + name + ": Unable to Write in " +
+                  path.substr(0, path.size() - name.size()) + " * No Mod Loaded. ");
   }
   const std::vector<std::string> lines = CompressionBatchLines(path, step, archive_path, unpack.dos_path);
   bool created = false;
   if (!WriteBatch(lines, created)) {
     if (!unpack.host_path.empty()) leftovers::RemoveOwnedFolder(unpack.host_path);
-    sharedlock::ReleaseFolders();
-    SayRefused(" Unable to write to disk.");
-    return false;
+    return refuse(" Unable to write to disk.");
   }
   if (step == CompressionStep::kExtract) {
     const std::string& restart = lines.back();

@@ -12,10 +12,11 @@ bool PacksAfterSave();
 // Packing goes into archive_path when one is given, else into NAME and the extension of the
 // first system with an add command. A system without the step's command does nothing.
 // False, after telling the user why, when the hand-off could not be made (no folder to unpack
-// into, another editor's hand-off, no batch file); true when there was nothing to run.
+// into, another editor's hand-off, no batch file); true when there was nothing to run. With
+// `refusal` given, why there was no folder or batch file is put there instead of said.
 enum class CompressionStep { kExtract, kAdd };
 bool HandOffCompression(const std::string& module_path, CompressionStep step,
-                        const std::string& archive_path = "");
+                        const std::string& archive_path = "", std::string* refusal = nullptr);
 // Saves the song to the swap file and hands it to the convey command. The entry selected on
 // the main screen is selected again when the editor comes back.
 void ConveySong(const std::string& selected_entry = "");

@@ -392,8 +392,11 @@ LoadResult LoadModule(const std::string& path) {
   }
   DeleteExtractFiles(g_settings.delete_all_temps);
   // A successful hand-off ends the program; with nothing to run, the path is loaded as given.
-  if (IsCompressedName(path) && !HandOffCompression(path, CompressionStep::kExtract)) {
-    FreeAllPatterns();  // the user was told why: no song is left, as after a failed read
+  // Why nothing could be unpacked is the load's message, which a start from the desktop shows in
+  // the window too.
+  if (IsCompressedName(path) &&
+      !HandOffCompression(path, CompressionStep::kExtract, "", &result.message)) {
+    FreeAllPatterns();  // no song is left, as after a failed read
     ResetSampleTable();
     MouseShow();
     return result;

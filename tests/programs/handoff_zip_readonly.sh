@@ -1,7 +1,8 @@
 #!/bin/bash
 # An archive in a folder the user cannot write (a CD, a read-only share): nothing can be
 # unpacked beside it, and the editor says so and loads nothing, instead of reading the archive
-# itself as a module. Run as root, the editor runs as "nobody", for whom the folder's mode counts.
+# itself as a module (the words are checked in HandOffRun.AnArchiveInAFolderThatCannotBeWritten...).
+# Run as root, the editor runs as "nobody", for whom the folder's mode counts.
 traxel="$1"
 [ -x "$traxel" ] || { echo "traxel not built"; exit 77; }
 . "$(dirname "$0")/lib/modules.sh"
@@ -19,14 +20,11 @@ cd "$work" || exit 1
 printf '[SYSTEM]\nWAITONSTATUS=N\n[PATHS]\nMODS=M:\\\n[COMPRESSION]\nXZIP=unzip -q -C (C) (U)\nAZIP=zip -q -j (C) (U)\n' > home/TRAXEL.INI
 write_module song.mod
 (cd mods && zip -q -j song.zip ../song.mod)
-printf 'key x\nkey Q\n' > script.txt
+printf 'key x\nkey x\nkey Q\n' > script.txt  # Load Failed, the box that says why, Quit
 chmod 755 "$work" && chmod 555 mods
 [ "$(id -u)" = 0 ] && chown -R 65534:65534 home script.txt
 TRAXEL_HOME="$work/home" TRAXEL_VIDEO=headless TRAXEL_DRIVES="M=$work/mods" TRAXEL_TERMINAL=none \
   TRAXEL_INPUT=script.txt "${as_user[@]}" "$traxel" "$work/mods/song.zip" < /dev/null > out.txt 2>&1 ||
   fail "the run exits $?: $(cat out.txt)"
-grep -q "Can't Unpack SONG.ZIP: Unable to Write in M:\\\\ \* No Mod Loaded." out.txt ||
-  fail "no word of why nothing was unpacked: $(tr -s ' ' < out.txt | tail -c 600)"
-grep -q "Not a MOD" out.txt && fail "the archive was read as a module"
 [ "$(ls -A mods)" = song.zip ] || fail "the folder changed: $(ls -A mods)"
 echo PASS

@@ -3,10 +3,13 @@
 // leave is checked afterwards).
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <memory>
 
 #include "platform/dos_fs.h"
 #include "platform/graphics.h"
@@ -15,6 +18,7 @@
 #include "platform/shared_locks.h"
 #include "shell/command_interpreter.h"
 #include "song/handoff.h"
+#include "song/module_files.h"
 #include "song/song.h"
 #include "tests/support/other_editor.h"
 #include "tests/support/temp_drive.h"
@@ -308,6 +312,24 @@ TEST_F(HandOffRun, ConveyReportsABatchFileThatCannotBeCreated) {
   ConveySong();  // the message box takes the key and convey returns
   EXPECT_TRUE(drive_.HostFileExists("mods/swapfile.mod"));
   EXPECT_TRUE(WrittenContinuation().dos_path.empty());
+}
+
+// An archive on a disk that cannot be written (a CD): nothing is unpacked or loaded, and the
+// load says why instead of reading the archive as a module.
+TEST_F(HandOffRun, AnArchiveInAFolderThatCannotBeWrittenLoadsNothingAndSaysWhy) {
+  AddZip("unzip -o (C)", "zip -j (C) (U)");
+  drive_.MakeHostDirectory("mods/cd");
+  const std::string cd = drive_.HostPath("mods/cd");
+  if (mount("none", cd.c_str(), "tmpfs", 0, "size=1m") != 0)
+    GTEST_SKIP() << "cannot mount a read-only file system here (needs root)";
+  const std::unique_ptr<const char, int (*)(const char*)> mounted(cd.c_str(), umount);
+  drive_.WriteHostFile("mods/cd/song.zip", "PK");
+  ASSERT_EQ(mount(nullptr, cd.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
+  const LoadResult result = LoadModule("T:\\MODS\\CD\\SONG.ZIP");
+  EXPECT_FALSE(result.loaded);
+  EXPECT_EQ(result.message, " * Can't Unpack SONG.ZIP: Unable to Write in T:\\MODS\\CD\\ * No Mod Loaded. ");
+  EXPECT_TRUE(WrittenContinuation().dos_path.empty());
+  EXPECT_FALSE(drive_.HostFileExists("traxcont.bat"));
 }
 
 // The archiver runs in a fresh folder beside the archive that only the user may enter.
