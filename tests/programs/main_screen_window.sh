@@ -48,14 +48,5 @@ import -window "$window" "$work/window.png" || fail "cannot capture the window"
 differing=$(compare -metric AE "$work/headless.png" "$work/window.png" null: 2>&1)
 [ "$differing" = 0 ] || fail "$differing pixels of the window differ from the headless run"
 
-xdotool key q
-for _ in $(seq 1 50); do
-  kill -0 "$traxel_pid" 2>/dev/null || break
-  sleep 0.2
-done
-kill -0 "$traxel_pid" 2>/dev/null && fail "the editor did not quit on q"
-wait "$traxel_pid"
-rc=$?
-traxel_pid=""
-[ $rc -eq 0 ] || fail "the editor ended with code $rc"
+quit_with_q
 echo "the window run matches the headless run"

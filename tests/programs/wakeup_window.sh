@@ -29,15 +29,6 @@ traxel_pid=$!
 wait_for_window || fail "no window appeared"
 # Input while the editor waits: each event wakes it.
 xdotool mousemove --window "$window" 100 100 mousemove --window "$window" 200 200
-xdotool key q
-for _ in $(seq 1 50); do
-  kill -0 "$traxel_pid" 2>/dev/null || break
-  sleep 0.2
-done
-kill -0 "$traxel_pid" 2>/dev/null && fail "the editor did not quit on q"
-wait "$traxel_pid"
-rc=$?
-traxel_pid=""
-[ $rc -eq 0 ] || fail "the editor ended with code $rc"
+quit_with_q
 grep -q "X Error" "$work/err" && fail "the editor reported an X error"
 echo "ok"

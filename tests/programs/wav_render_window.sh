@@ -50,14 +50,5 @@ kill -0 "$traxel_pid" 2>/dev/null || fail "the editor ended on the close during 
 ls -A | grep -q '^\.traxel-save-' && fail "the cancelled render left its partial file"
 xdotool key x
 sleep 0.5
-xdotool key q
-for _ in $(seq 1 50); do
-  kill -0 "$traxel_pid" 2>/dev/null || break
-  sleep 0.2
-done
-kill -0 "$traxel_pid" 2>/dev/null && fail "the editor did not quit on q"
-wait "$traxel_pid"
-rc=$?
-traxel_pid=""
-[ $rc -eq 0 ] || fail "the editor ended with code $rc"
+quit_with_q
 echo "the render answers the window and its close cancels it"

@@ -59,3 +59,19 @@ wait_for_window() {
   xdotool windowfocus --sync "$window" 2>/dev/null
   return 0
 }
+
+# quit_with_q: presses q in traxel's window ($traxel_pid) and waits up to 10 seconds for it to
+# end; the test fails when it does not end, or ends with a code other than 0.
+quit_with_q() {
+  local rc
+  xdotool key q
+  for _ in $(seq 1 50); do
+    kill -0 "$traxel_pid" 2>/dev/null || break
+    sleep 0.2
+  done
+  kill -0 "$traxel_pid" 2>/dev/null && fail "the editor did not quit on q"
+  wait "$traxel_pid"
+  rc=$?
+  traxel_pid=""
+  [ $rc -eq 0 ] || fail "the editor ended with code $rc"
+}
