@@ -14,11 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "pattern_sheet/sheet_state.h"
 #include "platform/input.h"
 #include "screens/screens.h"
-#include "song/periods.h"
-#include "tests/screens/editor_drives.h"
+#include "tests/pattern_sheet/whole_task.h"
 #include "tests/support/xmp_reader.h"
 #include "ui/events.h"
 
@@ -130,27 +128,11 @@ Cell CellOf(const std::string& bytes, int pattern, int row, int track) {
   return {(b(0) & 0xF0) | (b(2) >> 4), ((b(0) & 0x0F) << 8) | b(1), b(2) & 0x0F, b(3)};
 }
 
-class Composing : public EditorOnDrives {
- protected:
-  void SetUp() override {
-    EditorOnDrives::SetUp();
-    setenv("SDL_AUDIODRIVER", "disk", 1);
-    setenv("SDL_DISKAUDIOFILE", (root_ / "out.raw").c_str(), 1);
-  }
-  void TearDown() override {
-    unsetenv("SDL_AUDIODRIVER");
-    unsetenv("SDL_DISKAUDIOFILE");
-    EditorOnDrives::TearDown();
-  }
-};
+using Composing = WholeTask;
 
 TEST_F(Composing, TwoPatternsOfBassAndDrumsInAtMostNinetyKeys) {
   WriteWav(root_ / "e" / "bass.wav", 110, 8000);
   WriteWav(root_ / "e" / "drums.wav", 60, 4000);
-  // The sheet as a new run finds it: the octave, the edit step and recording last for a run.
-  SetTypingOctave(1);
-  g_sheet.edit_step = 1;
-  g_sheet.recording = true;
   const std::string script = std::string(kScript) + "key Q\n";
   EXPECT_LE(KeysOf(kScript), 90);
   ASSERT_TRUE(input::LoadScriptText(script));

@@ -11,11 +11,10 @@
 #include <sstream>
 #include <string>
 
-#include "pattern_sheet/sheet_state.h"
 #include "platform/input.h"
 #include "screens/screens.h"
 #include "song/periods.h"
-#include "tests/screens/editor_drives.h"
+#include "tests/pattern_sheet/whole_task.h"
 #include "tests/support/corpus.h"
 #include "ui/events.h"
 
@@ -91,20 +90,7 @@ void SetCell(std::string& bytes, int pattern, int row, int track, int sample, ui
   bytes[at + 2] = static_cast<char>((sample & 0x0F) << 4 | (bytes[at + 2] & 0x0F));
 }
 
-// Typed notes sound: into a file, so that no sound card is needed.
-class CorpusRework : public EditorOnDrives {
- protected:
-  void SetUp() override {
-    EditorOnDrives::SetUp();
-    setenv("SDL_AUDIODRIVER", "disk", 1);
-    setenv("SDL_DISKAUDIOFILE", (root_ / "out.raw").c_str(), 1);
-  }
-  void TearDown() override {
-    unsetenv("SDL_AUDIODRIVER");
-    unsetenv("SDL_DISKAUDIOFILE");
-    EditorOnDrives::TearDown();
-  }
-};
+using CorpusRework = WholeTask;
 
 TEST_F(CorpusRework, OctagonInAtMostFortyKeysAndClicks) {
   SKIP_WITHOUT_CORPUS();
@@ -115,10 +101,6 @@ TEST_F(CorpusRework, OctagonInAtMostFortyKeysAndClicks) {
   ASSERT_TRUE(input::LoadScriptText(std::string(kScript) + "shot /tmp/oct/end.png\nkey Q\n"));
   MouseAvailable = MouseDetect();
   DoubleClickCount = 200;
-  // The sheet as a new run finds it: the octave, the edit step and recording last for a run.
-  SetTypingOctave(1);
-  g_sheet.edit_step = 1;
-  g_sheet.recording = true;
   MainFileScreen();
   EXPECT_EQ(input::RemainingScript(), "");
 
