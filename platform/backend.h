@@ -85,9 +85,11 @@ void ConfinePointer(int x1, int y1, int x2, int y2, int x, int y);
 
 // Presents what changed of the picture or the pointer since the last present: kNow at once
 // (the program waits for input: show what it did), kWhenDue at most 60 times a second (loops
-// that never wait), kAll everything at once (after an expose). Returns the milliseconds until a
-// still pending present is allowed, or -1 when nothing is pending.
-enum class PresentMode { kNow, kWhenDue, kAll };
+// that never wait), kAll everything converted and put at once (a new size), kExposed the whole
+// window put again, only what changed converted (the window shown again: its surface still
+// holds the picture). Returns the milliseconds until a still pending present is allowed, or -1
+// when nothing is pending.
+enum class PresentMode { kNow, kWhenDue, kAll, kExposed };
 int Present(PresentMode mode);
 // Waits up to timeout_ms (-1: without limit) for window events and translates them; true when
 // one of them was input (a key, a button, a pointer move).

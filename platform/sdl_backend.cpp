@@ -213,9 +213,23 @@ void DrawSpan(SDL_Surface* surface, int y, const uint8_t* row, int x1, int x2) {
   }
 }
 
+// Black around the picture; the picture itself is drawn over whole.
+void FillBorder(SDL_Surface* surface) {
+  const int scale = w.placed.scale;
+  const int left = w.placed.left, top = w.placed.top;
+  const int right = left + gfx::kWidth * scale, bottom = top + gfx::kHeight * scale;
+  const SDL_Rect sides[4] = {{0, 0, surface->w, top},
+                             {0, bottom, surface->w, surface->h - bottom},
+                             {0, top, left, bottom - top},
+                             {right, top, surface->w - right, bottom - top}};
+  for (const SDL_Rect& side : sides) {
+    if (side.w > 0 && side.h > 0) SDL_FillRect(surface, &side, shown.mapped[gfx::kBlack]);
+  }
+}
+
 // Puts what changed since the last present on the window (everything with `all`), and
-// updates only those rectangles of the window.
-void Draw(bool all) {
+// updates only those rectangles of the window (the whole window with `put_whole`).
+void Draw(bool all, bool put_whole) {
   SDL_Surface* surface = SDL_GetWindowSurface(w.window);
   if (surface == nullptr) return;
   if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
@@ -225,7 +239,7 @@ void Draw(bool all) {
   }
   if (all) {
     MapPalette(surface);
-    SDL_FillRect(surface, nullptr, shown.mapped[gfx::kBlack]);  // the border around the picture
+    FillBorder(surface);
   }
   const input::PointerPicture pointer = input::CurrentPointer();
   const int rows = std::min(gfx::kHeight, (surface->h - w.placed.top) / w.placed.scale);
@@ -258,7 +272,7 @@ void Draw(bool all) {
                                    (right - left + 1) * scale, (band_end - band) * scale};
   }
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-  if (all) {
+  if (all || put_whole) {
     SDL_UpdateWindowSurface(w.window);
   } else if (rect_count > 0) {
     SDL_UpdateWindowSurfaceRects(w.window, rects, rect_count);
@@ -426,11 +440,11 @@ bool Translate(const SDL_Event& event) {
         input::ReleaseAllButtons();  // the release may happen in another window
         return true;
       }
-      if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) PlacePicture();
-      if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
-          event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+      if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        PlacePicture();
         Present(PresentMode::kAll);
       }
+      if (event.window.event == SDL_WINDOWEVENT_EXPOSED) Present(PresentMode::kExposed);
       return false;
     case SDL_MOUSEWHEEL: {
       int steps = event.wheel.y;
@@ -563,12 +577,13 @@ int Present(PresentMode mode) {
   const uint64_t frame = gfx::FrameGeneration();
   const uint64_t pointer = input::PointerGeneration();
   const bool all = mode == PresentMode::kAll || !w.presented_once;
-  if (!all && frame == w.presented_frame && pointer == w.presented_pointer) return -1;
+  const bool exposed = mode == PresentMode::kExposed;
+  if (!all && !exposed && frame == w.presented_frame && pointer == w.presented_pointer) return -1;
   const uint32_t now = SDL_GetTicks();
   if (mode == PresentMode::kWhenDue && w.presented_once && now - w.last_present < kFrameMilliseconds) {
     return static_cast<int>(kFrameMilliseconds - (now - w.last_present));
   }
-  Draw(all);
+  Draw(all, exposed);
   w.presented_frame = frame;
   w.presented_pointer = pointer;
   w.presented_once = true;

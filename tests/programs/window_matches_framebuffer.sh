@@ -1,7 +1,7 @@
 #!/bin/bash
 # Starts the real traxel in an SDL window under Xvfb, opens a message box with real key presses,
 # and checks that the window shows the framebuffer pixel for pixel (the pointer parked off the
-# picture), that F12 writes the screen and that typed keys arrive as a script gives them.
+# picture), also once it is shown again after being hidden, that F12 writes the screen and that typed keys arrive as a script gives them.
 traxel="$1"
 [ -x "$traxel" ] || { echo "traxel not built"; exit 77; }
 for tool in Xvfb xdotool import compare convert; do
@@ -70,6 +70,15 @@ differing=$(compare -metric AE "$work/shot-masked.png" "$work/pointer-masked.png
 [ "$differing" = 0 ] || fail "$differing pixels outside the pointer differ"
 xdotool mousemove --window "$window" 639 479
 sleep 0.3
+
+# Hidden and shown again, the window has lost its contents: the editor puts the whole picture
+# back, although nothing of it changed.
+xdotool windowunmap --sync "$window" && xdotool windowmap --sync "$window" ||
+  fail "cannot hide and show the window"
+sleep 0.5
+import -window "$window" "$work/shown-again.png" || fail "cannot capture the window"
+differing=$(compare -metric AE "$work/script.png" "$work/shown-again.png" null: 2>&1)
+[ "$differing" = 0 ] || fail "$differing pixels differ once the window is shown again"
 
 xdotool key q
 for _ in $(seq 1 25); do
