@@ -159,6 +159,12 @@ int Resolve(const std::string& dos_path, Last last, Resolved& out) {
   if (!drive.mounted) return kInvalidDrive;
   out.parts = absolute ? std::vector<std::string>{} : drive.current;
   out.exists = true;
+  std::string host_dir = HostOf(drive, out.parts);  // the parts so far, kept in step
+  auto descend = [&](const std::string& host_name) {
+    out.parts.push_back(host_name);
+    if (host_dir != "/") host_dir += '/';
+    host_dir += host_name;
+  };
   for (std::size_t i = 0; i < components.size(); ++i) {
     const bool final_part = i + 1 == components.size();
     const int missing = final_part ? kFileNotFound : kPathNotFound;
@@ -168,16 +174,16 @@ int Resolve(const std::string& dos_path, Last last, Resolved& out) {
     if (component == "..") {
       if (out.parts.empty()) return kPathNotFound;
       out.parts.pop_back();
+      host_dir = HostOf(drive, out.parts);
       continue;
     }
     if (HasWildcard(component) || IsDeviceName(component)) return missing;
-    const std::string host_dir = HostOf(drive, out.parts);
     Listing* listing = FolderListing(host_dir);
     if (listing == nullptr && !final_part) return kPathNotFound;
     std::string host_name;
     if (FindHostName(listing, component, host_name)) {
       if (final_part) out.type = TypeOf(*listing, host_name);
-      out.parts.push_back(host_name);
+      descend(host_name);
       continue;
     }
     if (!final_part || last == Last::kMustExist) return missing;
@@ -187,9 +193,9 @@ int Resolve(const std::string& dos_path, Last last, Resolved& out) {
     std::string existing;
     out.exists = FindHostName(listing, UpperText(host_name), existing);
     if (out.exists) out.type = TypeOf(*listing, existing);
-    out.parts.push_back(out.exists ? existing : host_name);
+    descend(out.exists ? existing : host_name);
   }
-  out.host_path = HostOf(drive, out.parts);
+  out.host_path = std::move(host_dir);
   if (out.exists && components.empty()) {
     out.exists = IsHostDirectory(out.host_path);
     if (out.exists) out.type = EntryType::kFolder;

@@ -323,14 +323,18 @@ int CloseFile(FileHandle handle, FileIdentity* closed) {
 int DeleteFile(const std::string& dos_path) {
   Resolved place;
   if (const int result = Resolve(dos_path, Last::kMustExist, place); result != kOk) return result;
+  return DeleteHostFile(place.host_path);
+}
+
+int DeleteHostFile(const std::string& host_path) {
   struct stat info;
-  if (stat(place.host_path.c_str(), &info) == 0 &&
-      (S_ISDIR(info.st_mode) || IsHostReadOnlyBeforeChange(place.host_path, info)))
+  if (stat(host_path.c_str(), &info) == 0 &&
+      (S_ISDIR(info.st_mode) || IsHostReadOnlyBeforeChange(host_path, info)))
     return kAccessDenied;
-  BeforeOwnChange(place.host_path);
-  if (unlink(place.host_path.c_str()) != 0) return ErrnoResult(kAccessDenied);
-  GiveUp(place.host_path);
-  NoteRemoved(place.host_path);
+  BeforeOwnChange(host_path);
+  if (unlink(host_path.c_str()) != 0) return ErrnoResult(kAccessDenied);
+  GiveUp(host_path);
+  NoteRemoved(host_path);
   RecordChanged();
   return kOk;
 }

@@ -122,6 +122,8 @@ int CloseFile(FileHandle handle, FileIdentity* closed = nullptr);
 // Reads a whole file into contents.
 int ReadWholeFile(const std::string& dos_path, std::string& contents);
 int DeleteFile(const std::string& dos_path);
+// The same for a file named by its host path (one the editor knows by its identity).
+int DeleteHostFile(const std::string& host_path);
 // Renames within one directory or across directories of one drive; the target must not be
 // read-only. Replaces an existing target (used to put a finished save in place), keeping the
 // target's permissions, and writing through a link to the file it points at.

@@ -222,15 +222,13 @@ void DeleteExtractFile(int slot, const std::string& extract_file) {
     DeleteUnlessUsedElsewhere(extract_file);  // never taken: by its name
     return;
   }
-  // The file is looked for by what it is, whatever its name means now.
-  const std::string path = dos::DosPathOfFile(held.file);
-  std::string host;
-  if (path.empty() || !dos::HostPath(path, host)) return;
+  // The file is looked for where the editor made it, whatever its DOS name means now, and
+  // judged by the file the lock opened there (one it could not open, by a look at it).
+  const std::string& host = held.file.host_path;
   const sharedlock::FileAlone alone(host);
-  // Judged by the file the lock opened; one it could not open, by its name.
   dos::FileIdentity there = alone.opened();
-  if (there.empty()) dos::IdentifyFile(path, there);
-  if (alone.held() && there.Unchanged(held.file)) dos::DeleteFile(path);
+  if (there.empty()) dos::IdentifyHostFile(host, there);
+  if (alone.held() && there.Unchanged(held.file)) dos::DeleteHostFile(host);
 }
 
 void DeleteExtractFiles(bool delete_all) {
