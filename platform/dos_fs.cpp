@@ -9,6 +9,7 @@
 #include "platform/leftovers.h"
 
 #include <fcntl.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -26,6 +27,7 @@ struct OpenSlot {
   int fd = -1;
   std::string owned_host_path;  // set for a file this run created new
   std::string replaces;         // for a replacement: the host file it is to take the place of
+  std::string named;            // and the target as named (a link to it, perhaps)
   std::string host_path;        // the host file the handle was opened on
 };
 
@@ -74,7 +76,7 @@ int TakeHandle(int fd, FileHandle& handle, const std::string& owned_host_path = 
                const std::string& host_path = "") {
   for (int i = 0; i < kMaxOpenFiles; ++i) {
     if (g_open[i].fd >= 0) continue;
-    g_open[i] = {fd, owned_host_path, "", host_path.empty() ? owned_host_path : host_path};
+    g_open[i] = {fd, owned_host_path, "", "", host_path.empty() ? owned_host_path : host_path};
     handle = kFirstHandle + i;
     return kOk;
   }
@@ -183,27 +185,35 @@ int CreateHostReplacement(const std::string& target_host_path, FileHandle& handl
     if (fd < 0) return ErrnoResult(kAccessDenied);
     NoteAdded(temporary, EntryType::kFile);
     const int result = TakeHandle(fd, handle, temporary);
-    if (result == kOk) g_open[handle - kFirstHandle].replaces = target;
+    if (result == kOk) {
+      g_open[handle - kFirstHandle].replaces = target;
+      g_open[handle - kFirstHandle].named = NormalHostPath(target_host_path);
+    }
     return result;
   }
   return kAccessDenied;
 }
 
-int FinishReplacement(FileHandle handle, bool keep) {
+int FinishReplacement(FileHandle handle, bool keep, FileIdentity* written) {
+  if (written) *written = FileIdentity{};
   if (!Slot(handle) || g_open[handle - kFirstHandle].replaces.empty()) return kInvalidHandle;
-  const std::string temporary = g_open[handle - kFirstHandle].owned_host_path;
-  const std::string target = g_open[handle - kFirstHandle].replaces;
-  // The new bytes are on the disk before the rename puts them in the old file's place, so that
-  // a power cut leaves the old module or the new one, never an empty file.
-  const bool synced = !keep || fsync(*Slot(handle)) == 0;
-  int result = CloseFile(handle);
-  if (result == kOk && !synced) result = kWriteFault;
+  const OpenSlot slot = g_open[handle - kFirstHandle];
+  g_open[handle - kFirstHandle] = OpenSlot{};
+  const std::string& temporary = slot.owned_host_path;
+  const std::string& target = slot.replaces;
+  int result = kOk;
   struct stat info;
-  const bool target_existed = stat(target.c_str(), &info) == 0;
-  if (result == kOk && keep && target_existed) {
+  if (keep && stat(target.c_str(), &info) == 0) {
     if (!S_ISREG(info.st_mode) || IsHostReadOnlyBeforeChange(target, info)) result = kAccessDenied;
-    else chmod(temporary.c_str(), info.st_mode & 07777);
+    else fchmod(slot.fd, info.st_mode & 07777);
   }
+  // The new bytes (and the old file's permissions) are on the disk before the rename puts them
+  // in the old file's place, so that a power cut leaves the old module or the new one, never an
+  // empty file.
+  if (result == kOk && keep && fsync(slot.fd) != 0) result = kWriteFault;
+  if (result == kOk && keep && written && fstat(slot.fd, &info) == 0)
+    IdentityOf(slot.named, info, *written);
+  if (close(slot.fd) != 0 && result == kOk) result = kWriteFault;
   BeforeOwnChange(temporary);
   BeforeOwnChange(target);
   if (result == kOk && keep && rename(temporary.c_str(), target.c_str()) != 0)
@@ -213,6 +223,8 @@ int FinishReplacement(FileHandle handle, bool keep) {
   NoteRemoved(temporary);
   if (result == kOk && keep) NoteAdded(target, EntryType::kFile);
   leftovers::Release(temporary);
+  RecordChanged();
+  if (written && (result != kOk || !keep)) *written = FileIdentity{};
   return keep ? result : kOk;
 }
 
@@ -228,9 +240,13 @@ void DeleteUnfinishedFiles() {
 
 void Disown(const std::string& dos_path) {
   Resolved place;
-  if (Resolve(dos_path, Last::kMustExist, place) != kOk) return;
-  BeforeOwnChange(place.host_path);
-  GiveUp(place.host_path);
+  if (Resolve(dos_path, Last::kMustExist, place) == kOk) DisownHost(place.host_path);
+}
+
+void DisownHost(const std::string& host_path) {
+  if (!leftovers::Owns(host_path)) return;
+  BeforeOwnChange(host_path);
+  GiveUp(host_path);
   RecordChanged();
 }
 
@@ -271,6 +287,31 @@ int WriteFile(FileHandle handle, const void* buffer, uint32_t count, uint32_t& d
     if (put < 0) return (errno == ENOSPC || errno == EDQUOT) ? kDiskFull : kWriteFault;
     if (put == 0) return kDiskFull;
     done += static_cast<uint32_t>(put);
+  }
+  return kOk;
+}
+
+int WriteFileParts(FileHandle handle, const std::vector<ByteRange>& parts) {
+  int* fd = Slot(handle);
+  if (!fd) return kInvalidHandle;
+  std::vector<iovec> pieces;
+  for (const ByteRange& part : parts) {
+    if (part.count > 0) pieces.push_back({const_cast<uint8_t*>(part.bytes), part.count});
+  }
+  std::size_t first = 0;
+  while (first < pieces.size()) {
+    const int count = static_cast<int>(std::min<std::size_t>(pieces.size() - first, IOV_MAX));
+    ssize_t put = writev(*fd, pieces.data() + first, count);
+    if (put < 0 && errno == EINTR) continue;
+    if (put < 0) return (errno == ENOSPC || errno == EDQUOT) ? kDiskFull : kWriteFault;
+    if (put == 0) return kDiskFull;
+    // A short write: on from the first byte not written.
+    for (; first < pieces.size() && static_cast<std::size_t>(put) >= pieces[first].iov_len; ++first)
+      put -= static_cast<ssize_t>(pieces[first].iov_len);
+    if (put > 0) {
+      pieces[first].iov_base = static_cast<uint8_t*>(pieces[first].iov_base) + put;
+      pieces[first].iov_len -= static_cast<std::size_t>(put);
+    }
   }
   return kOk;
 }

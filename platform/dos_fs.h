@@ -101,19 +101,28 @@ int CreateReplacement(const std::string& target_dos_path, FileHandle& handle);
 int CreateHostReplacement(const std::string& target_host_path, FileHandle& handle);
 // Closes a replacement; with keep it is put in the target's place (taking the target's
 // permissions; a link keeps pointing at it), otherwise it is deleted. Any failure deletes it
-// and leaves the target as it was.
-int FinishReplacement(FileHandle handle, bool keep);
+// and leaves the target as it was. written, when given, is the file now in the target's place
+// (empty unless it was put there).
+int FinishReplacement(FileHandle handle, bool keep, FileIdentity* written = nullptr);
 // Closes and deletes every file this run created new and still has open (a save or an
 // extract cut short): for the exit chain.
 void DeleteUnfinishedFiles();
 // A file this run created that from now on is the user's: no later start removes it.
 void Disown(const std::string& dos_path);
+// The same for a file named by its host path; nothing for a file the run does not own.
+void DisownHost(const std::string& host_path);
 // A file this run put in place (an archive's member) that is its own as it is now: a later
 // start removes it while it is still unchanged (see leftovers.h). False when it cannot be held.
 bool Adopt(const std::string& dos_path);
 // Block read and write; done is the number of bytes actually moved.
 int ReadFile(FileHandle handle, void* buffer, uint32_t count, uint32_t& done);
 int WriteFile(FileHandle handle, const void* buffer, uint32_t count, uint32_t& done);
+// Writes the parts one after another, whole, with as few system calls as the system allows.
+struct ByteRange {
+  const uint8_t* bytes = nullptr;
+  std::size_t count = 0;
+};
+int WriteFileParts(FileHandle handle, const std::vector<ByteRange>& parts);
 int SeekFile(FileHandle handle, int32_t position);  // from the start; negative: kInvalidFunction
 int FilePosition(FileHandle handle, int32_t& position);
 int FileSize(FileHandle handle, int32_t& size);

@@ -66,17 +66,22 @@ std::string Join(const std::string& folder, const std::string& name) {
   return folder == "/" ? "/" + name : folder + "/" + name;
 }
 
+// The first line of a small file (a record's owner line, a line of /proc), read in one go.
 std::string FirstLineOf(const std::string& path) {
-  std::ifstream in(path);
-  std::string line;
-  std::getline(in, line);
-  return line;
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return "";
+  char text[4096];
+  const ssize_t got = read(fd, text, sizeof text);
+  close(fd);
+  if (got <= 0) return "";
+  const std::string line(text, static_cast<std::size_t>(got));
+  return line.substr(0, line.find('\n'));
 }
 
 // When a process started, in clock ticks since the boot (field 22 of /proc/PID/stat, after the
 // command name in brackets, which may hold blanks); "" when there is no such process.
-std::string StartTimeOf(long pid) {
-  const std::string stat = FirstLineOf("/proc/" + std::to_string(pid) + "/stat");
+std::string StartTimeIn(const std::string& stat_file) {
+  const std::string stat = FirstLineOf(stat_file);
   const std::size_t end = stat.rfind(')');
   if (end == std::string::npos) return "";
   std::istringstream fields(stat.substr(end + 1));
@@ -87,16 +92,25 @@ std::string StartTimeOf(long pid) {
   return "";
 }
 
-std::string PidNamespace() {
-  char target[128] = {};
-  const ssize_t length = readlink("/proc/self/ns/pid", target, sizeof target - 1);
-  return length > 0 ? std::string(target, static_cast<std::size_t>(length)) : "?";
+std::string StartTimeOf(long pid) { return StartTimeIn("/proc/" + std::to_string(pid) + "/stat"); }
+
+// This process's PID namespace; it never changes (again only in a child a fork made).
+const std::string& PidNamespace() {
+  static pid_t pid = 0;
+  static std::string name_space;
+  if (pid != getpid()) {
+    pid = getpid();
+    char target[128] = {};
+    const ssize_t length = readlink("/proc/self/ns/pid", target, sizeof target - 1);
+    name_space = length > 0 ? std::string(target, static_cast<std::size_t>(length)) : "?";
+  }
+  return name_space;
 }
 
 // The namespace's number ("pid:[4026531836]" gives "4026531836"), for the record's name.
-std::string PidNamespaceNumber() {
+std::string NamespaceNumber(const std::string& name_space) {
   std::string number;
-  for (char c : PidNamespace()) {
+  for (char c : name_space) {
     if (std::isdigit(static_cast<unsigned char>(c))) number += c;
   }
   return number.empty() ? "0" : number;
@@ -141,16 +155,31 @@ int g_record = -1;                               // this run's record, open for 
 std::size_t g_lines = 0;                         // lines in it
 unsigned g_unpack_folders = 0;                   // folders to unpack into made by this run
 
-std::string RecordName() {
-  return kRecordPrefix + PidNamespaceNumber() + "-" + std::to_string(getpid());
+// What names this process in its record: the same for the whole life of the process, so it is
+// worked out once (again only in a child a fork made).
+struct ThisProcess {
+  pid_t pid = 0;
+  std::string record_name;  // ".traxel-owned-NAMESPACE-PID"
+  std::string owner;        // the owner line up to the tag: "@ BOOT-ID PID-NAMESPACE START-TIME "
+};
+
+const ThisProcess& Me() {
+  static ThisProcess me;
+  if (me.pid != getpid()) {
+    me.pid = getpid();
+    const std::string name_space = PidNamespace();
+    me.record_name = kRecordPrefix + NamespaceNumber(name_space) + "-" + std::to_string(me.pid);
+    // Through "self", whose folder the namespace's look-up has opened: quicker than by number.
+    me.owner = "@ " + FirstLineOf("/proc/sys/kernel/random/boot_id") + " " + name_space + " " +
+               StartTimeIn("/proc/self/stat") + " ";
+  }
+  return me;
 }
-std::string RecordPath() { return Join(g_folder, RecordName()); }
+
+std::string RecordPath() { return Join(g_folder, Me().record_name); }
 
 // Which run a record is: this boot of this machine, this PID namespace, this start, this tag.
-std::string OwnerLine() {
-  return "@ " + FirstLineOf("/proc/sys/kernel/random/boot_id") + " " + PidNamespace() + " " +
-         StartTimeOf(getpid()) + " " + g_tag + "\n";
-}
+std::string OwnerLine() { return Me().owner + g_tag + "\n"; }
 
 std::string StampLine(const Stamp& stamp, const std::string& path) {
   return std::to_string(stamp.size) + ' ' + std::to_string(stamp.nanoseconds) + ' ' + path + '\n';
@@ -497,7 +526,7 @@ int Start(const std::string& record_folder_host) {
   g_folder.clear();
   int removed = 0;
   if (DIR* dir = opendir(record_folder_host.c_str())) {
-    const std::string own_space = PidNamespaceNumber();
+    const std::string own_space = NamespaceNumber(PidNamespace());
     while (dirent* entry = readdir(dir)) {
       std::string name_space;
       long pid = 0;
@@ -622,6 +651,8 @@ bool RemoveOwnedFolder(const std::string& host_path) {
   Release(host_path);
   return true;
 }
+
+bool Owns(const std::string& host_path) { return g_owned.count(host_path) != 0; }
 
 std::string Release(const std::string& host_path) {
   const auto found = g_owned.find(host_path);

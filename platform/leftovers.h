@@ -49,6 +49,8 @@ bool Adopt(const std::string& host_path, std::string& made_folder);
 // The owned file is as the run leaves it for now (info: a stat of it): a later start removes it
 // only while its size and time are still these.
 void Written(const std::string& host_path, const struct stat& info);
+// Whether the run owns the file (made it, or holds it as put in place).
+bool Owns(const std::string& host_path);
 // The file is gone or has become the user's. Returns the run's private folder beside it when
 // that went with it, else "".
 std::string Release(const std::string& host_path);

@@ -394,11 +394,12 @@ void Save(MainScreenState& state) {
     return;
   }
   // A rename at the overwrite question writes another file: that one is packed.
-  const std::string written = SequenceCheck() ? SaveModule(path) : "";
+  dos::FileIdentity file;
+  const std::string written = SequenceCheck() ? SaveModule(path, &file) : "";
   NoteSave(g_song.saved);
   if (!written.empty() && g_song.saved) {
-    SetSongFile(written);
-    dos::Disown(written);  // an unpacked copy holds the user's work now
+    g_song.file = file;  // the file just written is the song's own now
+    dos::DisownHost(file.host_path);  // an unpacked copy holds the user's work now
   }
   if (!written.empty() && !IsCompressedName(written) && g_song.saved) {
     HandOffCompression(written, CompressionStep::kAdd, ArchiveToPackInto(written));

@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+namespace dos {
+struct FileIdentity;
+}
+
 // What a load did, for the screen that asked to tell the user.
 struct LoadResult {
   bool loaded = false;  // a song is in memory afterwards (a new one, or the old one kept)
@@ -29,7 +33,8 @@ bool SequenceCheck();
 bool SongsDiskGone(const std::string& target_host_path);
 // Writes the song to a full path; sets the saved flag on success. Returns the full path that
 // was written (the user may have renamed the target), or an empty text when nothing was.
-std::string SaveModule(const std::string& path);
+// written, when given, is the file written (empty when none was).
+std::string SaveModule(const std::string& path, dos::FileIdentity* written = nullptr);
 // The song as the module file SaveModule would write, into memory, quietly and without
 // touching the saved flag: what playback plays. False when a sample file cannot be read
 // (failed_source names it).

@@ -4,7 +4,6 @@
 // temporary file beside the target and put in its place only when complete, so a failed save
 // never costs the user the old file. The same encoding also fills a memory buffer (for playback).
 #include <algorithm>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,19 +22,6 @@
 namespace {
 
 const char kAborted[] = "Save Aborted.  Press any Key.";
-
-bool WriteExactly(dos::FileHandle file, const void* buffer, uint32_t count) {
-  uint32_t done = 0;
-  return dos::WriteFile(file, buffer, count, done) == dos::kOk && done == count;
-}
-
-// Where the module's bytes go: the temporary file, or a memory buffer. False when they could
-// not all be written.
-using ByteSink = std::function<bool(const uint8_t* bytes, uint32_t count)>;
-
-ByteSink FileSink(dos::FileHandle file) {
-  return [file](const uint8_t* bytes, uint32_t count) { return WriteExactly(file, bytes, count); };
-}
 
 // The save's progress lines; a memory build draws nothing.
 bool g_show_progress = true;
@@ -82,22 +68,30 @@ bool DiskGone(const std::string& path) {
   return dos::HostPath(path, host) && SongsDiskGone(host);
 }
 
+// What the overwrite question needs to know of a target: one look at it, before the question.
+struct TargetLook {
+  bool changed = false;  // the song's own file, changed by another program
+  bool free = false;     // nothing to ask: no file the save could write over, or the swap file
+  std::string shown;     // the target as a question shows it
+};
+
+TargetLook LookAtTarget(const std::string& path) {
+  TargetLook look;
+  look.changed = ChangedOnDisk(path);
+  look.free = !look.changed && (!FileOpens(path) || IsSwapFileName(path));
+  if (!look.free) look.shown = ShownPath(path);
+  return look;
+}
+
 // The overwrite question, with a new name as often as the user asks for one. False: aborted.
-bool ConfirmTarget(std::string& path) {
+bool ConfirmTarget(std::string& path, TargetLook look) {
   for (;;) {
-    bool changed = false, free = false;
-    std::string shown;
-    {
-      dos::Operation operation;  // one look at the folders before a question
-      changed = ChangedOnDisk(path);
-      free = !changed && (!FileOpens(path) || IsSwapFileName(path));
-      if (!free) shown = ShownPath(path);
-    }
-    if (changed) {
+    const std::string& shown = look.shown;
+    if (look.changed) {
       return AskYesNo(100, 50, " ! " + FilePart(shown) +
                                    " Changed on Disk Since Loaded - Overwrite (Y/N) ? ");
     }
-    if (free) return true;
+    if (look.free) return true;
     MessageKey(100, 50, "* WARNING *   " + shown + " ");
     if (AnswerKey(100, 50, "* WARNING *   That file exists.  Overwrite  (Y/N)  ?") == 'Y') {
       return true;
@@ -108,16 +102,14 @@ bool ConfirmTarget(std::string& path) {
     if (answer.empty()) return false;  // Esc at the new name changes nothing
     DefaultExtension(answer, "MOD");
     path = PathInCurrentDirectory(answer);
+    dos::Operation operation;  // one look at the folders before the next question
+    look = LookAtTarget(path);
   }
 }
 
-// A target the create step would refuse: a wildcard name, a directory, a read-only file.
+// A wildcard name is no file to write; a directory or a read-only file the create step refuses.
 bool TargetRefused(const std::string& target) {
-  if (target.find_first_of("*?") != std::string::npos) return true;
-  uint8_t attribute = 0;
-  int32_t size = 0;
-  if (dos::GetAttributes(target, attribute, size) != dos::kOk) return false;
-  return (attribute & (dos::kReadOnly | dos::kDirectory)) != 0;
+  return target.find_first_of("*?") != std::string::npos;
 }
 
 // The bytes of a slot's sample that the module holds: whole words.
@@ -159,7 +151,15 @@ std::vector<uint8_t> EncodeHeader() {
   return bytes;
 }
 
-bool WritePatterns(const ByteSink& module) {
+// The module's bytes in file order: the header and the patterns in one block, then each
+// sample's bytes as the song keeps them (held, not copied), so that the file takes one write.
+struct ModuleBytes {
+  std::vector<uint8_t> head;
+  std::vector<SampleBytes> samples;
+  std::vector<dos::ByteRange> parts;
+};
+
+void EncodePatterns(std::vector<uint8_t>& bytes) {
   if (g_show_progress) {
     gfx::SetColour(gfx::kWhite);
     gfx::SetFillColour(gfx::kBlack);
@@ -167,35 +167,35 @@ bool WritePatterns(const ByteSink& module) {
   // As many patterns as readers will count from the order list, so the samples stay in place.
   const int stored = StoredPatternCount(g_song.order, g_song.pattern_count());
   ShowText(50, "Saving  Pattern     / " + std::to_string(stored) + ".");
-  std::vector<uint8_t> bytes(kPatternBytes);
+  std::size_t at = bytes.size();
+  bytes.resize(at + static_cast<std::size_t>(stored) * kPatternBytes);
   const Pattern empty;
   auto pattern = g_song.patterns.begin();
-  bool ok = true;
-  for (int k = 1; k <= stored; ++k) {
+  for (int k = 1; k <= stored; ++k, at += kPatternBytes) {
     ClearBox(180, 200);
     ShowText(180, std::to_string(k));
     const bool in_song = pattern != g_song.patterns.end();
-    EncodePattern(in_song ? *pattern : empty, bytes.data());
+    EncodePattern(in_song ? *pattern : empty, bytes.data() + at);
     if (in_song) ++pattern;
-    ok = ok && module(bytes.data(), kPatternBytes);
   }
   if (g_show_progress) g_song.current_pattern = -1;
   ClearBox(50, 300);
-  return ok;
 }
 
 enum class SaveFault { kNone, kModule, kSample };
 
 // Exactly the slot's length of its sample's bytes; nothing else goes into the module.
-SaveFault CopySample(const ByteSink& module, int r) {
-  const SampleBytes bytes = SlotSample(r);
+bool TakeSample(ModuleBytes& module, int r) {
+  SampleBytes bytes = SlotSample(r);
   const uint32_t length = StoredLength(g_song.samples[r]);
-  if (bytes == nullptr || bytes->size() < length) return SaveFault::kSample;
-  return module(bytes->data(), length) ? SaveFault::kNone : SaveFault::kModule;
+  if (bytes == nullptr || bytes->size() < length) return false;
+  module.parts.push_back({bytes->data(), length});
+  module.samples.push_back(std::move(bytes));
+  return true;
 }
 
 // The sample data of every slot with a length; on a fault, failed_source names the file.
-SaveFault WriteSamples(const ByteSink& module, std::string& failed_source) {
+bool TakeSamples(ModuleBytes& module, std::string& failed_source) {
   for (int r = 1; r <= g_song.sample_count; ++r) {
     const SampleSlot& slot = g_song.samples[r];
     if (StoredLength(slot) == 0) continue;
@@ -203,14 +203,14 @@ SaveFault WriteSamples(const ByteSink& module, std::string& failed_source) {
         slot.file_name.empty() ? g_song.extract_files[r].str() : slot.file_name.str();
     ShowText(50, FilePart(source) + " -> " + slot.name.str() + "  (" +
                      std::to_string(slot.length) + ")");
-    const SaveFault fault = CopySample(module, r);
+    const bool taken = TakeSample(module, r);
     ClearBox(50, 500);
-    if (fault != SaveFault::kNone) {
+    if (!taken) {
       failed_source = source;
-      return fault;
+      return false;
     }
   }
-  return SaveFault::kNone;
+  return true;
 }
 
 void ReportFault(SaveFault fault, const std::string& target, const std::string& source) {
@@ -222,26 +222,30 @@ void ReportFault(SaveFault fault, const std::string& target, const std::string& 
   }
 }
 
-// The header, the patterns and the sample data, in file order.
-SaveFault WriteModule(const ByteSink& module, std::string& failed_source) {
-  const std::vector<uint8_t> header = EncodeHeader();
-  if (!module(header.data(), static_cast<uint32_t>(header.size()))) return SaveFault::kModule;
-  if (!WritePatterns(module)) return SaveFault::kModule;
-  return WriteSamples(module, failed_source);
+// The header, the patterns and the sample data, in file order. False when a sample's bytes
+// are missing (failed_source names its file).
+bool GatherModule(ModuleBytes& module, std::string& failed_source) {
+  module.head = EncodeHeader();
+  EncodePatterns(module.head);
+  module.parts.push_back({module.head.data(), module.head.size()});
+  return TakeSamples(module, failed_source);
 }
 
 // Writes the song into a fresh temporary file beside the target (beside the file a link leads
 // to), then puts it in the target's place. False (and a message) on any fault; the old target
-// is untouched then.
-bool WriteModuleFile(const std::string& target) {
+// is untouched then. written: the file now in the target's place.
+bool WriteModuleFile(const std::string& target, dos::FileIdentity* written) {
   dos::FileHandle module = dos::kNoFile;
   if (TargetRefused(target) || dos::CreateReplacement(target, module) != dos::kOk) {
     MessageKey(100, 50, std::string("Disk Error * ") + kAborted);
     return false;
   }
   std::string failed_source;
-  SaveFault fault = WriteModule(FileSink(module), failed_source);
-  if (dos::FinishReplacement(module, fault == SaveFault::kNone) != dos::kOk &&
+  ModuleBytes bytes;
+  SaveFault fault = GatherModule(bytes, failed_source) ? SaveFault::kNone : SaveFault::kSample;
+  if (fault == SaveFault::kNone && dos::WriteFileParts(module, bytes.parts) != dos::kOk)
+    fault = SaveFault::kModule;
+  if (dos::FinishReplacement(module, fault == SaveFault::kNone, written) != dos::kOk &&
       fault == SaveFault::kNone) {
     fault = SaveFault::kModule;
   }
@@ -281,8 +285,10 @@ bool SequenceCheck() {
   return true;
 }
 
-std::string SaveModule(const std::string& given_path) {
+std::string SaveModule(const std::string& given_path, dos::FileIdentity* written) {
+  if (written) *written = dos::FileIdentity{};
   bool gone = false;
+  TargetLook look;
   {
     dos::Operation operation;  // one look at the folders before any question
     if (IsDirectory(given_path)) {
@@ -290,6 +296,7 @@ std::string SaveModule(const std::string& given_path) {
       return "";
     }
     gone = DiskGone(given_path);
+    if (!gone) look = LookAtTarget(given_path);
   }
   MouseHide();
   if (gone) {
@@ -298,7 +305,7 @@ std::string SaveModule(const std::string& given_path) {
     return "";
   }
   std::string path = given_path;
-  if (!ConfirmTarget(path)) {
+  if (!ConfirmTarget(path, look)) {
     MessageKey(200, 50, kAborted);
     MouseShow();
     return "";
@@ -308,10 +315,10 @@ std::string SaveModule(const std::string& given_path) {
   if (const std::string changed = ChangedSampleFilesMessage(); !changed.empty()) {
     MessageKey(50, 50, changed);
   }
-  const bool written = WriteModuleFile(target);
+  const bool saved = WriteModuleFile(target, written);
   MouseShow();
-  if (written) g_song.saved = true;
-  return written ? target : "";
+  if (saved) g_song.saved = true;
+  return saved ? target : "";
 }
 
 bool SaveModuleToMemory(std::vector<uint8_t>& bytes, std::string& failed_source) {
@@ -319,12 +326,12 @@ bool SaveModuleToMemory(std::vector<uint8_t>& bytes, std::string& failed_source)
   failed_source.clear();
   if (!g_song.loaded) return false;
   g_show_progress = false;
-  const SaveFault fault = WriteModule(
-      [&bytes](const uint8_t* data, uint32_t count) {
-        bytes.insert(bytes.end(), data, data + count);
-        return true;
-      },
-      failed_source);
+  ModuleBytes module;
+  const bool gathered = GatherModule(module, failed_source);
   g_show_progress = true;
-  return fault == SaveFault::kNone;
+  if (!gathered) return false;
+  for (const dos::ByteRange& part : module.parts) {
+    bytes.insert(bytes.end(), part.bytes, part.bytes + part.count);
+  }
+  return true;
 }

@@ -171,10 +171,6 @@ void NewSong() {
   g_song.order.restart = 120;
 }
 
-void SetSongFile(const std::string& dos_path) {
-  dos::IdentifyFile(dos_path, g_song.file);
-}
-
 void RenameSong() {
   if (!g_song.loaded) return;
   MessagePrompt(100, 100, "Enter New Mod Name");

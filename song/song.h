@@ -123,6 +123,4 @@ void InsertPatternAt(int n, const Pattern& pattern);
 Pattern* CurrentPattern();
 Pattern* PatternAt(int n);  // nullptr past the end
 void NewSong();
-// The song's file becomes the one a DOS path names now (after a load or a save into it).
-void SetSongFile(const std::string& dos_path);
 void RenameSong();
