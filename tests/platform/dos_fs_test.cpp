@@ -489,14 +489,32 @@ TEST_F(DosDrive, AReplacementTakesThePlaceOfTheFileALinkLeadsTo) {
   EXPECT_EQ(entries_in_real(), 2) << "the temporary file is made beside the real file";
   uint32_t done = 0;
   dos::WriteFile(handle, "new", 3, done);
-  EXPECT_EQ(dos::FinishReplacement(handle, true), dos::kOk);
+  dos::FileIdentity written, named;
+  EXPECT_EQ(dos::FinishReplacement(handle, true, &written), dos::kOk);
   EXPECT_TRUE(fs::is_symlink(drive_.HostPath("link.mod")));
   EXPECT_EQ(drive_.ReadHostFile("real/song.mod"), "new");
+  // The file written is known as the name given, as a look-up of that name finds it.
+  ASSERT_TRUE(dos::IdentifyFile("LINK.MOD", named));
+  EXPECT_EQ(written.host_path, named.host_path);
+  EXPECT_TRUE(written.SameFile(named) && written.Unchanged(named));
   ASSERT_EQ(dos::CreateReplacement("LINK.MOD", handle), dos::kOk);
   dos::WriteFile(handle, "bad", 3, done);
-  EXPECT_EQ(dos::FinishReplacement(handle, false), dos::kOk);
+  EXPECT_EQ(dos::FinishReplacement(handle, false, &written), dos::kOk);
+  EXPECT_TRUE(written.empty()) << "nothing was put in place";
   EXPECT_EQ(drive_.ReadHostFile("real/song.mod"), "new");
   EXPECT_EQ(entries_in_real(), 1) << "a dropped replacement leaves nothing behind";
+}
+
+TEST_F(DosDrive, PartsAreWrittenOneAfterAnotherEmptyOnesTooAsNothing) {
+  dos::FileHandle handle = dos::kNoFile;
+  ASSERT_EQ(dos::CreateNewFile("PARTS.SAM", handle), dos::kOk);
+  const std::vector<uint8_t> head = {'a', 'b'}, tail(70000, 'z');
+  const std::vector<dos::ByteRange> parts = {
+      {head.data(), head.size()}, {nullptr, 0}, {tail.data(), tail.size()}, {head.data(), 1}};
+  EXPECT_EQ(dos::WriteFileParts(handle, parts), dos::kOk);
+  dos::CloseFile(handle);
+  EXPECT_EQ(drive_.ReadHostFile("parts.sam"), "ab" + std::string(70000, 'z') + "a");
+  EXPECT_EQ(dos::WriteFileParts(handle, parts), dos::kInvalidHandle);
 }
 
 TEST(DeviceNames, AreKnownInAnyCase) {
