@@ -4,6 +4,7 @@
 // between DOS and host paths. Open files are dos_fs.cpp's.
 #include "platform/dos_layers.h"
 
+#include <fcntl.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -99,26 +100,60 @@ uint32_t PackedTime(time_t seconds) {
                          local.tm_min, local.tm_sec);
 }
 
-bool MakeRecord(const std::string& host_path, const std::string& host_name,
+// The record of the entry name names from the folder at (a descriptor, or AT_FDCWD with a whole
+// path); a link gives what it leads to. False for a link that leads nowhere (not listed) or
+// nothing at all.
+bool MakeRecord(int at, const char* name, const WriteRules& rules, const std::string& host_name,
                 const std::string& short_name, SearchRecord& record) {
-  struct stat info;
-  if (stat(host_path.c_str(), &info) != 0) return false;  // a dangling link is not listed
+  struct statx info;
+  if (statx(at, name, AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS, &info) != 0) return false;
+  const bool link = S_ISLNK(info.stx_mode);
+  if (link && statx(at, name, 0, STATX_BASIC_STATS, &info) != 0) return false;
   record.name = short_name;
-  record.time = PackedTime(info.st_mtime);
+  record.time = PackedTime(info.stx_mtime.tv_sec);
   record.size = 0;
   record.attribute = 0;
-  if (S_ISDIR(info.st_mode)) {
+  if (S_ISDIR(info.stx_mode)) {
     record.attribute |= kDirectory;
-  } else if (S_ISREG(info.st_mode)) {
+  } else if (S_ISREG(info.stx_mode)) {
     record.attribute |= kArchive;
-    record.size = static_cast<int32_t>(std::min<int64_t>(info.st_size, kMaxReported));
-    if (IsHostReadOnly(host_path, info)) record.attribute |= kReadOnly;
+    record.size = static_cast<int32_t>(std::min<uint64_t>(info.stx_size, kMaxReported));
+    // What a link leads to may lie anywhere: the kernel is asked.
+    if (IsReadOnlyIn(at, name, info, link ? WriteRules{} : rules)) record.attribute |= kReadOnly;
   } else {
     record.attribute |= kSystem;  // devices, pipes and sockets are nothing to open
   }
   if (host_name[0] == '.' && !IsDotEntry(host_name)) record.attribute |= kHidden;
   return true;
 }
+
+// A folder under search: each entry is looked at by its name from the folder's descriptor
+// rather than by its whole path, and whether a file can be written is told by its mode where
+// that is exact (WriteRules) rather than asked of the kernel file by file.
+class SearchedFolder {
+ public:
+  explicit SearchedFolder(const std::string& host_path)
+      : host_path_(host_path),
+        fd_(open(host_path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)),
+        rules_(fd_ >= 0 ? WriteRulesOf(fd_) : WriteRules{}) {}
+  ~SearchedFolder() {
+    if (fd_ >= 0) close(fd_);
+  }
+  SearchedFolder(const SearchedFolder&) = delete;
+  SearchedFolder& operator=(const SearchedFolder&) = delete;
+
+  bool MakeRecord(const std::string& host_name, const std::string& short_name,
+                  SearchRecord& record) const {
+    if (fd_ >= 0) return dos::MakeRecord(fd_, host_name.c_str(), rules_, host_name, short_name, record);
+    const std::string whole = JoinHost(host_path_, host_name);
+    return dos::MakeRecord(AT_FDCWD, whole.c_str(), {}, host_name, short_name, record);
+  }
+
+ private:
+  std::string host_path_;
+  int fd_;
+  WriteRules rules_;
+};
 
 // Plain, read-only and archive entries always match; hidden, system and directory entries
 // only when the mask asks for them.
@@ -342,8 +377,13 @@ int GetAttributes(const std::string& dos_path, uint8_t& attribute, int32_t& size
   size = 0;
   Resolved place;
   if (const int result = Resolve(dos_path, Last::kMustExist, place); result != kOk) return result;
+  const std::string host_name = place.parts.empty() ? "" : place.parts.back();
+  if (place.type == EntryType::kFolder) {  // as its folder's listing saw it: no look needed
+    attribute = kDirectory | (host_name[0] == '.' ? kHidden : 0);
+    return kOk;
+  }
   SearchRecord record;
-  if (MakeRecord(place.host_path, place.parts.empty() ? "" : place.parts.back(), "", record)) {
+  if (MakeRecord(AT_FDCWD, place.host_path.c_str(), {}, host_name, "", record)) {
     attribute = record.attribute;
     size = record.size;
   } else {
@@ -352,10 +392,10 @@ int GetAttributes(const std::string& dos_path, uint8_t& attribute, int32_t& size
   return kOk;
 }
 
+// Any entry the resolution finds takes the name, a link that leads nowhere too.
 bool NameInUse(const std::string& dos_path) {
-  uint8_t attribute = 0;
-  int32_t size = 0;
-  return GetAttributes(dos_path, attribute, size) == kOk;
+  Resolved place;
+  return Resolve(dos_path, Last::kMustExist, place) == kOk;
 }
 
 bool DirectoryExists(const std::string& dos_path) {
@@ -371,7 +411,12 @@ bool FolderWritable(const std::string& dos_path) {
          !IsHostReadOnly(place.host_path, info);
 }
 
-int FindFirst(const std::string& dos_pattern, uint8_t attribute_mask, SearchRecord& record) {
+namespace {
+
+// FindFirst, or for folders only: an entry the folder's listing saw as a plain file is left out
+// without a look at it (a link, or an entry of a type the listing did not say, is looked at).
+int Search(const std::string& dos_pattern, uint8_t attribute_mask, bool folders_only,
+           SearchRecord& record) {
   record.pending.clear();
   record.next = 0;
   const std::size_t cut = dos_pattern.find_last_of("\\/:");
@@ -384,22 +429,25 @@ int FindFirst(const std::string& dos_pattern, uint8_t attribute_mask, SearchReco
   if (result != kOk || !IsFolder(place)) return kPathNotFound;
   if (pattern.empty() || pattern.find_first_of("\\/:") != std::string::npos) return kNoMoreFiles;
 
+  Listing* listing = FolderListing(place.host_path);
+  if (listing == nullptr) return kPathNotFound;
+  const SearchedFolder folder(place.host_path);
   std::vector<SearchRecord> found;
   if (!place.parts.empty()) {
     for (const char* dot : {".", ".."}) {
       SearchRecord entry;
-      if (MakeRecord(JoinHost(place.host_path, dot), dot, dot, entry)) found.push_back(entry);
+      if (folder.MakeRecord(dot, dot, entry)) found.push_back(entry);
     }
   }
-  Listing* listing = FolderListing(place.host_path);
-  if (listing == nullptr) return kPathNotFound;
   const std::vector<std::string>& names = listing->names;
   const std::vector<std::string>& shorts = ShortForms(*listing);
   std::vector<SearchRecord> entries;
   for (std::size_t i = 0; i < names.size(); ++i) {
+    if (folders_only && listing->types[i] == EntryType::kFile) continue;
     if (!MatchesPattern(pattern, shorts[i])) continue;
     SearchRecord entry;
-    if (MakeRecord(JoinHost(place.host_path, names[i]), names[i], shorts[i], entry))
+    if (folder.MakeRecord(names[i], shorts[i], entry) &&
+        (!folders_only || (entry.attribute & kDirectory) != 0))
       entries.push_back(entry);
   }
   std::sort(entries.begin(), entries.end(),
@@ -410,6 +458,16 @@ int FindFirst(const std::string& dos_pattern, uint8_t attribute_mask, SearchReco
       record.pending.push_back(entry);
   }
   return FindNext(record);
+}
+
+}  // namespace
+
+int FindFirst(const std::string& dos_pattern, uint8_t attribute_mask, SearchRecord& record) {
+  return Search(dos_pattern, attribute_mask, false, record);
+}
+
+int FindFirstFolder(const std::string& dos_pattern, uint8_t attribute_mask, SearchRecord& record) {
+  return Search(dos_pattern, attribute_mask, true, record);
 }
 
 int FindNext(SearchRecord& record) {

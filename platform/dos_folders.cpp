@@ -6,6 +6,12 @@
 #include "platform/leftovers.h"
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <linux/capability.h>
+#include <linux/magic.h>
+#include <sys/statfs.h>
+#include <sys/statvfs.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -406,6 +412,71 @@ bool IsHostReadOnlyBeforeChange(const std::string& host_path, const struct stat&
   if (user == 0) return false;
   if (user == info.st_uid) return (info.st_mode & S_IWUSR) == 0;
   return access(host_path.c_str(), W_OK) != 0;
+}
+
+namespace {
+
+// File systems whose write check is the kernel's common one: mode and owner, the mount and
+// the file's immutable flag (btrfs adds read-only subvolumes; network and user-space file
+// systems ask their server).
+bool JudgedByMode(long type) {
+  return type == EXT4_SUPER_MAGIC || type == XFS_SUPER_MAGIC || type == TMPFS_MAGIC;
+}
+
+constexpr uint32_t kUnmappedId = 65534;  // how an owner the editor's namespace lacks shows
+
+// Whether the kernel's check of access lets the editor write a file whatever its mode, as root
+// may: for root it goes by the permitted capability to override permissions, for a user it
+// drops them all; unsure where the two ways could differ (an unusual set of capabilities).
+WriteRules::Override PermissionOverride() {
+  using Override = WriteRules::Override;
+  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct data[2]{};
+  if (syscall(SYS_capget, &header, data) != 0) return Override::kUnsure;
+  constexpr uint32_t kOverride = 1u << CAP_DAC_OVERRIDE;
+  const bool effective = (data[0].effective & kOverride) != 0;
+  const bool permitted = (data[0].permitted & kOverride) != 0;
+  if (getuid() != 0) return effective ? Override::kUnsure : Override::kNever;
+  if (effective != permitted) return Override::kUnsure;
+  return effective ? Override::kAlways : Override::kNever;
+}
+
+}  // namespace
+
+WriteRules WriteRulesOf(int folder) {
+  WriteRules rules;
+  struct statfs info;
+  if (fstatfs(folder, &info) != 0) return rules;
+  rules.read_only_mount = (info.f_flags & ST_RDONLY) != 0;
+  rules.by_mode = JudgedByMode(info.f_type);
+  rules.override = PermissionOverride();
+  rules.user = getuid();
+  return rules;
+}
+
+// Read-only as IsHostReadOnly judges it, from the mode where that gives the kernel's answer
+// exactly. Without write bits a file is read-only for everyone; otherwise on a read-only mount
+// or with its immutable flag. Root writes any other; a user writes a file of their own by its
+// owner bit, and no file of another owner without a write bit for its group or others (an
+// access list's entries are bound by the group bits). Anything else (a link, another owner's
+// writable bits, a file mounted on its own, an owner unknown here) is asked of the kernel.
+bool IsReadOnlyIn(int folder, const char* name, const struct statx& info, const WriteRules& rules) {
+  const unsigned mode = info.stx_mode;
+  if ((mode & 0222) == 0) return true;
+  const bool flags_known = (info.stx_attributes_mask & STATX_ATTR_IMMUTABLE) != 0 &&
+                           (info.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) != 0;
+  const bool exact = rules.by_mode && flags_known && S_ISREG(mode) &&
+                     (info.stx_attributes & STATX_ATTR_MOUNT_ROOT) == 0 &&
+                     info.stx_uid != kUnmappedId && info.stx_gid != kUnmappedId;
+  if (exact) {
+    if (rules.read_only_mount || (info.stx_attributes & STATX_ATTR_IMMUTABLE) != 0) return true;
+    if (rules.override == WriteRules::Override::kAlways) return false;
+    if (rules.override == WriteRules::Override::kNever) {
+      if (rules.user == info.stx_uid) return (mode & S_IWUSR) == 0;
+      if ((mode & (S_IWGRP | S_IWOTH)) == 0) return true;
+    }
+  }
+  return faccessat(folder, name, W_OK, 0) != 0;
 }
 
 Operation::Operation() {

@@ -154,6 +154,9 @@ struct SearchRecord {
 // kVolumeId finds nothing. Entries come in name order, "." and ".." first outside a root.
 // kPathNotFound when the directory is missing, kNoMoreFiles when nothing (more) matches.
 int FindFirst(const std::string& dos_pattern, uint8_t attribute_mask, SearchRecord& record);
+// The same search giving only the folders among those entries, at less cost: the files are
+// known from the folder's listing without a look at each.
+int FindFirstFolder(const std::string& dos_pattern, uint8_t attribute_mask, SearchRecord& record);
 int FindNext(SearchRecord& record);
 
 // Packed DOS time stamp: date in the high word, time in the low word, local time.

@@ -36,6 +36,19 @@ bool IsHostDirectory(const std::string& host_path);
 bool IsHostReadOnly(const std::string& host_path, const struct stat& info);
 // The same before a change that fails by itself where the file system refuses it.
 bool IsHostReadOnlyBeforeChange(const std::string& host_path, const struct stat& info);
+// What tells whether the files of a folder can be written, taken once per search: its file
+// system, and who the editor is to the kernel's check of access.
+struct WriteRules {
+  bool read_only_mount = false;
+  bool by_mode = false;  // a local file system where mode, owner and the file's flags decide
+  enum class Override : uint8_t { kNever, kAlways, kUnsure } override = Override::kUnsure;
+  uid_t user = 0;  // the real user, whom the check goes by
+};
+WriteRules WriteRulesOf(int folder);
+// IsHostReadOnly for an entry of that folder (a descriptor, or AT_FDCWD with a whole path),
+// from a statx of it that followed no link: its mode, owner and flags tell where they give the
+// kernel's answer exactly, else the kernel is asked.
+bool IsReadOnlyIn(int folder, const char* name, const struct statx& info, const WriteRules& rules);
 
 // What an entry of a folder is, as the folder's listing saw it; a link is kUnknown, since what
 // it leads to can change without the folder changing.

@@ -79,7 +79,9 @@ void ClearFileList(FileList& list) {
 void AddByMask(FileList& list, const std::string& mask, uint8_t search_attributes,
                uint8_t kinds) {
   dos::SearchRecord record;
-  int result = dos::FindFirst(mask.substr(0, kMaskLength), search_attributes, record);
+  const std::string pattern = mask.substr(0, kMaskLength);
+  int result = kinds == kTakeDirectories ? dos::FindFirstFolder(pattern, search_attributes, record)
+                                         : dos::FindFirst(pattern, search_attributes, record);
   while (result == dos::kOk && list.count() < kMaxEntries) {
     if (Taken(record.attribute, kinds)) {
       list.entries.push_back(FileEntry{record.attribute, record.time, record.size,

@@ -13,8 +13,13 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <grp.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/mount.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include "platform/dos_fs.h"
@@ -393,6 +398,39 @@ TEST_F(DosDrive, SearchOrderAndAttributes) {
   EXPECT_EQ(Search("T:\\SUB\\*.*", dos::kArchive), std::vector<std::string>{"B.MOD"});
 }
 
+// A search for folders gives exactly the folders a full search gives, with the same records,
+// whatever the entries are: links to folders are folders, links to files and nowhere are not.
+TEST_F(DosDrive, AFolderSearchGivesTheFoldersOfAFullSearch) {
+  drive_.WriteHostFile("sub/file.mod", "f");
+  drive_.MakeHostDirectory("sub/folder");
+  drive_.MakeHostDirectory("sub/.hidden");
+  drive_.MakeHostDirectory("sub/a long folder");
+  fs::create_symlink("folder", drive_.HostPath("sub/to folder"));
+  fs::create_symlink("file.mod", drive_.HostPath("sub/tofile"));
+  fs::create_symlink("nowhere", drive_.HostPath("sub/dangling"));
+  const auto records = [](bool folders, const std::string& pattern, int mask) {
+    std::vector<std::string> found;
+    dos::SearchRecord record;
+    int r = folders ? dos::FindFirstFolder(pattern, mask, record) : dos::FindFirst(pattern, mask, record);
+    for (; r == dos::kOk; r = dos::FindNext(record))
+      found.push_back(record.name + " " + std::to_string(record.attribute) + " " +
+                      std::to_string(record.time) + " " + std::to_string(record.size));
+    return found;
+  };
+  for (const char* pattern : {"T:\\SUB\\*.*", "T:\\SUB\\T*", "T:\\*.*"})
+    for (const int mask : {0x10, 0x12, 49}) {  // folders, hidden ones too, files and folders
+      SCOPED_TRACE(std::string(pattern) + " mask " + std::to_string(mask));
+      std::vector<std::string> folders;
+      for (const std::string& entry : records(false, pattern, mask))
+        if ((std::stoi(entry.substr(entry.find(' ') + 1)) & dos::kDirectory) != 0)
+          folders.push_back(entry);
+      EXPECT_EQ(records(true, pattern, mask), folders);
+    }
+  EXPECT_EQ(Search("T:\\SUB\\*.*", dos::kDirectory | dos::kHidden),
+            (std::vector<std::string>{".", "..", "ALONGF~1", "FILE.MOD", "FOLDER", "HIDDEN~1",
+                                      "TOFILE", "TOFOLD~1"}));  // a link to nowhere is not listed
+}
+
 TEST_F(DosDrive, TimeStampIsTheHostModificationTimeInLocalTime) {
   drive_.WriteHostFile("a.mod", "x");
   const auto when = fs::file_time_type::clock::now() - std::chrono::hours(24 * 400);
@@ -443,6 +481,150 @@ TEST_F(DosDrive, ReadOnlyFilesReadButAreNeverWritten) {
   std::string contents;
   EXPECT_EQ(dos::ReadWholeFile("LOCKED.MOD", contents), dos::kOk);
   EXPECT_EQ(contents, "keep");
+}
+
+// For each name, whether a search shows the file read-only and whether the kernel says so (no
+// write access for this user, or no write bit at all), as "10" pairs.
+std::string ReadOnlyAnswers(const TempDrive& drive, const std::vector<std::string>& names) {
+  std::string answers;
+  for (const std::string& name : names) {
+    dos::SearchRecord record;
+    const bool found = dos::FindFirst(drive.Dos(name), 49, record) == dos::kOk;
+    struct stat info;
+    const bool there = stat(drive.HostPath(name).c_str(), &info) == 0;
+    answers += found && (record.attribute & dos::kReadOnly) ? '1' : '0';
+    answers += there && (access(drive.HostPath(name).c_str(), W_OK) != 0 || (info.st_mode & 0222) == 0)
+                   ? '1' : '0';
+  }
+  return answers;
+}
+
+// The same as another user (uid and gid 1000), from a child process.
+std::string ReadOnlyAnswersAsUser(const TempDrive& drive, const std::vector<std::string>& names) {
+  int pipe_ends[2];
+  if (pipe(pipe_ends) != 0) return "";
+  const pid_t child = fork();
+  if (child == 0) {
+    const gid_t group = 1000;
+    std::string answers = "no user";
+    if (setgroups(1, &group) == 0 && setresgid(1000, 1000, 1000) == 0 &&
+        setresuid(1000, 1000, 1000) == 0)
+      answers = ReadOnlyAnswers(drive, names);
+    const ssize_t written = write(pipe_ends[1], answers.data(), answers.size());
+    _exit(written == static_cast<ssize_t>(answers.size()) ? 0 : 1);
+  }
+  close(pipe_ends[1]);
+  std::string answers;
+  char buffer[256];
+  for (ssize_t got; (got = read(pipe_ends[0], buffer, sizeof buffer)) > 0;) answers.append(buffer, got);
+  close(pipe_ends[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  return answers;
+}
+
+// Mounts made for a test, taken away at its end.
+struct TestMounts {
+  std::vector<std::string> points;
+  bool Bind(const std::string& from, const std::string& to, bool read_only) {
+    if (mount(from.c_str(), to.c_str(), nullptr, MS_BIND, nullptr) != 0) return false;
+    points.push_back(to);
+    return !read_only ||
+           mount(nullptr, to.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+  }
+  ~TestMounts() {
+    for (auto point = points.rbegin(); point != points.rend(); ++point)
+      umount2(point->c_str(), MNT_DETACH);
+  }
+};
+
+bool SetImmutable(const std::string& host_path, bool immutable) {
+  const int fd = open(host_path.c_str(), O_RDONLY);
+  int flags = 0;
+  const bool done = fd >= 0 && ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 &&
+                    (flags = immutable ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL,
+                     ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0);
+  if (fd >= 0) close(fd);
+  return done;
+}
+
+// Gives a file an access list that lets user 1000 only read it, whatever its others bits give.
+bool DenyUserByAccessList(const std::string& host_path) {
+  struct Entry {
+    uint16_t tag, perm;
+    uint32_t id;
+  };
+  struct {
+    uint32_t version = 2;
+    Entry entries[5] = {{0x01, 6, ~0u}, {0x02, 4, 1000}, {0x04, 6, ~0u}, {0x10, 6, ~0u}, {0x20, 6, ~0u}};
+  } list;
+  return setxattr(host_path.c_str(), "system.posix_acl_access", &list, sizeof list, 0) == 0;
+}
+
+// A search tells a read-only file by its mode where that is exact; whatever the owner, mode,
+// access list, flag or mount, it must show what the kernel says, for root and for a user.
+TEST_F(DosDrive, ReadOnlyIsWhatTheKernelSaysForEveryUser) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to give files other owners";
+  struct Case {
+    const char* name;
+    fs::perms mode;
+    uid_t owner;
+    gid_t group;
+  };
+  using fs::perms;
+  const perms rw = perms::owner_read | perms::owner_write;
+  const perms r = perms::owner_read | perms::group_read | perms::others_read;
+  const Case cases[] = {
+      {"root.mod", rw | perms::group_read, 0, 0},
+      {"nobits.mod", r, 0, 0},
+      {"user.mod", rw, 1000, 1000},
+      {"userro.mod", r | perms::group_write | perms::others_write, 1000, 1000},
+      {"other.mod", rw | perms::group_read, 2000, 2000},
+      {"group.mod", rw | perms::group_write, 2000, 1000},
+      {"othergrp.mod", rw | perms::group_write, 2000, 2000},
+      {"world.mod", rw | perms::others_write, 2000, 2000},
+      {"nobody.mod", rw | perms::group_write | perms::others_write, 65534, 65534},
+      {"acl.mod", rw | perms::group_write | perms::others_write, 2000, 2000},  // stays last
+  };
+  fs::permissions(drive_.Host(), perms::owner_all | perms::group_read | perms::group_exec |
+                                     perms::others_read | perms::others_exec);
+  std::vector<std::string> names;
+  for (const Case& test : cases) {
+    ASSERT_TRUE(drive_.WriteHostFile(test.name, "x"));
+    fs::permissions(drive_.HostPath(test.name), test.mode);
+    ASSERT_EQ(chown(drive_.HostPath(test.name).c_str(), test.owner, test.group), 0);
+    names.push_back(test.name);
+  }
+  if (!DenyUserByAccessList(drive_.HostPath("acl.mod"))) names.pop_back();
+  fs::create_symlink("nobits.mod", drive_.HostPath("link.mod"));
+  names.push_back("link.mod");
+  ASSERT_TRUE(drive_.WriteHostFile("flagged.mod", "x"));
+  fs::permissions(drive_.HostPath("flagged.mod"), perms::all);
+  if (SetImmutable(drive_.HostPath("flagged.mod"), true)) names.push_back("flagged.mod");
+  // A folder mounted read-only, with one file in it mounted writable on its own.
+  TestMounts mounts;
+  ASSERT_TRUE(drive_.WriteHostFile("source/in.mod", "x"));
+  ASSERT_TRUE(drive_.WriteHostFile("source/own.mod", "x"));
+  ASSERT_TRUE(drive_.WriteHostFile("writable.mod", "x"));
+  drive_.MakeHostDirectory("ro");
+  fs::permissions(drive_.HostPath("source/own.mod"), perms::all);
+  if (mounts.Bind(drive_.HostPath("source"), drive_.HostPath("ro"), true) &&
+      mounts.Bind(drive_.HostPath("writable.mod"), drive_.HostPath("ro/own.mod"), false)) {
+    names.push_back("ro/in.mod");
+    names.push_back("ro/own.mod");
+  }
+  const std::string as_root = ReadOnlyAnswers(drive_, names);
+  const std::string as_user = ReadOnlyAnswersAsUser(drive_, names);
+  SetImmutable(drive_.HostPath("flagged.mod"), false);
+  ASSERT_EQ(as_root.size(), 2 * names.size());
+  ASSERT_EQ(as_user.size(), 2 * names.size()) << as_user;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    SCOPED_TRACE(names[i]);
+    EXPECT_EQ(as_root[2 * i], as_root[2 * i + 1]) << "root";
+    EXPECT_EQ(as_user[2 * i], as_user[2 * i + 1]) << "user";
+  }
+  EXPECT_EQ(as_root.substr(0, 4), "0011");  // the files of the cases show both answers
+  EXPECT_EQ(as_user.substr(4, 4), "0011");
 }
 
 // Every name a create may meet, seen the same way by the existence check and by the create.
