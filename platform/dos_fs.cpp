@@ -7,6 +7,7 @@
 
 #include "platform/dos_layers.h"
 #include "platform/leftovers.h"
+#include "platform/shared_locks.h"
 
 #include <fcntl.h>
 #include <sys/uio.h>
@@ -142,7 +143,10 @@ int CreateNewFile(const std::string& dos_path, FileHandle& handle) {
   // Any entry of the name, a link included wherever it points, refuses the create.
   BeforeOwnChange(place.host_path);
   std::string made_folder;
-  const int fd = leftovers::CreateOwned(place.host_path, made_folder);
+  // The folder as this operation saw it: the file is named through the run's descriptor of it.
+  const Listing* folder = InOperation() ? FolderListing(ParentOf(place.host_path)) : nullptr;
+  const int fd = leftovers::CreateOwned(place.host_path, made_folder, folder ? folder->device : 0,
+                                        folder ? folder->inode : 0);
   if (!made_folder.empty()) NoteUnlisted(made_folder);
   if (fd < 0) return ErrnoResult(kAccessDenied);
   NoteAdded(place.host_path, EntryType::kFile);
@@ -361,23 +365,45 @@ int CloseFile(FileHandle handle, FileIdentity* closed) {
   return result == 0 ? kOk : kWriteFault;  // data that did not reach the disk is an error
 }
 
-int DeleteFile(const std::string& dos_path) {
-  Resolved place;
-  if (const int result = Resolve(dos_path, Last::kMustExist, place); result != kOk) return result;
-  return DeleteHostFile(place.host_path);
-}
-
-int DeleteHostFile(const std::string& host_path) {
-  struct stat info;
-  if (stat(host_path.c_str(), &info) == 0 &&
-      (S_ISDIR(info.st_mode) || IsHostReadOnlyBeforeChange(host_path, info)))
-    return kAccessDenied;
+// Removes the entry name of folder (AT_FDCWD: name is the path) that host_path names.
+int RemoveEntry(int folder, const char* name, const std::string& host_path) {
   BeforeOwnChange(host_path);
-  if (unlink(host_path.c_str()) != 0) return ErrnoResult(kAccessDenied);
+  if (unlinkat(folder, name, 0) != 0) return ErrnoResult(kAccessDenied);
   GiveUp(host_path);
   NoteRemoved(host_path);
   RecordChanged();
   return kOk;
+}
+
+int DeleteFile(const std::string& dos_path) {
+  Resolved place;
+  if (const int result = Resolve(dos_path, Last::kMustExist, place); result != kOk) return result;
+  struct stat info;
+  if (stat(place.host_path.c_str(), &info) == 0 &&
+      (S_ISDIR(info.st_mode) || IsHostReadOnlyBeforeChange(place.host_path, info)))
+    return kAccessDenied;
+  return RemoveEntry(AT_FDCWD, place.host_path.c_str(), place.host_path);
+}
+
+int DeleteFileIfUnchanged(const FileIdentity& file) {
+  const std::string& host = file.host_path;
+  // Within an operation, a folder the run makes files in is reached through its descriptor,
+  // while it is the folder this operation saw at that path.
+  const std::string parent = ParentOf(host);
+  const Listing* seen = InOperation() ? FolderListing(parent) : nullptr;
+  const int folder = seen ? leftovers::FolderDescriptor(parent, seen->device, seen->inode) : -1;
+  const std::string name = folder >= 0 ? NameOf(host) : host;
+  const int at = folder >= 0 ? folder : AT_FDCWD;
+  const sharedlock::FileAlone alone(at, name);
+  // Judged by the file the lock opened; one it could not open, by a look at the entry.
+  struct stat info = alone.opened_info();
+  if (alone.opened().empty() && fstatat(at, name.c_str(), &info, 0) != 0)
+    return ErrnoResult(kFileNotFound);
+  FileIdentity there;
+  if (!alone.held() || !IdentityOf(host, info, there) || !there.Unchanged(file) ||
+      IsHostReadOnlyBeforeChange(host, info))
+    return kAccessDenied;
+  return RemoveEntry(at, name.c_str(), host);
 }
 
 int RenameFile(const std::string& from_dos_path, const std::string& to_dos_path) {

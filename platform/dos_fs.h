@@ -131,8 +131,9 @@ int CloseFile(FileHandle handle, FileIdentity* closed = nullptr);
 // Reads a whole file into contents.
 int ReadWholeFile(const std::string& dos_path, std::string& contents);
 int DeleteFile(const std::string& dos_path);
-// The same for a file named by its host path (one the editor knows by its identity).
-int DeleteHostFile(const std::string& host_path);
+// Deletes the file at file.host_path only while it is still that file, unchanged, and no other
+// editor holds it (see shared_locks.h); kAccessDenied otherwise, and for a read-only file.
+int DeleteFileIfUnchanged(const FileIdentity& file);
 // Renames within one directory or across directories of one drive; the target must not be
 // read-only. Replaces an existing target (used to put a finished save in place), keeping the
 // target's permissions, and writing through a link to the file it points at.

@@ -142,7 +142,16 @@ struct RunFolder {
   std::string path;
   int fd = -1;
   int files = 0;
+  int folder = -1;  // the folder the files are made in, as it was when the run's folder was made
+  dev_t device = 0;
+  ino_t inode = 0;
 };
+
+void CloseRunFolder(RunFolder& run) {
+  if (run.fd >= 0) close(run.fd);
+  if (run.folder >= 0) close(run.folder);
+  run.fd = run.folder = -1;
+}
 
 std::string g_folder;  // the record's folder; empty until Start: nothing is recorded then
 std::string g_tag = NewTag();
@@ -269,9 +278,21 @@ RunFolder* RunFolderIn(const std::string& folder, std::string& made) {
       return nullptr;
     }
   }
-  if (mkdir(run.path.c_str(), 0700) == 0) made = run.path;
-  else if (errno != EEXIST) return nullptr;
-  run.fd = open(run.path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  // The folder held open (without reading it), so that names in it need no walk of its path.
+  CloseRunFolder(run);  // what a failed try left open
+  run.folder = open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  struct stat info;
+  if (run.folder < 0 || fstat(run.folder, &info) != 0) {
+    CloseRunFolder(run);
+    return nullptr;
+  }
+  run.device = info.st_dev;
+  run.inode = info.st_ino;
+  const std::string name = NameOf(run.path);
+  if (mkdirat(run.folder, name.c_str(), 0700) == 0) made = run.path;
+  else if (errno != EEXIST) return CloseRunFolder(run), nullptr;
+  run.fd = openat(run.folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (run.fd < 0) CloseRunFolder(run);
   return run.fd >= 0 ? &run : nullptr;
 }
 
@@ -280,10 +301,10 @@ std::string DropRunFolderIfEmpty(const std::string& folder) {
   const auto found = g_run_folders.find(folder);
   if (found == g_run_folders.end() || found->second.files > 0) return "";
   std::string removed;
-  if (found->second.fd >= 0) {
-    close(found->second.fd);
-    if (rmdir(found->second.path.c_str()) == 0) removed = found->second.path;
-  }
+  RunFolder& run = found->second;
+  if (run.fd >= 0 && unlinkat(run.folder, NameOf(run.path).c_str(), AT_REMOVEDIR) == 0)
+    removed = run.path;
+  CloseRunFolder(run);
   g_run_folders.erase(found);
   return removed;
 }
@@ -296,7 +317,7 @@ bool NoHardLinks(int error) {
 // The file made under its hidden link and then given its name: its descriptor, or -1 with errno
 // (EEXIST: the name is taken). Where the file system has no hard links, nothing is made and
 // `no_links` is set.
-int CreateLinked(RunFolder& run, const std::string& host_path, bool& no_links) {
+int CreateLinked(RunFolder& run, const std::string& host_path, bool by_folder, bool& no_links) {
   const std::string name = NameOf(host_path);
   const int flags = O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
   int fd = openat(run.fd, name.c_str(), flags, 0666);
@@ -306,7 +327,9 @@ int CreateLinked(RunFolder& run, const std::string& host_path, bool& no_links) {
   }
   if (fd < 0) return -1;
   // A link never replaces an entry, nor follows a link standing in the name's place.
-  if (linkat(run.fd, name.c_str(), AT_FDCWD, host_path.c_str(), 0) == 0) return fd;
+  const int folder = by_folder ? run.folder : AT_FDCWD;
+  if (linkat(run.fd, name.c_str(), folder, by_folder ? name.c_str() : host_path.c_str(), 0) == 0)
+    return fd;
   const int error = errno;
   unlinkat(run.fd, name.c_str(), 0);
   close(fd);
@@ -491,9 +514,7 @@ int CleanRecord(const std::string& record, long pid) {
 
 void Forget() {
   CloseRecord();
-  for (auto& [folder, run] : g_run_folders) {
-    if (run.fd >= 0) close(run.fd);
-  }
+  for (auto& [folder, run] : g_run_folders) CloseRunFolder(run);
   g_run_folders.clear();
   g_without_links.clear();
   g_owned.clear();
@@ -552,13 +573,15 @@ bool IsPrivateFolderName(const std::string& name) {
   return name.compare(0, sizeof kFolderPrefix - 1, kFolderPrefix) == 0;
 }
 
-int CreateOwned(const std::string& host_path, std::string& made_folder) {
+int CreateOwned(const std::string& host_path, std::string& made_folder, uint64_t folder_device,
+                uint64_t folder_inode) {
   made_folder.clear();
   const std::string folder = ParentOf(host_path);
   if (!g_folder.empty() && host_path.find('\n') == std::string::npos) {
     if (RunFolder* run = RunFolderIn(folder, made_folder)) {
       bool no_links = false;
-      const int fd = CreateLinked(*run, host_path, no_links);
+      const bool by_folder = run->device == folder_device && run->inode == folder_inode;
+      const int fd = CreateLinked(*run, host_path, by_folder, no_links);
       if (fd >= 0) {
         const auto known = g_owned.find(host_path);  // a file of that name deleted from outside
         if (known == g_owned.end() || known->second.kind != Kind::kLinked) ++run->files;
@@ -605,6 +628,13 @@ bool Adopt(const std::string& host_path, std::string& made_folder) {
   g_owned[host_path] = owned;
   g_pending += "= " + StampLine(owned.stamp, LinkOf(host_path));
   return true;
+}
+
+int FolderDescriptor(const std::string& host_folder, uint64_t device, uint64_t inode) {
+  const auto found = g_run_folders.find(host_folder);
+  if (found == g_run_folders.end() || found->second.folder < 0) return -1;
+  const RunFolder& run = found->second;
+  return run.device == device && run.inode == inode ? run.folder : -1;
 }
 
 void OwnBeforeCreating(const std::string& host_path) {

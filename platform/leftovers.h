@@ -12,6 +12,7 @@
 // file.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 struct stat;
@@ -25,7 +26,13 @@ int Start(const std::string& record_folder_host);
 // Makes a new file as this run's own: never over an entry already there, a link included
 // (errno EEXIST). An open read/write descriptor, or -1 with errno. `made_folder` is the run's
 // private folder when this made it beside the file, else empty.
-int CreateOwned(const std::string& host_path, std::string& made_folder);
+// When the caller just saw the file's folder as the one of folder_device and folder_inode, the
+// name is given through the run's descriptor of that folder, not through the whole path.
+int CreateOwned(const std::string& host_path, std::string& made_folder,
+                uint64_t folder_device = 0, uint64_t folder_inode = 0);
+// The run's open descriptor of a folder it makes files in, while that is still the folder of
+// this device and inode (as the caller just saw it at that path); -1 otherwise.
+int FolderDescriptor(const std::string& host_folder, uint64_t device, uint64_t inode);
 // Whether a name is that of a run's private folder (no listing of the user's shows them).
 bool IsPrivateFolderName(const std::string& name);
 // The tag in the names only this run makes (a save's ".traxel-save-TAG-N").

@@ -59,9 +59,9 @@ Lock TryLock(int descriptor, int operation) {
 
 // Whether the path still names the file a descriptor has open: a file deleted or replaced
 // between the open and the lock is not the one the caller looked at.
-bool StillNamed(const std::string& host_path, const struct stat& opened) {
+bool StillNamed(int folder, const char* name, const struct stat& opened) {
   struct stat named;
-  return stat(host_path.c_str(), &named) == 0 && named.st_dev == opened.st_dev &&
+  return fstatat(folder, name, &named, 0) == 0 && named.st_dev == opened.st_dev &&
          named.st_ino == opened.st_ino;
 }
 
@@ -144,7 +144,7 @@ bool UseFile(const std::string& host_path) {
     return true;
   }
   const Lock lock = TryLock(descriptor, LOCK_SH);
-  if (lock == Lock::kBusy || !StillNamed(host_path, opened)) {
+  if (lock == Lock::kBusy || !StillNamed(AT_FDCWD, host_path.c_str(), opened)) {
     close(descriptor);
     return false;
   }
@@ -154,13 +154,16 @@ bool UseFile(const std::string& host_path) {
 
 void LetGoFiles() { CloseAll(g_files); }
 
-FileAlone::FileAlone(const std::string& host_path) {
+FileAlone::FileAlone(const std::string& host_path) : FileAlone(AT_FDCWD, host_path) {}
+
+FileAlone::FileAlone(int folder, const std::string& name) {
   // Written access where there is one: a network share that emulates these locks by record
   // locks takes an exclusive one only on a descriptor open for writing.
-  int descriptor = open(host_path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
-  if (descriptor < 0) descriptor = open(host_path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  const char* entry = name.c_str();
+  int descriptor = openat(folder, entry, O_RDWR | O_NONBLOCK | O_CLOEXEC);
+  if (descriptor < 0) descriptor = openat(folder, entry, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (descriptor < 0) return;
-  struct stat opened;
+  struct stat& opened = info_;
   if (fstat(descriptor, &opened) != 0) {
     close(descriptor);
     return;
@@ -171,10 +174,10 @@ FileAlone::FileAlone(const std::string& host_path) {
     g_files.erase(own);
   }
   const Lock lock = TryLock(descriptor, LOCK_EX);
-  if (lock == Lock::kBusy || (lock == Lock::kTaken && !StillNamed(host_path, opened))) {
+  if (lock == Lock::kBusy || (lock == Lock::kTaken && !StillNamed(folder, entry, opened))) {
     held_ = false;
   }
-  dos::IdentityOf(host_path, opened, opened_);
+  dos::IdentityOf(name, opened, opened_);
   if (lock != Lock::kTaken || !held_) {
     close(descriptor);
     return;

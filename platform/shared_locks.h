@@ -5,6 +5,8 @@
 // is held while its song is loaded, and is deleted only when no other editor holds it.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <string>
 #include <utility>
 
@@ -39,17 +41,22 @@ void LetGoFiles();
 class FileAlone {
  public:
   explicit FileAlone(const std::string& host_path);
+  // The same for the entry `name` of an open folder (AT_FDCWD: name is a path).
+  FileAlone(int folder, const std::string& name);
   ~FileAlone();
   FileAlone(const FileAlone&) = delete;
   FileAlone& operator=(const FileAlone&) = delete;
   bool held() const { return held_; }
   // The file the lock opened, as it was when locked; empty when it could not be opened.
   const dos::FileIdentity& opened() const { return opened_; }
+  // Its permission bits and owner as locked (valid while opened() is not empty).
+  const struct stat& opened_info() const { return info_; }
 
  private:
   int descriptor_ = -1;
   bool held_ = true;
   dos::FileIdentity opened_;
+  struct stat info_ {};
 };
 
 }  // namespace sharedlock

@@ -222,13 +222,8 @@ void DeleteExtractFile(int slot, const std::string& extract_file) {
     DeleteUnlessUsedElsewhere(extract_file);  // never taken: by its name
     return;
   }
-  // The file is looked for where the editor made it, whatever its DOS name means now, and
-  // judged by the file the lock opened there (one it could not open, by a look at it).
-  const std::string& host = held.file.host_path;
-  const sharedlock::FileAlone alone(host);
-  dos::FileIdentity there = alone.opened();
-  if (there.empty()) dos::IdentifyHostFile(host, there);
-  if (alone.held() && there.Unchanged(held.file)) dos::DeleteHostFile(host);
+  // The file is looked for where the editor made it, whatever its DOS name means now.
+  dos::DeleteFileIfUnchanged(held.file);
 }
 
 void DeleteExtractFiles(bool delete_all) {

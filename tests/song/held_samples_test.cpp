@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "platform/leftovers.h"
 #include "song/module_files.h"
 #include "song/sample_files.h"
 #include "tests/song/song_test_support.h"
@@ -45,7 +46,19 @@ struct OtherProgram {
   const char* left_at_drop;  // a file the drop must not delete, "" for none
 };
 
-class AnotherProgram : public HeldSamples, public testing::WithParamInterface<OtherProgram> {};
+// With the record of owned files kept, as in the editor: the files are linked from the run's
+// folder, and the drop reaches them through the run's descriptor of their folder.
+class AnotherProgram : public HeldSamples, public testing::WithParamInterface<OtherProgram> {
+ protected:
+  void SetUp() override {
+    HeldSamples::SetUp();
+    leftovers::Start(drive_.Host());
+  }
+  void TearDown() override {
+    leftovers::Start("");
+    HeldSamples::TearDown();
+  }
+};
 
 TEST_P(AnotherProgram, NeverStopsASaveAndIsToldOnce) {
   const OtherProgram& c = GetParam();
@@ -95,7 +108,14 @@ INSTANTIATE_TEST_SUITE_P(
                      [](const TempDrive& d) {
                        fs::rename(d.HostPath("samples"), d.HostPath("moved"));
                      },
-                     " * PIANO.SAM and 1 More Gone from Disk", "moved/piano.sam"}));
+                     " * PIANO.SAM and 1 More Gone from Disk", "moved/piano.sam"},
+        OtherProgram{"renames the folder and makes another of its name",
+                     [](const TempDrive& d) {
+                       fs::rename(d.HostPath("samples"), d.HostPath("moved"));
+                       d.MakeHostDirectory("samples");
+                       d.WriteHostFile("samples/piano.sam", SampleData(600, 5));
+                     },
+                     " * PIANO.SAM and 1 More Changed on Disk", "moved/piano.sam"}));
 
 // LONGFO~1 names longfolder_b until longfolder_a comes beside it and takes the alias over.
 TEST_F(HeldSamples, AFolderThatTakesTheAliasOverIsNeverTakenForTheSamplesFolder) {
