@@ -95,6 +95,14 @@ bool SyncFolder(const std::string& folder) {
   return synced;
 }
 
+// A path NormalHostPath would leave as it is (as identities keep them).
+bool IsNormalHostPath(const std::string& path) {
+  return !path.empty() && path[0] == '/' && (path.size() == 1 || path.back() != '/') &&
+         path.find("//") == std::string::npos && path.find("/./") == std::string::npos &&
+         path.find("/../") == std::string::npos && !path.ends_with("/.") &&
+         !path.ends_with("/..");
+}
+
 }  // namespace
 
 bool IdentityOf(const std::string& host_path, const struct stat& info, FileIdentity& identity) {
@@ -456,6 +464,27 @@ bool IdentifyHostFile(const std::string& host_path, FileIdentity& identity) {
   const std::string path = NormalHostPath(host_path);
   struct stat info;
   return !path.empty() && stat(path.c_str(), &info) == 0 && IdentityOf(path, info, identity);
+}
+
+std::vector<FileIdentity> IdentifyHostFiles(const std::vector<std::string>& host_paths) {
+  std::vector<FileIdentity> identities(host_paths.size());
+  std::string open_folder;
+  int folder = -1;
+  for (std::size_t k = 0; k < host_paths.size(); ++k) {
+    const std::string path =
+        IsNormalHostPath(host_paths[k]) ? host_paths[k] : NormalHostPath(host_paths[k]);
+    if (path.empty() || path == "/") continue;
+    if (folder < 0 || ParentOf(path) != open_folder) {
+      if (folder >= 0) close(folder);
+      open_folder = ParentOf(path);
+      folder = open(open_folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    }
+    struct stat info;
+    if (folder >= 0 && fstatat(folder, NameOf(path).c_str(), &info, 0) == 0)
+      IdentityOf(path, info, identities[k]);
+  }
+  if (folder >= 0) close(folder);
+  return identities;
 }
 
 bool IdentifyHostFolder(const std::string& host_path, FileIdentity& identity) {

@@ -209,6 +209,9 @@ struct FileIdentity {
 // an empty identity, when nothing regular is there.
 bool IdentifyFile(const std::string& dos_path, FileIdentity& identity);
 bool IdentifyHostFile(const std::string& host_path, FileIdentity& identity);
+// The same for many files (a song's sample files), each folder looked into once for the files
+// in it that follow one another: an empty identity for each that is not there.
+std::vector<FileIdentity> IdentifyHostFiles(const std::vector<std::string>& host_paths);
 // The same for a folder (its device and inode; size and time are not kept).
 bool IdentifyHostFolder(const std::string& host_path, FileIdentity& identity);
 // The folder a host file lies in (through a link, the folder of the file it leads to; for a

@@ -36,36 +36,36 @@ void ShowText(int x, const std::string& text) {
   if (gfx::ScreenOpen() && g_show_progress) gfx::OutText(x, 30, text);
 }
 
-// A file the save could write over; a read-only one is not asked about, the save refuses it.
-bool FileOpens(const std::string& path) {
+// A file the save could write over, and that file as it is now; a read-only one is not asked
+// about, the save refuses it.
+bool FileOpens(const std::string& path, dos::FileIdentity& now) {
   dos::FileHandle file = dos::kNoFile;
   if (dos::OpenFile(path, file, dos::Access::kReadWrite) != dos::kOk) return false;
+  dos::IdentifyOpenFile(file, now);
   dos::CloseFile(file);
   return true;
 }
 
-// The path as a question shows it: with the host file's own name when that is a long one.
-std::string ShownPath(const std::string& path) {
+// The host file a DOS path names, or "".
+std::string HostOf(const std::string& path) {
   std::string host;
-  if (!dos::HostPath(path, host)) return path;
+  return dos::HostPath(path, host) ? host : "";
+}
+
+// The path as a question shows it: with the host file's own name when that is a long one.
+std::string ShownPath(const std::string& path, const std::string& host) {
+  if (host.empty()) return path;
   const std::string name = UpperCase(host.substr(host.rfind('/') + 1));
   const PathParts parts = SplitPath(path);
   return name == parts.base + parts.extension ? path : parts.directory + name;
 }
 
-// The song's own file, changed by another program (another editor's save) since the song was
-// loaded from it or saved into it.
-bool ChangedOnDisk(const std::string& path) {
-  dos::FileIdentity now;
-  if (g_song.file.empty() || !dos::IdentifyFile(path, now)) return false;
+// The song's own file (now: the target as it is), changed by another program (another
+// editor's save) since the song was loaded from it or saved into it.
+bool ChangedOnDisk(const dos::FileIdentity& now) {
+  if (g_song.file.empty() || now.empty()) return false;
   const bool songs_file = now.host_path == g_song.file.host_path || now.SameFile(g_song.file);
   return songs_file && !now.Unchanged(g_song.file);
-}
-
-// A save into the song's folder after its disk has gone would hide the module under the mount.
-bool DiskGone(const std::string& path) {
-  std::string host;
-  return dos::HostPath(path, host) && SongsDiskGone(host);
 }
 
 // What the overwrite question needs to know of a target: one look at it, before the question.
@@ -75,11 +75,14 @@ struct TargetLook {
   std::string shown;     // the target as a question shows it
 };
 
-TargetLook LookAtTarget(const std::string& path) {
+TargetLook LookAtTarget(const std::string& path, const std::string& host) {
   TargetLook look;
-  look.changed = ChangedOnDisk(path);
-  look.free = !look.changed && (!FileOpens(path) || IsSwapFileName(path));
-  if (!look.free) look.shown = ShownPath(path);
+  dos::FileIdentity now;
+  const bool opens = FileOpens(path, now);
+  if (!opens && !g_song.file.empty()) dos::IdentifyFile(path, now);  // a read-only file
+  look.changed = ChangedOnDisk(now);
+  look.free = !look.changed && (!opens || IsSwapFileName(path));
+  if (!look.free) look.shown = ShownPath(path, host);
   return look;
 }
 
@@ -103,7 +106,7 @@ bool ConfirmTarget(std::string& path, TargetLook look) {
     DefaultExtension(answer, "MOD");
     path = PathInCurrentDirectory(answer);
     dos::Operation operation;  // one look at the folders before the next question
-    look = LookAtTarget(path);
+    look = LookAtTarget(path, HostOf(path));
   }
 }
 
@@ -260,8 +263,10 @@ bool SongsDiskGone(const std::string& target_host_path) {
   if (g_song.file.empty()) return false;
   // Only the folder the song's own file lies in can be the mount point of the song's disk.
   dos::FileIdentity folder, song_folder;
-  if (!dos::IdentifyFolderOf(target_host_path, folder) ||
-      !dos::IdentifyFolderOf(g_song.file.host_path, song_folder) || !folder.SameFile(song_folder))
+  if (!dos::IdentifyFolderOf(target_host_path, folder)) return false;
+  const bool songs_own = target_host_path == g_song.file.host_path;  // the usual save
+  if (!songs_own && (!dos::IdentifyFolderOf(g_song.file.host_path, song_folder) ||
+                     !folder.SameFile(song_folder)))
     return false;
   uint64_t device = 0;
   bool bare = false;
@@ -295,8 +300,11 @@ std::string SaveModule(const std::string& given_path, dos::FileIdentity* written
       ChangeDirectoryQuiet(given_path);
       return "";
     }
-    gone = DiskGone(given_path);
-    if (!gone) look = LookAtTarget(given_path);
+    // A save into the song's folder after its disk has gone would hide the module under the
+    // mount.
+    const std::string host = HostOf(given_path);
+    gone = !host.empty() && SongsDiskGone(host);
+    if (!gone) look = LookAtTarget(given_path, host);
   }
   MouseHide();
   if (gone) {

@@ -267,14 +267,21 @@ void DropHeldSamples() {
 }
 
 std::string ChangedSampleFilesMessage() {
+  std::vector<int> slots;
+  std::vector<std::string> files;
+  for (int slot = 1; slot <= kSlots; ++slot) {
+    const HeldSample& held = g_held[slot];
+    if (held.told || held.file.empty() || !IsHeld(slot)) continue;
+    slots.push_back(slot);
+    files.push_back(held.file.host_path);
+  }
+  const std::vector<dos::FileIdentity> now = dos::IdentifyHostFiles(files);
   std::vector<std::string> names;
   bool gone = true;
-  for (int slot = 1; slot <= kSlots; ++slot) {
-    HeldSample& held = g_held[slot];
-    if (held.told || held.file.empty() || !IsHeld(slot)) continue;
-    dos::FileIdentity now;
-    const bool there = dos::IdentifyHostFile(held.file.host_path, now);
-    if (there && now.Unchanged(held.file)) continue;
+  for (std::size_t k = 0; k < slots.size(); ++k) {
+    HeldSample& held = g_held[slots[k]];
+    const bool there = !now[k].empty();
+    if (there && now[k].Unchanged(held.file)) continue;
     held.told = true;
     gone = gone && !there;
     const std::string name = FilePart(held.source);

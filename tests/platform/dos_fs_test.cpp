@@ -699,6 +699,26 @@ TEST_F(DosDrive, PartsAreWrittenOneAfterAnotherEmptyOnesTooAsNothing) {
   EXPECT_EQ(dos::WriteFileParts(handle, parts), dos::kInvalidHandle);
 }
 
+TEST_F(DosDrive, ManyFilesAreIdentifiedAsOneByOne) {
+  drive_.WriteHostFile("a/one.sam", "1");
+  drive_.WriteHostFile("b/two.sam", "22");
+  drive_.WriteHostFile("a/three.sam", "333");
+  const std::vector<std::string> paths = {
+      drive_.HostPath("a/one.sam"),   drive_.HostPath("b/two.sam"),
+      drive_.HostPath("a/three.sam"), drive_.HostPath("a/gone.sam"),
+      drive_.HostPath("b/../a/./one.sam"), drive_.HostPath("a"), "relative.sam"};
+  const std::vector<dos::FileIdentity> identities = dos::IdentifyHostFiles(paths);
+  ASSERT_EQ(identities.size(), paths.size());
+  for (std::size_t k = 0; k < paths.size(); ++k) {
+    dos::FileIdentity alone;
+    dos::IdentifyHostFile(paths[k], alone);
+    EXPECT_EQ(identities[k].host_path, alone.host_path) << paths[k];
+    EXPECT_TRUE(identities[k].empty() ? alone.empty() : identities[k].Unchanged(alone)) << paths[k];
+  }
+  EXPECT_EQ(identities[2].size, 3);
+  EXPECT_TRUE(identities[3].empty() && identities[5].empty());
+}
+
 TEST(DeviceNames, AreKnownInAnyCase) {
   const std::pair<const char*, bool> cases[] = {
       {"AUX", true}, {"con", true}, {"Nul.sam", true}, {"PRN.X", true}, {"com1", true},
