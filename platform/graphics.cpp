@@ -6,6 +6,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -78,6 +79,52 @@ void PlotLine(int x1, int y1, int x2, int y2, uint8_t colour) {
 
 int BytesPerPlaneRow(int width) { return (width + 7) / 8; }
 
+// Eight pixels at a time: bit 7 of a plane byte is the leftmost pixel, the lowest byte of a
+// 64-bit group, on any byte order.
+uint64_t LoadEight(const uint8_t* pixels) {
+  uint64_t group;
+  std::memcpy(&group, pixels, 8);
+  if constexpr (std::endian::native == std::endian::big) group = __builtin_bswap64(group);
+  return group;
+}
+
+void StoreEight(uint64_t group, uint8_t* pixels) {
+  if constexpr (std::endian::native == std::endian::big) group = __builtin_bswap64(group);
+  std::memcpy(pixels, &group, 8);
+}
+
+// A plane byte spread over a group: each set bit becomes a byte of 1 in its pixel's place.
+struct SpreadTable {
+  uint64_t groups[256] = {};
+  constexpr SpreadTable() {
+    for (int bits = 0; bits < 256; ++bits) {
+      for (int i = 0; i < 8; ++i) {
+        if (bits & (0x80 >> i)) groups[bits] |= uint64_t{1} << (8 * i);
+      }
+    }
+  }
+};
+constexpr SpreadTable kSpread;
+
+// The opposite: bit 0 of each pixel's byte, gathered into a plane byte. The multiplier moves
+// byte i's bit to bit 7 - i of the top byte, with no two products meeting.
+uint8_t GatherBits(uint64_t group) {
+  return static_cast<uint8_t>(((group & 0x0101010101010101) * 0x8040201008040201) >> 56);
+}
+
+// One row of a block: which part of a row of `width` pixels from x is on the screen.
+struct RowSpan {
+  int from = 0;  // first pixel of the row that is on the screen
+  int count = 0;
+};
+
+RowSpan OnScreen(int x, int y, int width) {
+  if (y < 0 || y >= kHeight) return {};
+  const int from = std::max(0, -x);
+  const int to = std::min(width, kWidth - x);
+  return to > from ? RowSpan{from, to - from} : RowSpan{};
+}
+
 uint16_t Word(const std::vector<uint8_t>& block, size_t at) {
   return static_cast<uint16_t>(block[at] | (block[at + 1] << 8));
 }
@@ -125,8 +172,17 @@ void SetFillColour(uint8_t colour) { screen.fill_colour = colour & 15; }
 uint8_t DrawingColour() { return screen.colour; }
 uint8_t FillColour() { return screen.fill_colour; }
 
+// Level and upright lines, the most drawn (frames, buttons), go a row or a column at a time.
 void Line(int x1, int y1, int x2, int y2) {
-  PlotLine(x1, y1, x2, y2, screen.colour);
+  if (y1 == y2) {
+    Span(std::min(x1, x2), std::max(x1, x2), y1, screen.colour);
+  } else if (x1 == x2 && x1 >= 0 && x1 < kWidth) {
+    const int top = std::max(std::min(y1, y2), 0);
+    const int bottom = std::min(std::max(y1, y2), kHeight - 1);
+    for (int y = top; y <= bottom; ++y) screen.pixels[y * kWidth + x1] = screen.colour;
+  } else if (x1 != x2) {
+    PlotLine(x1, y1, x2, y2, screen.colour);
+  }
   Changed();
 }
 
@@ -209,10 +265,19 @@ void FillPolygon(const std::vector<Point>& points) {
 
 // Only the set bits of a glyph are drawn: the background shows through.
 void OutText(int x, int y, const std::string& text) {
+  const uint64_t colour = kSpread.groups[0xFF] * screen.colour;
   for (size_t i = 0; i < text.size(); ++i) {
     const uint8_t* glyph = Glyph(static_cast<uint8_t>(text[i]));
     const int left = x + 8 * static_cast<int>(i);
+    const bool whole = left >= 0 && y >= 0 && left + 8 <= kWidth && y + 8 <= kHeight;
     for (int row = 0; row < 8; ++row) {
+      if (glyph[row] == 0) continue;
+      if (whole) {
+        uint8_t* pixels = &screen.pixels[(y + row) * kWidth + left];
+        const uint64_t mask = kSpread.groups[glyph[row]] * 0xFF;
+        StoreEight((LoadEight(pixels) & ~mask) | (colour & mask), pixels);
+        continue;
+      }
       for (int column = 0; column < 8; ++column) {
         if (glyph[row] & (0x80 >> column)) Plot(left + column, y + row, screen.colour);
       }
@@ -237,7 +302,8 @@ uint32_t ImageSize(int x1, int y1, int x2, int y2) {
   return 6 + 4 * ((width + 7) / 8) * height;
 }
 
-// Pixels outside the screen read as black.
+// Pixels outside the screen read as black. A row is packed from a copy padded to whole
+// groups, eight pixels at a time.
 void GetImage(int x1, int y1, int x2, int y2, std::vector<uint8_t>& block) {
   const int left = std::min(x1, x2), top = std::min(y1, y2);
   const int width = std::abs(x2 - x1) + 1, height = std::abs(y2 - y1) + 1;
@@ -247,37 +313,70 @@ void GetImage(int x1, int y1, int x2, int y2, std::vector<uint8_t>& block) {
   block[1] = static_cast<uint8_t>(((width - 1) >> 8) & 0xFF);
   block[2] = static_cast<uint8_t>((height - 1) & 0xFF);
   block[3] = static_cast<uint8_t>(((height - 1) >> 8) & 0xFF);
+  std::vector<uint8_t> line(8 * static_cast<size_t>(row_bytes));
   for (int row = 0; row < height; ++row) {
+    const RowSpan span = OnScreen(left, top + row, width);
+    if (span.count == 0) continue;  // black: no bits
+    std::fill(line.begin(), line.end(), kBlack);
+    std::memcpy(&line[span.from], &screen.pixels[(top + row) * kWidth + left + span.from],
+                static_cast<size_t>(span.count));
     uint8_t* planes = &block[4 + static_cast<size_t>(row) * 4 * row_bytes];
-    for (int column = 0; column < width; ++column) {
-      const uint8_t colour = GetPixel(left + column, top + row);
-      const uint8_t bit = static_cast<uint8_t>(0x80 >> (column % 8));
-      for (int k = 0; k < 4; ++k) {  // plane 3 first
-        if (colour & (8 >> k)) planes[k * row_bytes + column / 8] |= bit;
-      }
+    for (int byte = 0; byte < row_bytes; ++byte) {
+      const uint64_t group = LoadEight(&line[8 * static_cast<size_t>(byte)]);
+      for (int k = 0; k < 4; ++k) planes[k * row_bytes + byte] = GatherBits(group >> (3 - k));
     }
   }
 }
 
+// A row is unpacked eight pixels at a time into a padded copy, of which the part on the
+// screen is drawn.
 bool PutImage(int x, int y, const std::vector<uint8_t>& block) {
   if (block.size() < 4) return false;
   const int width = Word(block, 0) + 1, height = Word(block, 2) + 1;
   const int row_bytes = BytesPerPlaneRow(width);
   // The two spare bytes at the end are not needed to draw.
   if (block.size() < 4 + 4 * static_cast<size_t>(row_bytes) * height) return false;
+  std::vector<uint8_t> line(8 * static_cast<size_t>(row_bytes));
   for (int row = 0; row < height; ++row) {
+    const RowSpan span = OnScreen(x, y + row, width);
+    if (span.count == 0) continue;
     const uint8_t* planes = &block[4 + static_cast<size_t>(row) * 4 * row_bytes];
-    for (int column = 0; column < width; ++column) {
-      const uint8_t bit = static_cast<uint8_t>(0x80 >> (column % 8));
-      uint8_t colour = 0;
-      for (int k = 0; k < 4; ++k) {
-        if (planes[k * row_bytes + column / 8] & bit) colour |= static_cast<uint8_t>(8 >> k);
-      }
-      Plot(x + column, y + row, colour);
+    for (int byte = 0; byte < row_bytes; ++byte) {
+      uint64_t group = 0;
+      for (int k = 0; k < 4; ++k) group |= kSpread.groups[planes[k * row_bytes + byte]] << (3 - k);
+      StoreEight(group, &line[8 * static_cast<size_t>(byte)]);
     }
+    std::memcpy(&screen.pixels[(y + row) * kWidth + x + span.from], &line[span.from],
+                static_cast<size_t>(span.count));
   }
   Changed();
   return true;
+}
+
+SavedPixels SavePixels(int x1, int y1, int x2, int y2) {
+  SavedPixels saved;
+  saved.x = std::max(std::min(x1, x2), 0);
+  saved.y = std::max(std::min(y1, y2), 0);
+  saved.width = std::max(std::min(std::max(x1, x2), kWidth - 1) - saved.x + 1, 0);
+  saved.height = std::max(std::min(std::max(y1, y2), kHeight - 1) - saved.y + 1, 0);
+  if (saved.width == 0 || saved.height == 0) saved.width = saved.height = 0;
+  saved.pixels.resize(static_cast<size_t>(saved.width) * saved.height);
+  for (int row = 0; row < saved.height; ++row) {
+    std::memcpy(&saved.pixels[static_cast<size_t>(row) * saved.width],
+                &screen.pixels[(saved.y + row) * kWidth + saved.x], static_cast<size_t>(saved.width));
+  }
+  return saved;
+}
+
+void RestorePixels(const SavedPixels& saved) {
+  const bool fits = saved.x >= 0 && saved.y >= 0 && saved.width >= 0 && saved.height >= 0 &&
+                    saved.x + saved.width <= kWidth && saved.y + saved.height <= kHeight;
+  if (!fits || saved.pixels.size() < static_cast<size_t>(saved.width) * saved.height) return;
+  for (int row = 0; row < saved.height; ++row) {
+    std::memcpy(&screen.pixels[(saved.y + row) * kWidth + saved.x],
+                &saved.pixels[static_cast<size_t>(row) * saved.width], static_cast<size_t>(saved.width));
+  }
+  Changed();
 }
 
 const uint8_t* Pixels() { return screen.pixels; }

@@ -53,6 +53,18 @@ void GetImage(int x1, int y1, int x2, int y2, std::vector<uint8_t>& block);
 // Copy mode. False (and nothing drawn) when the block is shorter than its size words say.
 bool PutImage(int x, int y, const std::vector<uint8_t>& block);
 
+// A part of the screen kept as it is, row by row, to be put back unchanged: what a box drawn
+// over the screen covers. Saving clips it to the screen.
+struct SavedPixels {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> pixels;
+};
+SavedPixels SavePixels(int x1, int y1, int x2, int y2);
+void RestorePixels(const SavedPixels& saved);
+
 // The framebuffer itself (kWidth * kHeight indices, row by row), for tests and screenshots.
 const uint8_t* Pixels();
 // The standard 16-colour palette as 0xRRGGBB.

@@ -89,14 +89,14 @@ WavOutcome RenderInto(engine::Player& player, dos::FileHandle file,
 }
 
 struct ProgressBox {
-  std::vector<uint8_t> under;
+  gfx::SavedPixels under;
   int drawn = -1;
 };
 
 void OpenProgress(ProgressBox& box, const std::string& name) {
   if (!gfx::ScreenOpen()) return;
   MouseHide();
-  gfx::GetImage(kBoxX - 5, kBoxY - 5, kBoxX + kBoxWidth + 5, kBoxY + 45, box.under);
+  box.under = gfx::SavePixels(kBoxX - 5, kBoxY - 5, kBoxX + kBoxWidth + 5, kBoxY + 45);
   gfx::SetFillColour(gfx::kRed);
   gfx::Bar(kBoxX - 5, kBoxY - 5, kBoxX + kBoxWidth + 5, kBoxY + 45);
   gfx::SetFillColour(gfx::kBlack);
@@ -122,7 +122,7 @@ void ShowProgress(ProgressBox& box, double part) {
 
 void CloseProgress(ProgressBox& box) {
   if (!gfx::ScreenOpen()) return;
-  gfx::PutImage(kBoxX - 5, kBoxY - 5, box.under);
+  gfx::RestorePixels(box.under);
   MouseShow();
 }
 

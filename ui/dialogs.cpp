@@ -29,26 +29,7 @@ constexpr int kSpinnerPhaseMilliseconds = 125;
 
 
 // The copy of the screen under an open box, clipped to the screen.
-struct SavedArea {
-  int x = 0;
-  int y = 0;
-  std::vector<uint8_t> block;
-};
-
-SavedArea SaveArea(int x1, int y1, int x2, int y2) {
-  SavedArea area;
-  area.x = std::max(x1, 0);
-  area.y = std::max(y1, 0);
-  gfx::GetImage(area.x, area.y, std::min(x2, gfx::kWidth - 1), std::min(y2, gfx::kHeight - 1),
-                area.block);
-  return area;
-}
-
-void RestoreArea(SavedArea& area) {
-  gfx::PutImage(area.x, area.y, area.block);
-  area.block.clear();
-  area.block.shrink_to_fit();
-}
+using SavedArea = gfx::SavedPixels;
 
 int TextWidth(const std::string& text) { return 8 * static_cast<int>(text.size()); }
 
@@ -56,7 +37,7 @@ int TextWidth(const std::string& text) { return 8 * static_cast<int>(text.size()
 // plus 3 wide.
 SavedArea OpenBox(int x, int y, int cells_width, int lines = 1) {
   const int more = 10 * (lines - 1);
-  SavedArea area = SaveArea(x - 5, y - 5, x + cells_width + 8, y + 25 + more);
+  SavedArea area = gfx::SavePixels(x - 5, y - 5, x + cells_width + 8, y + 25 + more);
   gfx::SetFillColour(gfx::kRed);
   gfx::Bar(x - 5, y - 5, x + cells_width + 8, y + 25 + more);
   gfx::SetFillColour(gfx::kBlack);
@@ -93,8 +74,8 @@ SavedArea OpenMessage(int x, int y, const std::string& text) {
   return area;
 }
 
-void CloseBox(SavedArea& area) {
-  RestoreArea(area);
+void CloseBox(const SavedArea& area) {
+  gfx::RestorePixels(area);
   MouseShow();
 }
 

@@ -98,8 +98,7 @@ void ShowKeyHelp(const HotZoneList& zones) {
   g_last_zones = zones;
   const std::vector<HelpLine> lines = HelpLines(zones);
   MouseHide();
-  std::vector<uint8_t> saved;
-  gfx::GetImage(0, 0, gfx::kWidth - 1, gfx::kHeight - 1, saved);
+  const gfx::SavedPixels saved = gfx::SavePixels(0, 0, gfx::kWidth - 1, gfx::kHeight - 1);
   const uint8_t colour = gfx::DrawingColour(), fill = gfx::FillColour();
   gfx::SetFillColour(gfx::kBlack);
   gfx::Bar(kLeft, kTop, kRight, kBottom);
@@ -119,7 +118,7 @@ void ShowKeyHelp(const HotZoneList& zones) {
   MouseShow();
   WaitForKeyOrClick();
   MouseHide();
-  gfx::PutImage(0, 0, saved);
+  gfx::RestorePixels(saved);
   gfx::SetColour(colour);
   gfx::SetFillColour(fill);
   MouseShow();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -81,6 +82,80 @@ TEST_F(Graphics, GetThenPutRestoresEveryPixelAndClipsAtTheEdges) {
   EXPECT_EQ(edge.size(), gfx::ImageSize(0, 0, 9, 9));
 }
 
+// Every colour bit of every pixel lands where the layout says, for blocks wholly on the screen,
+// across each edge, and of widths around whole plane bytes.
+TEST_F(Graphics, ImageBlocksMatchThePixelsAtAnyPlaceAndWidth) {
+  auto colour_at = [](int x, int y) { return static_cast<uint8_t>((x * 5 + y * 11 + x * y) % 16); };
+  struct Case {
+    int x, y, width, height;
+  };
+  const Case cases[] = {{100, 50, 8, 3},  {101, 50, 1, 2},  {37, 9, 7, 4},    {200, 300, 9, 2},
+                        {8, 8, 65, 3},    {-5, 20, 19, 3},  {630, 100, 17, 2}, {-3, -2, 12, 5},
+                        {633, 476, 9, 6}, {-20, 10, 8, 2},  {0, 0, 640, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.x << "," << c.y << " " << c.width << "x" << c.height);
+    for (int y = 0; y < gfx::kHeight; ++y) {
+      for (int x = 0; x < gfx::kWidth; ++x) gfx::PutPixel(x, y, colour_at(x, y));
+    }
+    std::vector<uint8_t> block;
+    gfx::GetImage(c.x, c.y, c.x + c.width - 1, c.y + c.height - 1, block);
+    const int row_bytes = (c.width + 7) / 8;
+    ASSERT_EQ(block.size(), 6u + 4 * row_bytes * c.height);
+    for (int r = 0; r < c.height; ++r) {
+      for (int column = 0; column < 8 * row_bytes; ++column) {
+        const int x = c.x + column, y = c.y + r;
+        const bool on_screen = column < c.width && x >= 0 && y >= 0 && x < 640 && y < 480;
+        const uint8_t colour = on_screen ? colour_at(x, y) : 0;
+        for (int k = 0; k < 4; ++k) {
+          const uint8_t byte = block[4 + (4 * r + k) * row_bytes + column / 8];
+          ASSERT_EQ((byte >> (7 - column % 8)) & 1, (colour >> (3 - k)) & 1)
+              << "pixel " << column << "," << r << " plane " << 3 - k;
+        }
+      }
+    }
+    // Put back one pixel to the right and below, over a white screen: the block's own pixels
+    // where they are on the screen, white elsewhere.
+    gfx::SetFillColour(gfx::kWhite);
+    gfx::Bar(0, 0, 639, 479);
+    ASSERT_TRUE(gfx::PutImage(c.x + 1, c.y + 1, block));
+    for (int y = 0; y < gfx::kHeight; ++y) {
+      for (int x = 0; x < gfx::kWidth; ++x) {
+        const int column = x - c.x - 1, r = y - c.y - 1;
+        const bool inside = column >= 0 && column < c.width && r >= 0 && r < c.height;
+        const int from_x = c.x + column, from_y = c.y + r;
+        const bool read = from_x >= 0 && from_y >= 0 && from_x < 640 && from_y < 480;
+        const uint8_t expected = !inside ? gfx::kWhite : read ? colour_at(from_x, from_y) : 0;
+        ASSERT_EQ(gfx::GetPixel(x, y), expected) << x << "," << y;
+      }
+    }
+  }
+}
+
+// What a box covers comes back exactly, also when the box reaches past the screen's edges.
+TEST_F(Graphics, SavedPixelsPutTheScreenBackAsItWas) {
+  for (int y = 0; y < gfx::kHeight; ++y) {
+    for (int x = 0; x < gfx::kWidth; ++x) gfx::PutPixel(x, y, static_cast<uint8_t>((x ^ y) % 16));
+  }
+  const std::vector<uint8_t> before(gfx::Pixels(), gfx::Pixels() + gfx::kWidth * gfx::kHeight);
+  const gfx::SavedPixels saved = gfx::SavePixels(650, 490, 600, 400);  // corners either way
+  EXPECT_EQ(saved.x, 600);
+  EXPECT_EQ(saved.width, 40);
+  EXPECT_EQ(saved.height, 80);
+  const gfx::SavedPixels left = gfx::SavePixels(-10, -10, 20, 5);
+  gfx::SetFillColour(gfx::kWhite);
+  gfx::Bar(0, 0, 639, 479);
+  gfx::RestorePixels(saved);
+  gfx::RestorePixels(left);
+  for (int y = 0; y < gfx::kHeight; ++y) {
+    for (int x = 0; x < gfx::kWidth; ++x) {
+      const bool kept = (x >= 600 && y >= 400) || (x <= 20 && y <= 5);
+      const uint8_t expected = kept ? before[y * gfx::kWidth + x] : uint8_t{gfx::kWhite};
+      ASSERT_EQ(gfx::GetPixel(x, y), expected) << x << "," << y;
+    }
+  }
+  gfx::RestorePixels(gfx::SavePixels(700, 10, 800, 20));  // wholly off the screen: nothing
+}
+
 TEST_F(Graphics, ShortImageBlockIsRefusedAndDrawsNothing) {
   std::vector<uint8_t> block(486, 0xFF);
   block[0] = 35;
@@ -117,6 +192,19 @@ TEST_F(Graphics, LineAndCircleAreOnePixelWide) {
   EXPECT_EQ(CountColour(gfx::kYellow), 5);
   gfx::Line(-100, 5, 2000, 5);  // clipped
   EXPECT_EQ(CountColour(gfx::kYellow), 5 + 640);
+  gfx::ClearScreen();
+  struct Upright {
+    int x, y1, y2, first, last;  // the rows drawn
+  };
+  for (const Upright& line : {Upright{0, 470, 600, 470, 479}, Upright{639, 7, -30, 0, 7},
+                              Upright{300, 12, 12, 12, 12}, Upright{-1, 0, 100, 1, 0},
+                              Upright{640, 0, 100, 1, 0}}) {
+    gfx::ClearScreen();
+    gfx::Line(line.x, line.y1, line.x, line.y2);
+    EXPECT_EQ(CountColour(gfx::kYellow), std::max(line.last - line.first + 1, 0)) << line.x;
+    for (int y = line.first; y <= line.last; ++y) EXPECT_EQ(gfx::GetPixel(line.x, y), gfx::kYellow);
+  }
+  gfx::ClearScreen();
   gfx::ClearScreen();
   gfx::SetColour(gfx::kLightBlue);
   gfx::Circle(30, 117, 16);
@@ -164,6 +252,31 @@ TEST_F(Graphics, TextDrawsGlyphBitsOnlyEightPixelsACharacter) {
     }
   }
   gfx::OutText(636, 470, "W");  // partly off screen: no harm
+}
+
+// A glyph across an edge draws the part on the screen, bit for bit as one wholly on it.
+TEST_F(Graphics, TextAcrossTheEdgesDrawsItsVisiblePart) {
+  const std::string text = "M@\xDB";  // the full block lights the columns the others leave
+  const gfx::Point places[] = {{-12, 100}, {617, 100}, {300, -5}, {300, 473}, {-3, 475}};
+  gfx::SetColour(gfx::kLightCyan);
+  for (const gfx::Point& place : places) {
+    SCOPED_TRACE(testing::Message() << place.x << "," << place.y);
+    gfx::SetFillColour(gfx::kBrown);
+    gfx::Bar(0, 0, 639, 479);
+    gfx::OutText(place.x, place.y, text);
+    int lit = 0;
+    for (int y = 0; y < gfx::kHeight; ++y) {
+      for (int x = 0; x < gfx::kWidth; ++x) {
+        const int column = x - place.x, row = y - place.y;
+        const bool set =
+            column >= 0 && column < 24 && row >= 0 && row < 8 &&
+            (gfx::Glyph(static_cast<uint8_t>(text[column / 8]))[row] & (0x80 >> column % 8));
+        ASSERT_EQ(gfx::GetPixel(x, y), set ? gfx::kLightCyan : gfx::kBrown) << x << "," << y;
+        lit += set;
+      }
+    }
+    EXPECT_GT(lit, 0);
+  }
 }
 
 TEST(GraphicsDriver, FailsWithoutADisplay) {
