@@ -89,4 +89,21 @@ void BM_ListAndFindAPlainName(benchmark::State& state) {
 }
 BENCHMARK(BM_ListAndFindAPlainName)->Arg(2000)->Unit(benchmark::kMillisecond);
 
+// A load's sample files: 24 made and deleted again in one operation in the folder, its listing
+// kept in step by hand.
+void BM_OwnFilesMadeAndDeleted(benchmark::State& state) {
+  BigFolder folder(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    dos::Operation operation;
+    for (int i = 0; i < 24; ++i) {
+      dos::FileHandle handle = dos::kNoFile;
+      if (dos::CreateNewFile("NEW" + std::to_string(i) + ".SAM", handle) != dos::kOk)
+        state.SkipWithError("not made");
+      dos::CloseFile(handle);
+    }
+    for (int i = 0; i < 24; ++i) dos::DeleteFile("NEW" + std::to_string(i) + ".SAM");
+  }
+}
+BENCHMARK(BM_OwnFilesMadeAndDeleted)->Arg(100)->Arg(2000)->Unit(benchmark::kMicrosecond);
+
 }  // namespace

@@ -17,6 +17,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstring>
+#include <cstdint>
 #include <map>
 #include <set>
 #include <string_view>
@@ -33,29 +35,60 @@ EntryType TypeOfEntry(unsigned char d_type) {
                                                                : EntryType::kUnknown;
 }
 
-bool IsListed(const char* name) {
+bool IsListed(const std::string& name) {
   return !IsDotEntry(name) && !leftovers::IsPrivateFolderName(name);
 }
 
 uint64_t NameHash(std::string_view name) { return std::hash<std::string_view>{}(name); }
 
+void IndexCapitals(Listing& listing);
+
+// The names' places in name order. Each is sorted by the eight bytes after the start all names
+// share (as one number, in the order bytes compare), and only ties compare the whole names.
+std::vector<uint32_t> NameOrder(const std::vector<std::string>& names) {
+  std::size_t shared = names.empty() ? 0 : names[0].size();
+  for (const std::string& name : names)
+    shared = std::mismatch(name.begin(), name.begin() + std::min(shared, name.size()),
+                           names[0].begin()).first - name.begin();
+  std::vector<std::pair<uint64_t, uint32_t>> keyed(names.size());
+  for (uint32_t i = 0; i < names.size(); ++i) {
+    uint64_t key = 0;
+    for (std::size_t at = shared; at < shared + 8; ++at)
+      key = key << 8 | (at < names[i].size() ? static_cast<unsigned char>(names[i][at]) : 0);
+    keyed[i] = {key, i};
+  }
+  std::sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) {
+    return a.first != b.first ? a.first < b.first : names[a.second] < names[b.second];
+  });
+  std::vector<uint32_t> order(names.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = keyed[i].second;
+  return order;
+}
+
+// Each name is made once and only its place is sorted, so that a folder of thousands costs
+// one allocation per long name.
 bool ListHostDirectory(const std::string& host_dir, Listing& listing) {
   DIR* dir = opendir(host_dir.c_str());
   if (!dir) return false;
-  std::vector<std::pair<std::string, EntryType>> entries;
+  std::vector<std::string> names;
+  std::vector<EntryType> types;
   while (dirent* entry = readdir(dir)) {
-    if (IsListed(entry->d_name))
-      entries.emplace_back(entry->d_name, TypeOfEntry(entry->d_type));
+    const std::string& name = names.emplace_back(entry->d_name);
+    if (IsListed(name))
+      types.push_back(TypeOfEntry(entry->d_type));
+    else
+      names.pop_back();
   }
   closedir(dir);
-  std::sort(entries.begin(), entries.end());
-  listing.names.reserve(entries.size());
-  listing.types.reserve(entries.size());
-  for (auto& [name, type] : entries) {
-    listing.names_sum += NameHash(name);
-    listing.names.push_back(std::move(name));
-    listing.types.push_back(type);
+  const std::vector<uint32_t> order = NameOrder(names);
+  listing.names.reserve(names.size());
+  listing.types.reserve(names.size());
+  for (const uint32_t i : order) {
+    listing.names_sum += NameHash(names[i]);
+    listing.names.push_back(std::move(names[i]));
+    listing.types.push_back(types[i]);
   }
+  IndexCapitals(listing);
   return true;
 }
 
@@ -84,36 +117,115 @@ std::map<std::string, Listing> g_listings;  // by host folder
 
 std::set<std::string> g_changed;  // folders the current operation changed
 
-bool SameLetters(const std::string& a, const std::string& b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Upper(x) == Upper(y); });
-}
-
-// Puts a name into its capitals; true when another name reads so too.
-bool AddCapitals(Listing& listing, const std::string& name) {
-  Listing::Capitals& entry = listing.by_capitals[UpperText(name)];
-  if (entry.count++ == 0 || name < entry.first) entry.first = name;
-  return entry.count > 1;
-}
-
-// Takes a name (already gone from the names) out of its capitals; true when others read so.
-bool RemoveCapitals(Listing& listing, const std::string& name) {
-  const auto entry = listing.by_capitals.find(UpperText(name));
-  if (entry == listing.by_capitals.end()) return false;
-  if (--entry->second.count == 0) {
-    listing.by_capitals.erase(entry);
-    return false;
+// Eight bytes at a time with bit 5 cleared: names that differ only in case hash alike (and so
+// do a few others, told apart by the names themselves).
+uint32_t CapitalsHash(std::string_view text) {
+  constexpr uint64_t kNoCase = 0xdfdfdfdfdfdfdfdfu;
+  constexpr uint64_t kMultiplier = 0x9e3779b97f4a7c15u;
+  uint64_t hash = text.size();
+  std::size_t at = 0;
+  for (; at + 8 <= text.size(); at += 8) {
+    uint64_t word;
+    std::memcpy(&word, text.data() + at, 8);
+    hash = (hash ^ (word & kNoCase)) * kMultiplier;
+    hash ^= hash >> 29;
   }
-  if (entry->second.first == name)  // the next that reads so, in name order
-    entry->second.first =
-        *std::find_if(listing.names.begin(), listing.names.end(),
-                      [&](const std::string& other) { return SameLetters(other, name); });
-  return true;
+  uint64_t tail = 0;
+  std::memcpy(&tail, text.data() + at, text.size() - at);
+  hash = (hash ^ (tail & kNoCase)) * kMultiplier;
+  return static_cast<uint32_t>(hash >> 32);
+}
+
+// A name that reads as the capitals given (which must be capitals already to match anything).
+bool ReadsAs(std::string_view name, std::string_view capitals) {
+  return name.size() == capitals.size() &&
+         std::equal(name.begin(), name.end(), capitals.begin(),
+                    [](char n, char c) { return Upper(n) == c; });
+}
+
+void PutInCapitals(Listing::CapitalsTable& table, const std::string& name) {
+  const uint32_t hash = CapitalsHash(name);
+  const std::size_t mask = table.slots.size() - 1;
+  std::size_t slot = hash & mask;
+  while (table.slots[slot].size != 0) slot = (slot + 1) & mask;
+  table.slots[slot] = {static_cast<uint32_t>(table.text.size()),
+                       static_cast<uint32_t>(name.size()), hash};
+  table.text += name;
 }
 
 void IndexCapitals(Listing& listing) {
-  listing.by_capitals.reserve(listing.names.size());
-  for (const std::string& name : listing.names) AddCapitals(listing, name);
+  std::size_t size = 16;
+  while (size < 2 * listing.names.size()) size *= 2;
+  Listing::CapitalsTable& table = listing.by_capitals;
+  table.slots.assign(size, {});
+  table.text.clear();
+  table.left_behind = 0;
+  std::size_t text_size = 0;
+  for (const std::string& name : listing.names) text_size += name.size();
+  table.text.reserve(text_size);
+  for (const std::string& name : listing.names) PutInCapitals(table, name);
+}
+
+using CapitalsSlot = Listing::CapitalsTable::Slot;
+
+std::string_view TextOf(const Listing::CapitalsTable& table, const CapitalsSlot& slot) {
+  return std::string_view(table.text).substr(slot.at, slot.size);
+}
+
+// The names that read as the capitals: the first in name order, and how many there are.
+struct CapitalsFound {
+  std::string_view first;
+  unsigned count = 0;
+};
+
+CapitalsFound FindCapitals(const Listing& listing, std::string_view capitals) {
+  CapitalsFound found;
+  const Listing::CapitalsTable& table = listing.by_capitals;
+  if (table.slots.empty()) return found;
+  const uint32_t hash = CapitalsHash(capitals);
+  const std::size_t mask = table.slots.size() - 1;
+  for (std::size_t slot = hash & mask; table.slots[slot].size != 0; slot = (slot + 1) & mask) {
+    if (table.slots[slot].hash != hash) continue;
+    const std::string_view name = TextOf(table, table.slots[slot]);
+    if (!ReadsAs(name, capitals)) continue;
+    if (found.count++ == 0 || name < found.first) found.first = name;
+  }
+  return found;
+}
+
+// Puts a name just put into the names into the capitals; true when another name reads so too.
+bool AddCapitals(Listing& listing, const std::string& name) {
+  Listing::CapitalsTable& table = listing.by_capitals;
+  if (2 * listing.names.size() > table.slots.size() || table.left_behind > table.text.size() / 2)
+    IndexCapitals(listing);
+  else
+    PutInCapitals(table, name);
+  return FindCapitals(listing, UpperText(name)).count > 1;
+}
+
+// Takes a name, already gone from the names, out of the capitals (closing the gap its slot
+// leaves in the probing); true when others read so.
+bool RemoveCapitals(Listing& listing, const std::string& name) {
+  Listing::CapitalsTable& table = listing.by_capitals;
+  const uint32_t hash = CapitalsHash(name);
+  const std::size_t mask = table.slots.size() - 1;
+  std::size_t gap = hash & mask;
+  while (table.slots[gap].size != 0 &&
+         (table.slots[gap].hash != hash || TextOf(table, table.slots[gap]) != name))
+    gap = (gap + 1) & mask;
+  if (table.slots[gap].size != 0) {
+    table.left_behind += name.size();
+    for (std::size_t next = (gap + 1) & mask; table.slots[next].size != 0;
+         next = (next + 1) & mask) {
+      const std::size_t home = table.slots[next].hash & mask;
+      const bool stays = gap <= next ? gap < home && home <= next : gap < home || home <= next;
+      if (stays) continue;
+      table.slots[gap] = table.slots[next];
+      gap = next;
+    }
+    table.slots[gap] = {};
+  }
+  return FindCapitals(listing, UpperText(name)).count > 0;
 }
 
 // Works out the 8.3 forms of all names and the lookup by them.
@@ -160,7 +272,6 @@ Listing* CheckedListing(const std::string& host_dir) {
   if (cached != g_listings.end() && InStep(cached->second, info)) return &cached->second;
   Listing fresh;
   if (!ListHostDirectory(host_dir, fresh)) return nullptr;
-  IndexCapitals(fresh);
   fresh.modified = info.st_mtim;
   fresh.device = info.st_dev;
   fresh.inode = info.st_ino;
@@ -191,7 +302,6 @@ void SettleOwnChanges() {
     } else if (!ListHostDirectory(folder, fresh)) {
       listing.stale = true;
     } else {
-      IndexCapitals(fresh);
       fresh.modified = info.st_mtim;
       fresh.device = info.st_dev;
       fresh.inode = info.st_ino;
@@ -287,9 +397,9 @@ bool FindHostName(Listing* listing, const std::string& component, std::string& h
     const auto found = listing->by_short.find(component);
     if (found != listing->by_short.end()) return host_name = found->second, true;
   }
-  const auto found = listing->by_capitals.find(component);
-  if (found == listing->by_capitals.end()) return false;
-  host_name = found->second.first;
+  const CapitalsFound found = FindCapitals(*listing, component);
+  if (found.count == 0) return false;
+  host_name = found.first;
   return true;
 }
 
@@ -304,7 +414,7 @@ std::string ShortFormOf(Listing& listing, const std::string& name) {
   if (at == listing.names.end() || *at != name) return "";
   if (!listing.aliased && IsValidShortName(name)) {
     const std::string capitals = UpperText(name);
-    if (listing.by_capitals[capitals].first == name) return capitals;
+    if (FindCapitals(listing, capitals).first == name) return capitals;
   }
   return ShortForms(listing)[at - listing.names.begin()];
 }

@@ -65,12 +65,18 @@ struct Listing {
   std::vector<std::string> names;  // in name order
   std::vector<EntryType> types;    // of each name
   uint64_t names_sum = 0;          // the sum of the names' hashes, to check a folder quickly
-  // Each name in capitals: the first name in name order that reads so, and how many do.
-  struct Capitals {
-    std::string first;
-    unsigned count = 0;
+  // The names by their capitals, so that a name is found in any case: a table, by linear
+  // probing, of where each name's text lies in `text` (its size 0: a free slot) and the hash of
+  // its capitals. A name taken out leaves its text behind until the table is made again.
+  struct CapitalsTable {
+    struct Slot {
+      uint32_t at = 0, size = 0, hash = 0;
+    };
+    std::vector<Slot> slots;
+    std::string text;
+    std::size_t left_behind = 0;
   };
-  std::unordered_map<std::string, Capitals> by_capitals;
+  CapitalsTable by_capitals;
   // The 8.3 forms and the lookup by them, worked out when first needed (a search of the folder,
   // a name with "~" in it): a plain 8.3 name is its own form, in capitals.
   bool aliased = false;

@@ -4,11 +4,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cctype>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -266,6 +269,73 @@ TEST_F(DosDrive, OwnChangesLeaveTheAliasesAFreshListingGives) {
       EXPECT_EQ(KeptForms(), FreshForms(drive.Host()));
     }
     EXPECT_EQ(KeptForms(), FreshForms(drive.Host()));
+  }
+}
+
+std::string Capitals(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// A folder of hundreds of names, some alike but for case or for their ends, kept in step through
+// many own changes: each name is found by its capitals as the first of its twins in name order,
+// a name gone is gone, and every host name gives a DOS path that leads back to it.
+TEST_F(DosDrive, ABigFolderFindsEveryNameInAnyCaseThroughManyOwnChanges) {
+  const auto sample = [](const char* form, int i) {
+    char name[32];
+    std::snprintf(name, sizeof name, form, i);
+    return std::string(name);
+  };
+  for (int i = 0; i < 300; ++i) {
+    ASSERT_TRUE(drive_.WriteHostFile(sample("s%03d.sam", i), ""));
+    if (i % 7 == 0) ASSERT_TRUE(drive_.WriteHostFile(sample("S%03d.SAM", i), ""));
+    if (i % 11 == 0) ASSERT_TRUE(drive_.WriteHostFile(sample("s%03d.SAM", i), ""));
+  }
+  for (const char* name : {"old sample 1", "old sample 1.sam", "Old Sample 1.SAM",
+                           "old sample 10.sam", "old sample 1.samx", "o"})
+    ASSERT_TRUE(drive_.WriteHostFile(name, ""));
+  AgeFolder(drive_.Host());
+  std::vector<std::string> gone;
+  const auto check = [&] {
+    std::map<std::string, std::string> first;  // by capitals
+    for (const auto& entry : fs::directory_iterator(drive_.Host())) {
+      const std::string name = entry.path().filename();
+      auto [at, added] = first.emplace(Capitals(name), name);
+      if (!added && name < at->second) at->second = name;
+    }
+    for (const auto& [capitals, name] : first) {
+      std::string host;
+      ASSERT_TRUE(dos::HostPath(capitals, host)) << capitals;
+      EXPECT_EQ(host, drive_.HostPath(name)) << capitals;
+    }
+    for (const std::string& name : gone) EXPECT_FALSE(dos::FileExists(name)) << name;
+  };
+  const auto create = [](const std::string& name) {
+    dos::FileHandle handle = dos::kNoFile;
+    ASSERT_EQ(dos::CreateNewFile(name, handle), dos::kOk) << name;
+    dos::CloseFile(handle);
+  };
+  {
+    dos::Operation operation;
+    check();
+    for (int i = 0; i < 250; ++i) create(sample("T%03d.SAM", i));
+    for (int i = 0; i < 300; i += 3) {
+      ASSERT_EQ(dos::DeleteFile(sample("S%03d.SAM", i)), dos::kOk);  // the first of its twins
+      if (i % 7 != 0 && i % 11 != 0) gone.push_back(sample("S%03d.SAM", i));
+    }
+    for (int i = 0; i < 250; i += 2) {
+      ASSERT_EQ(dos::DeleteFile(sample("T%03d.SAM", i)), dos::kOk);
+      gone.push_back(sample("T%03d.SAM", i));
+    }
+    ASSERT_EQ(dos::DeleteFile("OLD SAMPLE 1.SAM"), dos::kOk);
+    check();
+  }
+  check();
+  for (const auto& entry : fs::directory_iterator(drive_.Host())) {
+    std::string dos_path, host;
+    ASSERT_TRUE(dos::DosPathOfHost(entry.path(), dos_path)) << entry.path();
+    ASSERT_TRUE(dos::HostPath(dos_path, host)) << dos_path;
+    EXPECT_EQ(host, entry.path().string()) << dos_path;
   }
 }
 
