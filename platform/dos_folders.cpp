@@ -322,6 +322,13 @@ bool ReadAgain(const Listing& listing) {
 }
 
 // An own change, put into the kept listing by hand.
+// A look at the listing's folder: through the descriptor the record of owned files holds of
+// it when that is the listing's folder (no walk of the whole path), else by its path.
+bool LookAtFolder(const std::string& folder, const Listing& listing, struct stat& info) {
+  const int held = leftovers::FolderDescriptor(folder, listing.device, listing.inode);
+  return held >= 0 ? fstat(held, &info) == 0 : stat(folder.c_str(), &info) == 0;
+}
+
 void NoteOwnChange(Listing& listing, const std::string& folder) {
   if (ReadAgain(listing)) {
     listing.own_changes = true;
@@ -329,7 +336,7 @@ void NoteOwnChange(Listing& listing, const std::string& folder) {
     return;
   }
   struct stat info;  // the time the change left
-  if (stat(folder.c_str(), &info) != 0) {
+  if (!LookAtFolder(folder, listing, info)) {
     listing.stale = true;
     return;
   }
@@ -436,7 +443,8 @@ void BeforeOwnChange(const std::string& host_path) {
   Listing* listing = KeptListing(host_path);
   if (listing == nullptr || ReadAgain(*listing)) return;
   struct stat info;
-  if (stat(ParentOf(host_path).c_str(), &info) != 0 || !SameTime(info.st_mtim, listing->modified))
+  if (!LookAtFolder(ParentOf(host_path), *listing, info) ||
+      !SameTime(info.st_mtim, listing->modified))
     listing->stale = true;
 }
 

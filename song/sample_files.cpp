@@ -217,8 +217,10 @@ bool IsDeletedWithTheSong(const std::string& extract_file, bool delete_all) {
 
 void DeleteExtractFile(int slot, const std::string& extract_file) {
   const HeldSample& held = g_held[slot];
+  const bool same_text = held.source == extract_file;  // as the load named both
   if (held.bytes == nullptr || held.file.empty() ||
-      UpperCase(dos::FullDosPath(held.source)) != UpperCase(dos::FullDosPath(extract_file))) {
+      (!same_text &&
+       UpperCase(dos::FullDosPath(held.source)) != UpperCase(dos::FullDosPath(extract_file)))) {
     DeleteUnlessUsedElsewhere(extract_file);  // never taken: by its name
     return;
   }
