@@ -20,8 +20,11 @@ namespace {
 
 enum class Driver { kNone, kHeadless, kWindow };
 
+// Apart from the screen's other state, so that it starts as the zero pages the program is
+// given, not filled at start-up.
+uint8_t framebuffer[kWidth * kHeight];
+
 struct Screen {
-  uint8_t pixels[kWidth * kHeight] = {};
   uint8_t colour = kWhite;
   uint8_t fill_colour = kWhite;
   uint64_t generation = 1;
@@ -41,7 +44,7 @@ constexpr uint32_t kPalette[16] = {
 
 void Plot(int x, int y, uint8_t colour) {
   if (x < 0 || y < 0 || x >= kWidth || y >= kHeight) return;
-  screen.pixels[y * kWidth + x] = colour & 15;
+  framebuffer[y * kWidth + x] = colour & 15;
 }
 
 // A clipped, filled span of one row; the caller counts the change.
@@ -50,7 +53,7 @@ void Span(int x1, int x2, int y, uint8_t colour) {
   x1 = std::max(x1, 0);
   x2 = std::min(x2, kWidth - 1);
   if (x1 > x2) return;
-  std::memset(&screen.pixels[y * kWidth + x1], colour & 15, static_cast<size_t>(x2 - x1 + 1));
+  std::memset(&framebuffer[y * kWidth + x1], colour & 15, static_cast<size_t>(x2 - x1 + 1));
 }
 
 void Changed() { ++screen.generation; }
@@ -163,7 +166,7 @@ void CloseScreen() {
 bool ScreenOpen() { return screen.open; }
 
 void ClearScreen() {
-  std::memset(screen.pixels, kBlack, sizeof screen.pixels);
+  std::memset(framebuffer, kBlack, sizeof framebuffer);
   Changed();
 }
 
@@ -179,7 +182,7 @@ void Line(int x1, int y1, int x2, int y2) {
   } else if (x1 == x2 && x1 >= 0 && x1 < kWidth) {
     const int top = std::max(std::min(y1, y2), 0);
     const int bottom = std::min(std::max(y1, y2), kHeight - 1);
-    for (int y = top; y <= bottom; ++y) screen.pixels[y * kWidth + x1] = screen.colour;
+    for (int y = top; y <= bottom; ++y) framebuffer[y * kWidth + x1] = screen.colour;
   } else if (x1 != x2) {
     PlotLine(x1, y1, x2, y2, screen.colour);
   }
@@ -273,7 +276,7 @@ void OutText(int x, int y, const std::string& text) {
     for (int row = 0; row < 8; ++row) {
       if (glyph[row] == 0) continue;
       if (whole) {
-        uint8_t* pixels = &screen.pixels[(y + row) * kWidth + left];
+        uint8_t* pixels = &framebuffer[(y + row) * kWidth + left];
         const uint64_t mask = kSpread.groups[glyph[row]] * 0xFF;
         StoreEight((LoadEight(pixels) & ~mask) | (colour & mask), pixels);
         continue;
@@ -293,7 +296,7 @@ void PutPixel(int x, int y, uint8_t colour) {
 
 uint8_t GetPixel(int x, int y) {
   if (x < 0 || y < 0 || x >= kWidth || y >= kHeight) return kBlack;
-  return screen.pixels[y * kWidth + x];
+  return framebuffer[y * kWidth + x];
 }
 
 uint32_t ImageSize(int x1, int y1, int x2, int y2) {
@@ -318,7 +321,7 @@ void GetImage(int x1, int y1, int x2, int y2, std::vector<uint8_t>& block) {
     const RowSpan span = OnScreen(left, top + row, width);
     if (span.count == 0) continue;  // black: no bits
     std::fill(line.begin(), line.end(), kBlack);
-    std::memcpy(&line[span.from], &screen.pixels[(top + row) * kWidth + left + span.from],
+    std::memcpy(&line[span.from], &framebuffer[(top + row) * kWidth + left + span.from],
                 static_cast<size_t>(span.count));
     uint8_t* planes = &block[4 + static_cast<size_t>(row) * 4 * row_bytes];
     for (int byte = 0; byte < row_bytes; ++byte) {
@@ -346,7 +349,7 @@ bool PutImage(int x, int y, const std::vector<uint8_t>& block) {
       for (int k = 0; k < 4; ++k) group |= kSpread.groups[planes[k * row_bytes + byte]] << (3 - k);
       StoreEight(group, &line[8 * static_cast<size_t>(byte)]);
     }
-    std::memcpy(&screen.pixels[(y + row) * kWidth + x + span.from], &line[span.from],
+    std::memcpy(&framebuffer[(y + row) * kWidth + x + span.from], &line[span.from],
                 static_cast<size_t>(span.count));
   }
   Changed();
@@ -363,7 +366,7 @@ SavedPixels SavePixels(int x1, int y1, int x2, int y2) {
   saved.pixels.resize(static_cast<size_t>(saved.width) * saved.height);
   for (int row = 0; row < saved.height; ++row) {
     std::memcpy(&saved.pixels[static_cast<size_t>(row) * saved.width],
-                &screen.pixels[(saved.y + row) * kWidth + saved.x], static_cast<size_t>(saved.width));
+                &framebuffer[(saved.y + row) * kWidth + saved.x], static_cast<size_t>(saved.width));
   }
   return saved;
 }
@@ -373,13 +376,13 @@ void RestorePixels(const SavedPixels& saved) {
                     saved.x + saved.width <= kWidth && saved.y + saved.height <= kHeight;
   if (!fits || saved.pixels.size() < static_cast<size_t>(saved.width) * saved.height) return;
   for (int row = 0; row < saved.height; ++row) {
-    std::memcpy(&screen.pixels[(saved.y + row) * kWidth + saved.x],
+    std::memcpy(&framebuffer[(saved.y + row) * kWidth + saved.x],
                 &saved.pixels[static_cast<size_t>(row) * saved.width], static_cast<size_t>(saved.width));
   }
   Changed();
 }
 
-const uint8_t* Pixels() { return screen.pixels; }
+const uint8_t* Pixels() { return framebuffer; }
 
 uint32_t PaletteRgb(uint8_t colour) { return kPalette[colour & 15]; }
 
@@ -397,7 +400,7 @@ bool WritePng(const std::string& host_path) {
     colour_map[3 * i + 1] = static_cast<uint8_t>(kPalette[i] >> 8);
     colour_map[3 * i + 2] = static_cast<uint8_t>(kPalette[i]);
   }
-  const bool written = png_image_write_to_file(&image, host_path.c_str(), 0, screen.pixels,
+  const bool written = png_image_write_to_file(&image, host_path.c_str(), 0, framebuffer,
                                                kWidth, colour_map) != 0;
   png_image_free(&image);
   if (!written) std::remove(host_path.c_str());
