@@ -98,8 +98,8 @@ std::string StartTimeOf(long pid) { return StartTimeIn("/proc/" + std::to_string
 const std::string& PidNamespace() {
   static pid_t pid = 0;
   static std::string name_space;
-  if (pid != getpid()) {
-    pid = getpid();
+  if (const pid_t now = getpid(); pid != now) {
+    pid = now;
     char target[128] = {};
     const ssize_t length = readlink("/proc/self/ns/pid", target, sizeof target - 1);
     name_space = length > 0 ? std::string(target, static_cast<std::size_t>(length)) : "?";
@@ -174,8 +174,8 @@ struct ThisProcess {
 
 const ThisProcess& Me() {
   static ThisProcess me;
-  if (me.pid != getpid()) {
-    me.pid = getpid();
+  if (const pid_t pid = getpid(); me.pid != pid) {
+    me.pid = pid;
     const std::string name_space = PidNamespace();
     me.record_name = kRecordPrefix + NamespaceNumber(name_space) + "-" + std::to_string(me.pid);
     // Through "self", whose folder the namespace's look-up has opened: quicker than by number.
