@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 
 namespace dos {
 namespace {
@@ -426,37 +427,36 @@ int Search(const std::string& dos_pattern, uint8_t attribute_mask, bool folders_
   const bool in_current = directory.empty();
   const int result = Resolve(in_current ? "." : directory, Last::kMustExist, place);
   if (result == kInvalidDrive) return result;
-  if (result != kOk || !IsFolder(place)) return kPathNotFound;
+  if (result != kOk) return kPathNotFound;
+  Listing* listing = FolderListing(place.host_path);  // null for anything but a folder
+  if (listing == nullptr && !IsFolder(place)) return kPathNotFound;
   if (pattern.empty() || pattern.find_first_of("\\/:") != std::string::npos) return kNoMoreFiles;
-
-  Listing* listing = FolderListing(place.host_path);
   if (listing == nullptr) return kPathNotFound;
+
+  const std::string form = PatternForm(pattern);
   const SearchedFolder folder(place.host_path);
-  std::vector<SearchRecord> found;
+  const auto take = [&](const std::string& host_name, const std::string& short_name,
+                        std::vector<SearchRecord>& into) {
+    SearchRecord entry;
+    if (folder.MakeRecord(host_name, short_name, entry) &&
+        AttributesMatch(entry.attribute, attribute_mask) &&
+        (!folders_only || (entry.attribute & kDirectory) != 0))
+      into.push_back(std::move(entry));
+  };
   if (!place.parts.empty()) {
-    for (const char* dot : {".", ".."}) {
-      SearchRecord entry;
-      if (folder.MakeRecord(dot, dot, entry)) found.push_back(entry);
-    }
+    for (const std::string dot : {".", ".."})
+      if (MatchesForm(form, dot)) take(dot, dot, record.pending);
   }
   const std::vector<std::string>& names = listing->names;
   const std::vector<std::string>& shorts = ShortForms(*listing);
   std::vector<SearchRecord> entries;
   for (std::size_t i = 0; i < names.size(); ++i) {
     if (folders_only && listing->types[i] == EntryType::kFile) continue;
-    if (!MatchesPattern(pattern, shorts[i])) continue;
-    SearchRecord entry;
-    if (folder.MakeRecord(names[i], shorts[i], entry) &&
-        (!folders_only || (entry.attribute & kDirectory) != 0))
-      entries.push_back(entry);
+    if (MatchesForm(form, shorts[i])) take(names[i], shorts[i], entries);
   }
   std::sort(entries.begin(), entries.end(),
             [](const SearchRecord& a, const SearchRecord& b) { return a.name < b.name; });
-  found.insert(found.end(), entries.begin(), entries.end());
-  for (SearchRecord& entry : found) {
-    if (MatchesPattern(pattern, entry.name) && AttributesMatch(entry.attribute, attribute_mask))
-      record.pending.push_back(entry);
-  }
+  std::move(entries.begin(), entries.end(), std::back_inserter(record.pending));
   return FindNext(record);
 }
 

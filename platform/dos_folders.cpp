@@ -228,9 +228,24 @@ bool RemoveCapitals(Listing& listing, const std::string& name) {
   return FindCapitals(listing, UpperText(name)).count > 0;
 }
 
+// Whether the forms last worked out are of the names the folder holds again (a save's temporary
+// file came and went): each form still leads to the name at its place.
+bool FormsStillHold(const Listing& listing) {
+  if (listing.shorts.size() != listing.names.size()) return false;
+  for (std::size_t i = 0; i < listing.names.size(); ++i) {
+    const auto found = listing.by_short.find(listing.shorts[i]);
+    if (found == listing.by_short.end() || found->second != listing.names[i]) return false;
+  }
+  return true;
+}
+
 // Works out the 8.3 forms of all names and the lookup by them.
 void Alias(Listing& listing) {
   if (listing.aliased) return;
+  if (FormsStillHold(listing)) {
+    listing.aliased = true;
+    return;
+  }
   listing.shorts = ShortNames(listing.names);
   listing.by_short.clear();
   listing.by_short.reserve(listing.names.size());
@@ -499,11 +514,12 @@ void NoteRemoved(const std::string& host_path) {
   const bool twin = RemoveCapitals(*listing, name);
   if (!listing->aliased) return;
   const std::string short_name = listing->shorts[index];
-  listing->shorts.erase(listing->shorts.begin() + index);
-  if (short_name == UpperText(name) && short_name.find('~') == std::string::npos && !twin)
+  if (short_name == UpperText(name) && short_name.find('~') == std::string::npos && !twin) {
+    listing->shorts.erase(listing->shorts.begin() + index);
     listing->by_short.erase(short_name);
-  else
-    listing->aliased = false;
+  } else {
+    listing->aliased = false;  // the forms are kept as they were, in case the names come back
+  }
 }
 
 void NoteUnlisted(const std::string& host_path) {

@@ -24,6 +24,9 @@ char Upper(char c);
 std::string UpperText(std::string text);
 std::string LowerText(std::string text);
 bool IsDotEntry(const std::string& name);
+// A wildcard pattern in the form it is compared in, for MatchesPattern of many names.
+std::string PatternForm(const std::string& pattern);
+bool MatchesForm(const std::string& pattern_form, const std::string& short_name);
 
 // --- host paths and the folder cache ---
 std::string JoinHost(const std::string& directory, const std::string& name);

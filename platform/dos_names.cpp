@@ -146,12 +146,17 @@ std::vector<std::string> ShortNames(const std::vector<std::string>& host_names) 
   return shorts;
 }
 
-bool MatchesPattern(const std::string& pattern, const std::string& short_name) {
-  const std::string want = PaddedName(pattern, true);
+std::string PatternForm(const std::string& pattern) { return PaddedName(pattern, true); }
+
+bool MatchesForm(const std::string& pattern_form, const std::string& short_name) {
   const std::string have = PaddedName(short_name, false);
-  for (std::size_t i = 0; i < want.size(); ++i)
-    if (want[i] != '?' && want[i] != have[i]) return false;
+  for (std::size_t i = 0; i < pattern_form.size(); ++i)
+    if (pattern_form[i] != '?' && pattern_form[i] != have[i]) return false;
   return true;
+}
+
+bool MatchesPattern(const std::string& pattern, const std::string& short_name) {
+  return MatchesForm(PatternForm(pattern), short_name);
 }
 
 uint32_t PackDosDateTime(int year, int month, int day, int hour, int minute, int second) {
