@@ -59,7 +59,7 @@ saved=$(md5sum < "$tree/mods/song.mod")
 # The system calls of the file work, from the module's first open to the end, as KIND NUMBER
 # (the Nth call of its kind since the start, as strace counts them for an injection).
 rm -rf "$tree" && cp -a "$work/clean" "$tree"
-kinds='openat,mkdir,mkdirat,linkat,write,close,unlink,unlinkat,rmdir,rename,fsync'
+kinds='openat,mkdir,mkdirat,linkat,write,writev,fchmod,close,unlink,unlinkat,rmdir,rename,fsync'
 (cd "$tree/mods" && TRAXEL_INPUT="$work/edit" timeout 60 strace -f -qq -o "$work/calls" \
    -e trace="$kinds" "$traxel" song.mod < /dev/null > /dev/null 2>&1) || fail "the traced save failed"
 # strace counts an injection's calls per process (and thread): only the editor's own are counted.
