@@ -24,9 +24,6 @@
 
 namespace {
 
-// Samples pass through memory in blocks that fit one real-mode segment.
-constexpr uint32_t kChunkBytes = 64000;
-
 bool ReadExactly(dos::FileHandle file, void* buffer, uint32_t count) {
   uint32_t done = 0;
   return dos::ReadFile(file, buffer, count, done) == dos::kOk && done == count;
@@ -207,27 +204,19 @@ bool ReadPatterns(ModuleRead& read, int pattern_count) {
 // Copies one sample out of the module into a new file, created as new so that no file already
 // there is ever overwritten. A file left incomplete by a failure is deleted, so that no sample
 // file on disk ever holds the wrong bytes. The song keeps the bytes written, with the file.
-bool ExtractSample(ModuleRead& read, int r, const std::string& path) {
+// `bytes`: the sample's data as the module holds it (less than its length in a module cut
+// short, where the rest is silence).
+bool ExtractSample(ModuleRead& read, int r, const std::string& path, const uint8_t* bytes,
+                   std::size_t available) {
   SampleSlot& slot = g_song.samples[r];
-  auto kept = std::make_shared<std::vector<uint8_t>>();
-  kept->reserve(static_cast<std::size_t>(slot.length));
+  const std::size_t length = static_cast<std::size_t>(slot.length);
+  auto kept = std::make_shared<std::vector<uint8_t>>(length);
+  std::copy(bytes, bytes + std::min(available, length), kept->begin());
   bool ok = dos::CreateNewFile(path, read.sample) == dos::kOk;
   if (!ok) read.sample = dos::kNoFile;
   if (ok) g_song.extract_files[r] = path;
-  std::vector<uint8_t> buffer(std::min<uint32_t>(static_cast<uint32_t>(slot.length), kChunkBytes));
-  slot.data = &buffer;
-  for (uint32_t left = static_cast<uint32_t>(slot.length); ok && left > 0;) {
-    const uint32_t chunk = std::min(left, kChunkBytes);
-    uint32_t done = 0;
-    ok = dos::ReadFile(read.module, buffer.data(), chunk, done) == dos::kOk &&
-         (done == chunk || read.missing_bytes > 0);
-    if (!ok) read.problem = kUnableToLoad;  // the module, not the sample file, failed
-    // Past the end of a module cut short, the rest of the sample is silence.
-    std::fill(buffer.begin() + done, buffer.begin() + chunk, uint8_t{0});
-    ok = ok && WriteExactly(read.sample, buffer.data(), chunk);
-    if (ok) kept->insert(kept->end(), buffer.begin(), buffer.begin() + chunk);
-    left -= chunk;
-  }
+  slot.data = kept.get();
+  ok = ok && WriteExactly(read.sample, kept->data(), static_cast<uint32_t>(length));
   slot.data = nullptr;
   dos::FileIdentity written;
   if (read.sample != dos::kNoFile) {
@@ -261,11 +250,20 @@ int32_t MissingSampleBytes(ModuleRead& read, int sample_count) {
   return std::max<int32_t>(0, needed - (size - position));
 }
 
+// All the sample data in one read, then each sample into its file.
 bool ReadSampleData(ModuleRead& read, int sample_count) {
   read.missing_bytes = MissingSampleBytes(read, sample_count);
+  std::size_t needed = 0;
+  for (int r = 1; r <= sample_count; ++r) needed += static_cast<std::size_t>(g_song.samples[r].length);
+  const std::vector<uint8_t> data = ReadUpTo(read.module, needed);
+  // Past the end of a module cut short, the samples are silence; any other short read failed.
+  if (data.size() < needed && read.missing_bytes == 0) return Fail(read, kUnableToLoad);
+  std::size_t at = 0;
   for (int r = 1; r <= sample_count; ++r) {
     SampleSlot& slot = g_song.samples[r];
     if (slot.length == 0) continue;
+    const std::size_t start = std::min(at, data.size());
+    at += static_cast<std::size_t>(slot.length);
     const SampleTarget target = ChooseSampleTarget(r, slot.name, slot.length);
     const std::string path = PathInCurrentDirectory(target.path);
     ShowProgress(slot.name.str() + " -> " + target.path + " (" +
@@ -273,12 +271,8 @@ bool ReadSampleData(ModuleRead& read, int sample_count) {
     if (target.locked) {
       slot.file_name = path;
       HoldSample(r);  // the user's file, as it is now
-      int32_t position = 0;
-      if (dos::FilePosition(read.module, position) != dos::kOk ||
-          dos::SeekFile(read.module, position + slot.length) != dos::kOk) {
-        return Fail(read, kUnableToLoad);
-      }
-    } else if (!ExtractSample(read, r, path)) {
+    } else if (!ExtractSample(read, r, path, data.data() + start,
+                              std::min(at, data.size()) - start)) {
       return false;
     }
     ClearProgress(500);
