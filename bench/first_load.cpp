@@ -39,7 +39,7 @@ constexpr int kRounds = 11;
 // The user's tree: the editor's home and a mods folder `depth` folders below the root, with its
 // samples folder; the floor works in a twin of the mods folder beside it.
 struct Tree {
-  fs::path home, mods, floor_mods;
+  fs::path root, home, mods, floor_mods;
 };
 
 // `depth` folders from the file system's root, the last one named `side`.
@@ -52,11 +52,13 @@ fs::path DeepFolder(const fs::path& root, const std::string& side, int depth) {
 }
 
 Tree MakeTree(int sample_files, int depth) {
+  // A tree of this run's own: two runs at once must not work in each other's folders.
   const fs::path root = fs::temp_directory_path() / ("traxel-bench-first-load-" +
+                                                     std::to_string(getpid()) + "-" +
                                                      std::to_string(sample_files) + "-" +
                                                      std::to_string(depth));
   fs::remove_all(root);
-  Tree tree{root / "home", DeepFolder(root, "mods", depth), DeepFolder(root, "floor", depth)};
+  Tree tree{root, root / "home", DeepFolder(root, "mods", depth), DeepFolder(root, "floor", depth)};
   fs::create_directories(tree.home);
   std::ofstream(tree.home / "TRAXEL.INI") << "[PATHS]\nSAMPLES=SAMPLES\nMODS=..\n";  // the list opens in the mods folder
   for (const fs::path& mods : {tree.mods, tree.floor_mods}) {
@@ -212,6 +214,7 @@ void FirstLoadAndSave(benchmark::State& state) {
       for (std::size_t i = 0; i < modules.size(); ++i)
         if (!failed[i]) failed[i] = !Round(tree, modules[i]);
   }
+  fs::remove_all(tree.root);
   double cold = 0, warm = 0, cold_floor = 0, warm_floor = 0, worst = 0;
   std::vector<double> cold_ratios, warm_ratios;
   std::string left_out, worst_name;
