@@ -105,11 +105,19 @@ std::vector<uint8_t> ReadUpTo(dos::FileHandle file, std::size_t count) {
   return bytes;
 }
 
-// The whole header in one read: title, sample headers, order list and the signature if any.
-void ReadHeader(ModuleRead& read, int sample_count) {
+// The whole header: title, sample headers, order list and the signature if any. The probe's
+// first bytes hold it; the patterns are read from its end on.
+bool TakeHeader(ModuleRead& read, std::vector<uint8_t> head, int sample_count) {
   const std::size_t sample_headers = static_cast<std::size_t>(sample_count) * kSampleHeaderBytes;
-  read.header.bytes = ReadUpTo(read.module, kSongNameBytes + sample_headers + 2 + kOrderPositions +
-                                                (sample_count == 31 ? kSignatureBytes : 0));
+  const std::size_t size = kSongNameBytes + sample_headers + 2 + kOrderPositions +
+                           (sample_count == 31 ? kSignatureBytes : 0);
+  if (head.size() > size) head.resize(size);
+  read.header.bytes = std::move(head);
+  int32_t position = 0;
+  if (dos::FilePosition(read.module, position) != dos::kOk) return Fail(read, kUnableToLoad);
+  const auto end = static_cast<int32_t>(read.header.bytes.size());
+  return position == end || dos::SeekFile(read.module, end) == dos::kOk ||
+         Fail(read, kUnableToLoad);
 }
 
 // The 20 title bytes as they stand, padding included, until the next save trims them.
@@ -253,6 +261,8 @@ int32_t MissingSampleBytes(ModuleRead& read, int sample_count) {
 // All the sample data in one read, then each sample into its file.
 bool ReadSampleData(ModuleRead& read, int sample_count) {
   read.missing_bytes = MissingSampleBytes(read, sample_count);
+  std::string directory;  // the samples directory, current throughout
+  dos::GetCurrentDirectory(-1, directory);
   std::size_t needed = 0;
   for (int r = 1; r <= sample_count; ++r) needed += static_cast<std::size_t>(g_song.samples[r].length);
   const std::vector<uint8_t> data = ReadUpTo(read.module, needed);
@@ -265,7 +275,7 @@ bool ReadSampleData(ModuleRead& read, int sample_count) {
     const std::size_t start = std::min(at, data.size());
     at += static_cast<std::size_t>(slot.length);
     const SampleTarget target = ChooseSampleTarget(r, slot.name, slot.length);
-    const std::string path = PathInCurrentDirectory(target.path);
+    const std::string path = PathInDirectory(directory, target.path);
     ShowProgress(slot.name.str() + " -> " + target.path + " (" +
                  (target.locked ? std::string("Locked") : std::to_string(slot.length)) + ")");
     if (target.locked) {
@@ -288,29 +298,29 @@ bool CheckPatternCount(ModuleRead& read) {
                         std::to_string(count - 1));
 }
 
+// The module the probe opened and the first bytes it read.
+struct Probed {
+  dos::FileHandle file = dos::kNoFile;
+  std::vector<uint8_t> head;
+};
+
 // True when the module was read, its samples written into sample_folder; on failure
 // everything is already cleaned up and problem says why. missing_bytes tells how much sample
-// data the file lacked.
-bool ReadModule(const std::string& path, const std::string& sample_folder, int sample_count,
+// data the file lacked. The probed file is closed either way.
+bool ReadModule(Probed probed, const std::string& sample_folder, int sample_count,
                 int32_t& missing_bytes, std::string& problem) {
   FreeAllPatterns();
   ModuleRead read;
+  read.module = probed.file;
   dos::GetCurrentDirectory(-1, read.remembered_directory);
-  // The module is named before the samples directory becomes current.
-  const std::string module_path = dos::FullDosPath(path);
   ChangeDirectoryQuiet(sample_folder);
   ResetSampleTable();
   g_song.sample_count = static_cast<uint8_t>(sample_count);
   g_song.stored_name.clear();
   g_song.signature.clear();
 
-  if (dos::OpenFile(module_path, read.module) != dos::kOk) {
-    read.module = dos::kNoFile;
-    problem = kUnableToLoad;
-    return FailRead(read);
-  }
-  ReadHeader(read, sample_count);
-  const bool read_all = ReadTitle(read) && ReadSampleHeaders(read, sample_count) &&
+  const bool read_all = TakeHeader(read, std::move(probed.head), sample_count) &&
+                        ReadTitle(read) && ReadSampleHeaders(read, sample_count) &&
                         ReadOrderList(read, sample_count) && CheckPatternCount(read) &&
                         ReadPatterns(read, PatternCountOfOrder(g_song.order.entries)) &&
                         ReadSampleData(read, sample_count);
@@ -328,7 +338,9 @@ bool ReadModule(const std::string& path, const std::string& sample_folder, int s
 
 // How many sample headers to read (0: the module is not loaded, problem says why when
 // there is something to say). The file's first bytes and its size decide (see mod_format.h).
-int ProbeModule(const std::string& path, const std::string& sample_folder, std::string& problem) {
+// A module to read is left open in probed, with those bytes; otherwise nothing is.
+int ProbeModule(const std::string& path, const std::string& sample_folder, std::string& problem,
+                Probed& probed) {
   problem.clear();
   if (IsDirectory(path)) {
     ChangeDirectoryQuiet(path);
@@ -346,13 +358,18 @@ int ProbeModule(const std::string& path, const std::string& sample_folder, std::
   if (dos::ReadFile(file, head.data(), static_cast<uint32_t>(head.size()), done) != dos::kOk) {
     done = 0;
   }
-  dos::CloseFile(file);
-  const int sample_count = ProbeSampleCount(head.data(), done, size, problem);
+  head.resize(done);
+  int sample_count = ProbeSampleCount(head.data(), done, size, problem);
   // Every sample is extracted into the samples folder, so the whole module must fit there.
   if (sample_count != 0 && dos::FreeSpaceAt(sample_folder) < size) {
     problem = " * Unable to Load Mod File * Out of Disk Space * ";
+    sample_count = 0;
+  }
+  if (sample_count == 0) {
+    dos::CloseFile(file);
     return 0;
   }
+  probed = Probed{file, std::move(head)};
   return sample_count;
 }
 
@@ -400,7 +417,8 @@ LoadResult LoadModule(const std::string& path) {
   const std::string sample_folder = ExtractFolder(folder_note);
   dos::Operation operation;  // the file work of the load, once the hand-off is done
   g_song.file = dos::FileIdentity{};
-  const int sample_count = ProbeModule(path, sample_folder, result.message);
+  Probed probed;
+  const int sample_count = ProbeModule(path, sample_folder, result.message, probed);
   g_song.sample_count = static_cast<uint8_t>(sample_count);
   if (sample_count == 0 && !result.message.empty()) {
     // A module refused: no song is left, as after a failed read.
@@ -409,7 +427,8 @@ LoadResult LoadModule(const std::string& path) {
   }
   if (sample_count != 0) {
     int32_t missing_bytes = 0;
-    result.loaded = ReadModule(path, sample_folder, sample_count, missing_bytes, result.message);
+    result.loaded =
+        ReadModule(std::move(probed), sample_folder, sample_count, missing_bytes, result.message);
     // Said, so that the user knows a save writes the samples at their full, padded length.
     if (result.loaded && missing_bytes > 0) {
       result.message =

@@ -171,10 +171,14 @@ std::string NewSampleFileName(const std::string& sample_name, const std::string&
 
 std::string ExtractFolder(std::string& note) {
   note.clear();
-  const std::string samples = dos::FullDosPath(SamplesFolder());
-  // A samples drive that is not there is refused later, as a drive without room.
-  if (samples.empty()) return g_settings.paths[kSamplesDir];
-  if (dos::FolderWritable(samples)) return samples;
+  std::string samples;
+  {
+    dos::Operation operation;  // one look at each folder on the way for all of these
+    samples = dos::FullDosPath(SamplesFolder());
+    // A samples drive that is not there is refused later, as a drive without room.
+    if (samples.empty()) return g_settings.paths[kSamplesDir];
+    if (dos::FolderWritable(samples)) return samples;
+  }
   std::string fallback;
   const std::string host = machine::CacheFolderHost("samples");
   if (host.empty() || !dos::DosPathOfHost(host, fallback)) return samples;

@@ -100,6 +100,10 @@ std::string PathInCurrentDirectory(const std::string& name) {
   return InDirectory(directory, name);
 }
 
+std::string PathInDirectory(const std::string& directory, const std::string& name) {
+  return HoldsDirectory(name) ? Cut(name, kMaxPath) : InDirectory(directory, name);
+}
+
 std::string ContinuationBatchFilePath() { return PathInConfiguredDirectory(kProgramDir, "TRAXCONT.BAT"); }
 
 void DeleteContinuationBatchFile() { dos::DeleteFile(ContinuationBatchFilePath()); }

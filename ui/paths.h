@@ -19,6 +19,8 @@ void StripLastComponent(std::string& path);
 std::string FilePart(const std::string& path);
 std::string PathInConfiguredDirectory(int index, const std::string& name);  // cut to 79
 std::string PathInCurrentDirectory(const std::string& name);                // cut to 79
+// The same for a directory given, as it gives while that directory is current.
+std::string PathInDirectory(const std::string& directory, const std::string& name);
 void DeleteContinuationBatchFile();
 std::string ContinuationBatchFilePath();  // "TRAXCONT.BAT" in the PROGRAM directory
 bool IsSwapFileName(const std::string& path);
