@@ -121,13 +121,19 @@ void ShowPosition(MainScreenState& state, int position) {
   state.redraw_frame = true;
 }
 
-// Selects the entry that is this host file (not another of the same 8.3 form or case).
+// Selects the entry that is this host file (not another of the same 8.3 form or case). The
+// entries of the file's size are looked at first, so that finding it takes a look or two
+// rather than one for every entry before it; the others follow (a file grown meanwhile).
 bool SelectFile(MainScreenState& state, const dos::FileIdentity& file) {
-  for (int position = 1; position <= state.list.count(); ++position) {
-    dos::FileIdentity entry;
-    if (dos::IdentifyFile(state.list.entries[position - 1].name, entry) && entry.SameFile(file)) {
-      ShowPosition(state, position);
-      return true;
+  for (const bool of_its_size : {true, false}) {
+    for (int position = 1; position <= state.list.count(); ++position) {
+      const FileEntry& listed = state.list.entries[position - 1];
+      if ((listed.size == file.size) != of_its_size) continue;
+      dos::FileIdentity entry;
+      if (dos::IdentifyFile(listed.name, entry) && entry.SameFile(file)) {
+        ShowPosition(state, position);
+        return true;
+      }
     }
   }
   return false;
