@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <sys/statvfs.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -111,6 +112,8 @@ bool MakeRecord(int at, const char* name, const WriteRules& rules, const std::st
   const bool link = S_ISLNK(info.stx_mode);
   if (link && statx(at, name, 0, STATX_BASIC_STATS, &info) != 0) return false;
   record.name = short_name;
+  record.device = makedev(info.stx_dev_major, info.stx_dev_minor);
+  record.inode = info.stx_ino;
   record.time = PackedTime(info.stx_mtime.tv_sec);
   record.size = 0;
   record.attribute = 0;
@@ -477,6 +480,8 @@ int FindNext(SearchRecord& record) {
   record.time = entry.time;
   record.size = entry.size;
   record.name = entry.name;
+  record.device = entry.device;
+  record.inode = entry.inode;
   return kOk;
 }
 

@@ -146,6 +146,7 @@ struct SearchRecord {
   uint32_t time = 0;  // packed DOS date (high word) and time (low word)
   int32_t size = 0;
   std::string name;   // the 8.3 form, upper case
+  uint64_t device = 0, inode = 0;  // the host entry (through a link, what it leads to)
   // The search's snapshot of the directory and where the next entry is taken from.
   std::vector<SearchRecord> pending;
   std::size_t next = 0;

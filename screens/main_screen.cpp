@@ -121,19 +121,16 @@ void ShowPosition(MainScreenState& state, int position) {
   state.redraw_frame = true;
 }
 
-// Selects the entry that is this host file (not another of the same 8.3 form or case). The
-// entries of the file's size are looked at first, so that finding it takes a look or two
-// rather than one for every entry before it; the others follow (a file grown meanwhile).
+// Selects the entry that is this host file (not another of the same 8.3 form or case), as the
+// search that made the list found it: called in the operation that made the list.
 bool SelectFile(MainScreenState& state, const dos::FileIdentity& file) {
-  for (const bool of_its_size : {true, false}) {
-    for (int position = 1; position <= state.list.count(); ++position) {
-      const FileEntry& listed = state.list.entries[position - 1];
-      if ((listed.size == file.size) != of_its_size) continue;
-      dos::FileIdentity entry;
-      if (dos::IdentifyFile(listed.name, entry) && entry.SameFile(file)) {
-        ShowPosition(state, position);
-        return true;
-      }
+  if (file.empty()) return false;
+  for (int position = 1; position <= state.list.count(); ++position) {
+    const FileEntry& entry = state.list.entries[position - 1];
+    const bool regular = (entry.attributes & (dos::kDirectory | dos::kSystem)) == 0;
+    if (regular && entry.device == file.device && entry.inode == file.inode) {
+      ShowPosition(state, position);
+      return true;
     }
   }
   return false;
@@ -152,6 +149,7 @@ void NoteSelection(MainScreenState& state) {
 // desktop opens. False when the song has no file a drive reaches.
 bool OpenOnSongFile(MainScreenState& state) {
   if (!g_song.loaded || g_song.file.empty()) return false;
+  dos::Operation operation;  // the list made and the file selected with one look at each folder
   const std::string path = dos::DosPathOfFile(g_song.file);
   if (path.empty()) return false;
   std::string folder = SplitPath(path).directory;

@@ -85,7 +85,7 @@ void AddByMask(FileList& list, const std::string& mask, uint8_t search_attribute
   while (result == dos::kOk && list.count() < kMaxEntries) {
     if (Taken(record.attribute, kinds)) {
       list.entries.push_back(FileEntry{record.attribute, record.time, record.size,
-                                       record.name.substr(0, 12)});
+                                       record.name.substr(0, 12), record.device, record.inode});
       list.current = list.count() - 1;
     }
     result = dos::FindNext(record);

@@ -12,6 +12,7 @@ struct FileEntry {
   uint32_t time_stamp = 0;
   int32_t size = 0;
   std::string name;  // 8.3, upper case, at most 12
+  uint64_t device = 0, inode = 0;  // the host file the search found
 };
 
 struct FileList {

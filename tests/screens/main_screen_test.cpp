@@ -241,6 +241,21 @@ TEST_F(MainScreen, EnterAndLoadKeyLoadTheSelectedEntry) {
   EXPECT_EQ(Trimmed(g_song.name.str()), "blue damage");
 }
 
+// The screen opens on the song's own file even where another name reads the same in capitals
+// (the song's file then shows by its alias), and keeps it selected after a save over it.
+TEST_F(MainScreen, TheSongsOwnFileIsSelectedAmongNamesThatReadTheSame) {
+  WriteFile("d/SONG.MOD", Blue());
+  WriteFile("d/song.mod", Octagon());
+  Run("dclick 250 " + std::to_string(RowY(3)) + "\nkey Q\n");
+  ASSERT_EQ(Trimmed(g_song.name.str()), "octagon");
+  Run("key Q\n");
+  EXPECT_TRUE(TextShown(200, ListY(3), "SONG~1  .MOD", gfx::kGreen));
+  Run("key S\nkey x\nkey y\nkey Q\n");  // the path warning, then "Y" to overwrite
+  ASSERT_TRUE(g_song.saved);
+  EXPECT_TRUE(TextShown(200, ListY(3), "SONG~1  .MOD", gfx::kGreen));
+  EXPECT_EQ(ReadHostFile(root_ / "d" / "SONG.MOD"), Bytes(Blue()));
+}
+
 TEST_F(MainScreen, SaveOverTheSelectedEntryAsksAndWritesWhatLoadsBackEqual) {
   // Load BLUE, select OCTAGON, save: the path warning, then "Y" to overwrite.
   Run("dclick 250 " + std::to_string(RowY(0)) + "\nclick 250 " + std::to_string(RowY(1)) +
