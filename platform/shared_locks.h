@@ -47,7 +47,8 @@ class FileAlone {
   FileAlone(const FileAlone&) = delete;
   FileAlone& operator=(const FileAlone&) = delete;
   bool held() const { return held_; }
-  // The file the lock opened, as it was when locked; empty when it could not be opened.
+  // The file the lock opened, as it was when locked (named by the path or name given); empty
+  // when it could not be opened.
   const dos::FileIdentity& opened() const { return opened_; }
   // Its permission bits and owner as locked (valid while opened() is not empty).
   const struct stat& opened_info() const { return info_; }
