@@ -81,8 +81,10 @@ bool ListHostDirectory(const std::string& host_dir, Listing& listing) {
   }
   closedir(dir);
   const std::vector<uint32_t> order = NameOrder(names);
-  listing.names.reserve(names.size());
-  listing.types.reserve(names.size());
+  // Room for the editor's own new files, so that the first of them moves no names.
+  const std::size_t room = names.size() + names.size() / 8 + 8;
+  listing.names.reserve(room);
+  listing.types.reserve(room);
   for (const uint32_t i : order) {
     listing.names_sum += NameHash(names[i]);
     listing.names.push_back(std::move(names[i]));
@@ -162,7 +164,7 @@ void IndexCapitals(Listing& listing) {
   table.left_behind = 0;
   std::size_t text_size = 0;
   for (const std::string& name : listing.names) text_size += name.size();
-  table.text.reserve(text_size);
+  table.text.reserve(text_size + text_size / 8 + 64);  // room for names added
   for (const std::string& name : listing.names) PutInCapitals(table, name);
 }
 
