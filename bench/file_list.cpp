@@ -27,7 +27,8 @@ class ModsFolder {
     fs::create_directories(mods / "samples");
     std::error_code error;
     for (const auto& entry : fs::directory_iterator(fs::path(TRAXEL_FIXTURES) / "mods", error))
-      if (entry.path().extension() == ".mod") fs::copy_file(entry.path(), mods / entry.path().filename());
+      if (entry.path().extension() == ".mod")
+        fs::copy_file(entry.path(), mods / entry.path().filename());
     dos::MountDrive('C', "/");
     std::string dos_path;
     dos::DosPathOfHost(mods.string(), dos_path);

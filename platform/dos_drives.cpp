@@ -148,7 +148,8 @@ class SearchedFolder {
 
   bool MakeRecord(const std::string& host_name, const std::string& short_name,
                   SearchRecord& record) const {
-    if (fd_ >= 0) return dos::MakeRecord(fd_, host_name.c_str(), rules_, host_name, short_name, record);
+    if (fd_ >= 0)
+      return dos::MakeRecord(fd_, host_name.c_str(), rules_, host_name, short_name, record);
     const std::string whole = JoinHost(host_path_, host_name);
     return dos::MakeRecord(AT_FDCWD, whole.c_str(), {}, host_name, short_name, record);
   }

@@ -481,7 +481,8 @@ TEST_F(DosDrive, AFolderSearchGivesTheFoldersOfAFullSearch) {
   const auto records = [](bool folders, const std::string& pattern, int mask) {
     std::vector<std::string> found;
     dos::SearchRecord record;
-    int r = folders ? dos::FindFirstFolder(pattern, mask, record) : dos::FindFirst(pattern, mask, record);
+    int r = folders ? dos::FindFirstFolder(pattern, mask, record)
+                    : dos::FindFirst(pattern, mask, record);
     for (; r == dos::kOk; r = dos::FindNext(record))
       found.push_back(record.name + " " + std::to_string(record.attribute) + " " +
                       std::to_string(record.time) + " " + std::to_string(record.size));
@@ -563,8 +564,8 @@ std::string ReadOnlyAnswers(const TempDrive& drive, const std::vector<std::strin
     struct stat info;
     const bool there = stat(drive.HostPath(name).c_str(), &info) == 0;
     answers += found && (record.attribute & dos::kReadOnly) ? '1' : '0';
-    answers += there && (access(drive.HostPath(name).c_str(), W_OK) != 0 || (info.st_mode & 0222) == 0)
-                   ? '1' : '0';
+    const bool denied = access(drive.HostPath(name).c_str(), W_OK) != 0;
+    answers += there && (denied || (info.st_mode & 0222) == 0) ? '1' : '0';
   }
   return answers;
 }
@@ -586,7 +587,8 @@ std::string ReadOnlyAnswersAsUser(const TempDrive& drive, const std::vector<std:
   close(pipe_ends[1]);
   std::string answers;
   char buffer[256];
-  for (ssize_t got; (got = read(pipe_ends[0], buffer, sizeof buffer)) > 0;) answers.append(buffer, got);
+  for (ssize_t got; (got = read(pipe_ends[0], buffer, sizeof buffer)) > 0;)
+    answers.append(buffer, got);
   close(pipe_ends[0]);
   int status = 0;
   waitpid(child, &status, 0);
@@ -626,7 +628,9 @@ bool DenyUserByAccessList(const std::string& host_path) {
   };
   struct {
     uint32_t version = 2;
-    Entry entries[5] = {{0x01, 6, ~0u}, {0x02, 4, 1000}, {0x04, 6, ~0u}, {0x10, 6, ~0u}, {0x20, 6, ~0u}};
+    // owner rw, user 1000 r, owning group rw, mask rw, others rw
+    Entry entries[5] = {
+        {0x01, 6, ~0u}, {0x02, 4, 1000}, {0x04, 6, ~0u}, {0x10, 6, ~0u}, {0x20, 6, ~0u}};
   } list;
   return setxattr(host_path.c_str(), "system.posix_acl_access", &list, sizeof list, 0) == 0;
 }
