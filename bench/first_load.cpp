@@ -7,7 +7,9 @@
 //   the same folder) and quit;
 // - warm: the same with the module loaded and saved once more in the same process, less once;
 // and each has its floor, the same file work in plain system calls in a fresh process
-// (`bench_floor_module_file_work`), done twice and each time timed by itself. Rounds are interleaved
+// (`bench_floor_module_file_work`), done twice and each time timed by itself; and one read of the
+// samples folder's names in a fresh process, which the editor's names in any case need (the
+// `_with_listing` ratio takes it into the floor). Rounds are interleaved
 // (every module in turn, then again) and each figure is the median of its rounds. Counters:
 // between2.mod and klisje_paa_klisje.mod alone (ms, floor and ratio), the sum over all modules
 // that load, and the median and worst ratio of single modules.
@@ -142,6 +144,7 @@ struct Module {
   std::size_t head = 0;
   std::vector<std::size_t> lengths;
   std::vector<double> cold, warm, cold_floor, warm_floor;  // seconds per round
+  std::vector<double> listing;  // one read of the samples folder's names, in a fresh process
 };
 
 double Median(std::vector<double> values) {
@@ -168,6 +171,18 @@ bool RunFloor(const Tree& tree, const Module& module, double& cold, double& warm
   return static_cast<bool>(in >> cold >> warm);
 }
 
+// One read of the samples folder's names in a fresh process: what knowing whether a new
+// sample file's name is free in any case costs at least. Negative on failure.
+double RunListing(const Tree& tree) {
+  const fs::path report = tree.home / "listing-report";
+  const std::vector<std::string> words{TRAXEL_FLOOR_FILES, "--list", report.string(),
+                                       (tree.floor_mods / "samples").string()};
+  if (Run(tree.floor_mods, words) < 0) return -1;
+  double seconds = -1;
+  std::ifstream in(report);
+  return in >> seconds ? seconds : -1;
+}
+
 bool Round(const Tree& tree, Module& module) {
   const fs::path fixture = fs::path(TRAXEL_FIXTURES) / "mods" / module.name;
   for (const fs::path& mods : {tree.mods, tree.floor_mods}) {
@@ -183,6 +198,11 @@ bool Round(const Tree& tree, Module& module) {
     return false;
   double floor_cold = 0, floor_warm = 0;
   if (!RunFloor(tree, module, floor_cold, floor_warm)) return false;
+  fs::last_write_time(tree.floor_mods / "samples",
+                      fs::file_time_type::clock::now() - std::chrono::hours(1));
+  const double listing = RunListing(tree);
+  if (listing < 0) return false;
+  module.listing.push_back(listing);
   module.cold.push_back(once - start);
   module.warm.push_back(twice - once);
   module.cold_floor.push_back(floor_cold);
@@ -215,8 +235,8 @@ void FirstLoadAndSave(benchmark::State& state) {
         if (!failed[i]) failed[i] = !Round(tree, modules[i]);
   }
   fs::remove_all(tree.root);
-  double cold = 0, warm = 0, cold_floor = 0, warm_floor = 0, worst = 0;
-  std::vector<double> cold_ratios, warm_ratios;
+  double cold = 0, warm = 0, cold_floor = 0, warm_floor = 0, worst = 0, listing = 0;
+  std::vector<double> cold_ratios, warm_ratios, listing_ratios;
   std::string left_out, worst_name;
   for (std::size_t i = 0; i < modules.size(); ++i) {
     Module& m = modules[i];
@@ -225,8 +245,9 @@ void FirstLoadAndSave(benchmark::State& state) {
       continue;
     }
     const double c = Median(m.cold), w = Median(m.warm);
-    const double cf = Median(m.cold_floor), wf = Median(m.warm_floor);
-    cold += c, warm += w, cold_floor += cf, warm_floor += wf;
+    const double cf = Median(m.cold_floor), wf = Median(m.warm_floor), l = Median(m.listing);
+    cold += c, warm += w, cold_floor += cf, warm_floor += wf, listing += l;
+    if (cf + l > 0) listing_ratios.push_back(c / (cf + l));
     if (cf > 0) cold_ratios.push_back(c / cf);
     if (wf > 0) warm_ratios.push_back(w / wf);
     if (cf > 0 && c / cf > worst) worst = c / cf, worst_name = m.name;
@@ -240,8 +261,9 @@ void FirstLoadAndSave(benchmark::State& state) {
       state.counters[key + "_warm_ms"] = 1e3 * w;
       state.counters[key + "_warm_floor_ms"] = 1e3 * wf;
     }
-    std::fprintf(stderr, "%-32s cold %6.2f ms (floor %5.2f)  warm %6.2f ms (floor %5.2f)\n",
-                 m.name.c_str(), 1e3 * c, 1e3 * cf, 1e3 * w, 1e3 * wf);
+    std::fprintf(stderr,
+                 "%-32s cold %6.2f ms (floor %5.2f)  warm %6.2f ms (floor %5.2f)  listing %5.2f\n",
+                 m.name.c_str(), 1e3 * c, 1e3 * cf, 1e3 * w, 1e3 * wf, 1e3 * l);
   }
   state.counters["all_ms"] = 1e3 * cold;
   state.counters["all_floor_ms"] = 1e3 * cold_floor;
@@ -249,6 +271,8 @@ void FirstLoadAndSave(benchmark::State& state) {
   state.counters["all_warm_floor_ms"] = 1e3 * warm_floor;
   state.counters["median_ratio"] = Median(cold_ratios);
   state.counters["median_warm_ratio"] = Median(warm_ratios);
+  state.counters["all_listing_ms"] = 1e3 * listing;
+  state.counters["median_ratio_with_listing"] = Median(listing_ratios);
   state.counters["worst"] = worst;
   state.SetLabel("worst " + worst_name + (left_out.empty() ? "" : "; not loaded:" + left_out));
 }

@@ -6,6 +6,10 @@
 // the quit deletes the sample files.
 //   module_file_work REPORT TIMES MODULE SAMPLES HEAD LENGTH...
 // It writes the seconds each time took into REPORT, one a line; the first is the cold figure.
+//   module_file_work --list REPORT FOLDER
+// reads the names of FOLDER once (what a program that must know every name in it, in any case,
+// cannot do without) and writes the seconds it took into REPORT.
+#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -55,9 +59,30 @@ bool LoadSaveQuit(const std::string& module, const std::string& samples, std::si
   return ok;
 }
 
+// Every name of the folder read once; false when it cannot be read.
+bool ReadNames(const std::string& folder, std::size_t& count) {
+  DIR* directory = opendir(folder.c_str());
+  if (directory == nullptr) return false;
+  count = 0;
+  while (readdir(directory) != nullptr) ++count;
+  return closedir(directory) == 0;
+}
+
+int ListOnce(const std::string& report_path, const std::string& folder) {
+  std::size_t count = 0;
+  if (!ReadNames("/", count)) return 1;  // the reading itself made ready, as in a running program
+  const auto start = std::chrono::steady_clock::now();
+  if (!ReadNames(folder, count)) return 1;
+  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+  std::ofstream report(report_path);
+  report << took.count() << "\n";
+  return report.good() ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 4 && std::string(argv[1]) == "--list") return ListOnce(argv[2], argv[3]);
   if (argc < 6) return 2;
   const int times = std::atoi(argv[2]);
   const std::size_t head = std::strtoul(argv[5], nullptr, 10);
