@@ -428,6 +428,90 @@ TEST_F(DosDrive, AnotherProgramsChangeAmongOwnChangesIsSeenAfterThem) {
       }
 }
 
+// What a DOS path leads to, read whole; empty when it cannot be opened.
+std::string ReadDos(const std::string& dos_path) {
+  dos::FileHandle handle = dos::kNoFile;
+  if (dos::OpenFile(dos_path, handle) != dos::kOk) return "";
+  char bytes[16] = {};
+  uint32_t done = 0;
+  dos::ReadFile(handle, bytes, sizeof bytes, done);
+  dos::CloseFile(handle);
+  return std::string(bytes, done);
+}
+
+// Each folder on a path is looked at from the folder above it as the editor holds that one;
+// another program's change to any folder on the way shows at the next operation just as a look
+// at the whole path shows it, from the drive's root and from the current folder alike.
+TEST_F(DosDrive, AChangeToAnyFolderOnTheWayIsSeenAtTheNextOperation) {
+  struct Case {
+    const char* what;
+    std::function<void(const TempDrive&)> change;
+    const char* now;   // what A\B\C\SONG.MOD holds then; empty when it is gone
+    const char* here;  // and SONG.MOD in the current folder, kept as the host folder it was
+  };
+  const auto link = [](const TempDrive& drive, const char* to, const char* at) {
+    ASSERT_EQ(symlink(to, drive.HostPath(at).c_str()), 0) << at;
+  };
+  const Case cases[] = {
+      {"renames a folder and makes another of its name",
+       [](const TempDrive& drive) {
+         fs::rename(drive.HostPath("a"), drive.HostPath("a-old"));
+         ASSERT_TRUE(drive.WriteHostFile("a/b/c/song.mod", "newer"));
+       },
+       "newer", "newer"},
+      {"moves a folder away",
+       [](const TempDrive& drive) { fs::rename(drive.HostPath("a"), drive.HostPath("gone")); }, "",
+       ""},
+      {"leads the link on the way elsewhere",
+       [&](const TempDrive& drive) {
+         ASSERT_TRUE(drive.WriteHostFile("t2/c/song.mod", "newer"));
+         fs::remove(drive.HostPath("a/b"));
+         link(drive, "../t2", "a/b");
+       },
+       "newer", "newer"},
+      {"puts a link to another tree in a folder's place",
+       [&](const TempDrive& drive) {
+         ASSERT_TRUE(drive.WriteHostFile("t3/b/c/song.mod", "newer"));
+         fs::rename(drive.HostPath("a"), drive.HostPath("a-old"));
+         link(drive, "t3", "a");
+       },
+       "newer", "newer"},
+      {"adds a folder whose name reads the same and comes first",
+       [](const TempDrive& drive) { ASSERT_TRUE(drive.WriteHostFile("A/b/c/song.mod", "newer")); },
+       "newer", "old"},
+      {"takes every right from the folder a link leads to",
+       [](const TempDrive& drive) { fs::permissions(drive.HostPath("t1"), fs::perms::none); }, "",
+       geteuid() == 0 ? "old" : ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDrive drive('P');
+    ASSERT_TRUE(drive.WriteHostFile("t1/c/song.mod", "old"));
+    ASSERT_TRUE(drive.MakeHostDirectory("a"));
+    link(drive, "../t1", "a/b");
+    for (const char* folder : {"", "a", "t1", "t1/c"}) AgeFolder(drive.HostPath(folder));
+    {
+      dos::Operation operation;
+      ASSERT_EQ(dos::ChangeDirectory("P:\\A\\B\\C"), dos::kOk);
+      EXPECT_EQ(ReadDos("P:\\A\\B\\C\\SONG.MOD"), "old");
+    }
+    c.change(drive);
+    {
+      dos::Operation operation;
+      // the size alone tells the files apart, and a look at it walks no folder above
+      uint8_t attribute = 0;
+      int32_t size = -1;
+      const int found = dos::GetAttributes("SONG.MOD", attribute, size);
+      EXPECT_EQ(found == dos::kOk ? size : -1, *c.here ? int32_t(strlen(c.here)) : -1);
+    }
+    {
+      dos::Operation operation;
+      EXPECT_EQ(ReadDos("P:\\A\\B\\C\\SONG.MOD"), c.now);
+    }
+    fs::permissions(drive.HostPath("t1"), fs::perms::owner_all);
+  }
+}
+
 TEST_F(DosDrive, SearchOrderAndAttributes) {
   drive_.WriteHostFile("Zebra.mod", "z");  // in byte order before the lower-case names
   drive_.WriteHostFile("apple.mod", "p");
