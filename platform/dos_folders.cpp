@@ -336,15 +336,16 @@ Listing* CheckedListing(const std::string& host_dir, int parent) {
   const auto cached = g_listings.find(host_dir);
   Listing* kept = cached != g_listings.end() ? &cached->second : nullptr;
   const int at = parent >= 0 ? parent : AT_FDCWD;
-  const std::string name = parent >= 0 ? NameOf(host_dir) : host_dir;
+  // The folder's name is the path's last part (host paths are normal: no trailing slash).
+  const char* name = parent >= 0 ? host_dir.c_str() + host_dir.rfind('/') + 1 : host_dir.c_str();
   struct stat info;
   HeldFolder opened;
   bool seen = false;
   if (kept == nullptr || !kept->folder.open()) {
-    opened = OpenFolder(at, name.c_str());
+    opened = OpenFolder(at, name);
     seen = opened.open() && fstat(opened.get(), &info) == 0;
   }
-  if (!opened.open()) seen = fstatat(at, name.c_str(), &info, 0) == 0;
+  if (!opened.open()) seen = fstatat(at, name, &info, 0) == 0;
   if (!seen || !S_ISDIR(info.st_mode) || IsUnlistable(info)) {
     if (kept != nullptr) g_listings.erase(cached);
     return nullptr;
@@ -357,7 +358,7 @@ Listing* CheckedListing(const std::string& host_dir, int parent) {
     return kept;
   }
   if (!opened.open()) {  // listed from what is now at the path, looked at again
-    opened = OpenFolder(at, name.c_str());
+    opened = OpenFolder(at, name);
     if (opened.open() && (fstat(opened.get(), &info) != 0 || !S_ISDIR(info.st_mode) ||
                           IsUnlistable(info)))
       return nullptr;
