@@ -36,7 +36,7 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kRounds = 11;
+constexpr int kRounds = 21;  // a module's figure is the difference of two runs of a few ms each
 
 // The user's tree: the editor's home and a mods folder `depth` folders below the root, with its
 // samples folder; the floor works in a twin of the mods folder beside it.
