@@ -85,12 +85,9 @@ std::string DosFormOf(int drive_number, const std::vector<std::string>& parts) {
   const Drive& drive = g_drives[drive_number];
   std::string text = std::string(1, static_cast<char>('A' + drive_number)) + ":\\";
   std::string host_dir = drive.host_root;
-  const Listing* parent = nullptr;  // of host_dir, just checked
   for (std::size_t i = 0; i < parts.size(); ++i) {
     std::string short_name;
-    Listing* listing = FolderListing(host_dir, parent);
-    if (listing != nullptr) short_name = ShortFormOf(*listing, parts[i]);
-    parent = listing;
+    if (Listing* listing = FolderListing(host_dir)) short_name = ShortFormOf(*listing, parts[i]);
     if (short_name.empty()) short_name = ShortNames({parts[i]})[0];
     text += (i ? "\\" : "") + short_name;
     host_dir = JoinHost(host_dir, parts[i]);
@@ -203,7 +200,6 @@ int Resolve(const std::string& dos_path, Last last, Resolved& out) {
   out.parts = absolute ? std::vector<std::string>{} : drive.current;
   out.exists = true;
   std::string host_dir = HostOf(drive, out.parts);  // the parts so far, kept in step
-  const Listing* parent = nullptr;  // of host_dir, when it was just checked on the way
   auto descend = [&](const std::string& host_name) {
     out.parts.push_back(host_name);
     if (host_dir != "/") host_dir += '/';
@@ -219,12 +215,10 @@ int Resolve(const std::string& dos_path, Last last, Resolved& out) {
       if (out.parts.empty()) return kPathNotFound;
       out.parts.pop_back();
       host_dir = HostOf(drive, out.parts);
-      parent = nullptr;
       continue;
     }
     if (HasWildcard(component) || IsDeviceName(component)) return missing;
-    Listing* listing = FolderListing(host_dir, parent);
-    parent = listing;
+    Listing* listing = FolderListing(host_dir);
     if (listing == nullptr && !final_part) return kPathNotFound;
     std::string host_name;
     if (FindHostName(listing, component, host_name)) {

@@ -67,7 +67,8 @@ std::vector<uint32_t> NameOrder(const std::vector<std::string>& names) {
 
 // Each name is made once and only its place is sorted, so that a folder of thousands costs
 // one allocation per long name.
-bool ListDirectory(DIR* dir, Listing& listing) {
+bool ListHostDirectory(const std::string& host_dir, Listing& listing) {
+  DIR* dir = opendir(host_dir.c_str());
   if (!dir) return false;
   std::vector<std::string> names;
   std::vector<EntryType> types;
@@ -91,19 +92,6 @@ bool ListDirectory(DIR* dir, Listing& listing) {
   }
   IndexCapitals(listing);
   return true;
-}
-
-bool ListHostDirectory(const std::string& host_dir, Listing& listing) {
-  return ListDirectory(opendir(host_dir.c_str()), listing);
-}
-
-// The folder an open descriptor holds, listed.
-bool ListHeldDirectory(int folder, Listing& listing) {
-  const int fd = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return false;
-  DIR* dir = fdopendir(fd);
-  if (!dir) close(fd);
-  return ListDirectory(dir, listing);
 }
 
 // Whether the folder holds the listing's names and no other, told by their number and the sum
@@ -290,114 +278,24 @@ bool InStep(const Listing& listing, const struct stat& info) {
          SameTime(listing.modified, info.st_mtim);
 }
 
-// At most this many folders are held open, well apart from the editor's own open files.
-constexpr int kMostHeld = 48;
-int g_held = 0;
-
-// Makes room for another held folder: the one looked at longest ago lets go, unless this
-// operation looked at every one.
-void LetGoOfOldestFolder() {
-  Listing* oldest = nullptr;
-  for (auto& [path, listing] : g_listings)
-    if (listing.folder.open() && (oldest == nullptr || listing.held_for < oldest->held_for))
-      oldest = &listing;
-  if (oldest != nullptr && (g_operation_depth == 0 || oldest->held_for != g_operation))
-    oldest->folder.Close();
-}
-
-// The folder a path names from the folder at (a descriptor, or AT_FDCWD with a whole path),
-// opened to be held.
-HeldFolder OpenFolder(int at, const char* name) {
-  if (g_held >= kMostHeld) LetGoOfOldestFolder();
-  if (g_held >= kMostHeld) return HeldFolder();
-  const int fd = openat(at, name, O_PATH | O_DIRECTORY | O_CLOEXEC);
-  return fd < 0 ? HeldFolder() : HeldFolder(fd);
-}
-
-// Whether a folder may stay open between operations: only on the way to the editor's working
-// folder or on the file system of the root or of that folder, which are in use anyway, so that
-// no disk is kept busy.
-bool HeldBetweenOperations(const std::string& host_dir, dev_t device) {
-  static const auto device_of = [](const char* path) {
-    struct stat info;
-    return stat(path, &info) == 0 ? info.st_dev : dev_t(-1);
-  };
-  static const dev_t root = device_of("/"), working = device_of(".");
-  static const std::string working_path = NormalHostPath(".") + "/";
-  return device == root || device == working ||
-         working_path.compare(0, host_dir.size() + 1, host_dir + "/") == 0;
-}
-
 // The folder's listing, from the cache while it holds; null when the folder cannot be listed.
-// The folder is looked at by its name in its parent's descriptor (parent, or -1 for its whole
-// path); a listing that holds its folder takes a look by name, one that does not has its
-// folder opened, and the look is at what was opened.
-Listing* CheckedListing(const std::string& host_dir, int parent) {
-  const auto cached = g_listings.find(host_dir);
-  Listing* kept = cached != g_listings.end() ? &cached->second : nullptr;
-  const int at = parent >= 0 ? parent : AT_FDCWD;
-  // The folder's name is the path's last part (host paths are normal: no trailing slash).
-  const char* name = parent >= 0 ? host_dir.c_str() + host_dir.rfind('/') + 1 : host_dir.c_str();
+Listing* CheckedListing(const std::string& host_dir) {
   struct stat info;
-  HeldFolder opened;
-  bool seen = false;
-  if (kept == nullptr || !kept->folder.open()) {
-    opened = OpenFolder(at, name);
-    seen = opened.open() && fstat(opened.get(), &info) == 0;
-  }
-  if (!opened.open()) seen = fstatat(at, name, &info, 0) == 0;
-  if (!seen || !S_ISDIR(info.st_mode) || IsUnlistable(info)) {
-    if (kept != nullptr) g_listings.erase(cached);
+  const auto cached = g_listings.find(host_dir);
+  if (stat(host_dir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || IsUnlistable(info)) {
+    if (cached != g_listings.end()) g_listings.erase(cached);
     return nullptr;
   }
-  // Outside an operation nothing else would let go of it.
-  const bool hold = g_operation_depth > 0 || HeldBetweenOperations(host_dir, info.st_dev);
-  if (kept != nullptr && InStep(*kept, info)) {
-    if (opened.open() && hold) kept->folder = std::move(opened);
-    kept->held_for = g_operation;
-    return kept;
-  }
-  if (!opened.open()) {  // listed from what is now at the path, looked at again
-    opened = OpenFolder(at, name);
-    if (opened.open() && (fstat(opened.get(), &info) != 0 || !S_ISDIR(info.st_mode) ||
-                          IsUnlistable(info)))
-      return nullptr;
-  }
+  if (cached != g_listings.end() && InStep(cached->second, info)) return &cached->second;
   Listing fresh;
-  if (!(opened.open() ? ListHeldDirectory(opened.get(), fresh)
-                      : ListHostDirectory(host_dir, fresh)))
-    return nullptr;
+  if (!ListHostDirectory(host_dir, fresh)) return nullptr;
   fresh.modified = info.st_mtim;
   fresh.device = info.st_dev;
   fresh.inode = info.st_ino;
   fresh.trusted = Settled(info.st_mtim);
-  if (hold) fresh.folder = std::move(opened);
-  fresh.held_for = g_operation;
-  Listing& listing = g_listings[host_dir];
-  listing = std::move(fresh);
-  return &listing;
-}
-
-// The descriptor of the folder a folder lies in, while this operation has checked it there.
-int CheckedParent(const std::string& host_dir) {
-  if (g_operation_depth == 0 || host_dir == "/") return -1;
-  const auto parent = g_listings.find(ParentOf(host_dir));
-  if (parent == g_listings.end()) return -1;
-  const Listing& listing = parent->second;
-  return listing.looked_at == g_operation && !listing.stale ? listing.folder.get() : -1;
-}
-
-// Between operations only folders on a file system in use anyway stay open.
-void LetGoOfOtherFolders() {
-  for (auto& [path, listing] : g_listings)
-    if (!HeldBetweenOperations(path, listing.device)) listing.folder.Close();
-}
-
-// The editor put another entry at a path, or took it away: a folder held there is not the one
-// at the path any more.
-void LetGoOf(const std::string& host_path) {
-  const auto kept = g_listings.find(host_path);
-  if (kept != g_listings.end()) kept->second.folder.Close();
+  Listing& kept = g_listings[host_dir];
+  kept = std::move(fresh);
+  return &kept;
 }
 
 // At the end of an operation, each folder it changed is read again: when it holds the names the
@@ -502,15 +400,14 @@ std::string NormalHostPath(const std::string& path) {
 }
 
 // The same, checked against the disk once per operation.
-Listing* FolderListing(const std::string& host_dir, const Listing* parent) {
+Listing* FolderListing(const std::string& host_dir) {
   if (g_operation_depth > 0) {
     const auto checked = g_listings.find(host_dir);
     if (checked != g_listings.end() && checked->second.looked_at == g_operation &&
         !checked->second.stale)
       return &checked->second;
   }
-  const int parent_folder = parent != nullptr ? parent->folder.get() : CheckedParent(host_dir);
-  Listing* listing = CheckedListing(host_dir, parent_folder);
+  Listing* listing = CheckedListing(host_dir);
   if (listing != nullptr && g_operation_depth > 0) listing->looked_at = g_operation;
   return listing;
 }
@@ -576,7 +473,6 @@ std::string NameOf(const std::string& host_path) {
 // name that no name reads the same as changes no other form; any other name may move aliases,
 // which are worked out again when next needed.
 void NoteAdded(const std::string& host_path, EntryType type) {
-  LetGoOf(host_path);
   Listing* listing = KeptListing(host_path);
   if (listing == nullptr) return;
   const std::string name = NameOf(host_path);
@@ -604,7 +500,6 @@ void NoteAdded(const std::string& host_path, EntryType type) {
 // The editor removed an entry. A plain 8.3 entry without "~" that no other name reads the same
 // as held no alias back, so the others keep their forms; otherwise they are worked out again.
 void NoteRemoved(const std::string& host_path) {
-  LetGoOf(host_path);
   Listing* listing = KeptListing(host_path);
   if (listing == nullptr) return;
   const std::string name = NameOf(host_path);
@@ -730,29 +625,8 @@ Operation::~Operation() {
   if (--g_operation_depth > 0) return;
   leftovers::Flush();
   SettleOwnChanges();
-  LetGoOfOtherFolders();
 }
 
 bool InOperation() { return g_operation_depth > 0; }
-
-HeldFolder::HeldFolder(int fd) : fd_(fd) {
-  if (fd_ >= 0) ++g_held;
-}
-
-HeldFolder& HeldFolder::operator=(HeldFolder&& other) noexcept {
-  if (this != &other) {
-    Close();
-    fd_ = other.fd_;
-    other.fd_ = -1;
-  }
-  return *this;
-}
-
-void HeldFolder::Close() {
-  if (fd_ < 0) return;
-  close(fd_);
-  fd_ = -1;
-  --g_held;
-}
 
 }  // namespace dos

@@ -57,24 +57,6 @@ bool IsReadOnlyIn(int folder, const char* name, const struct statx& info, const 
 // it leads to can change without the folder changing.
 enum class EntryType : uint8_t { kUnknown, kFile, kFolder };
 
-// An open descriptor of a folder (O_PATH), closed when it goes; few are held at once.
-class HeldFolder {
- public:
-  HeldFolder() = default;
-  explicit HeldFolder(int fd);
-  HeldFolder(HeldFolder&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
-  HeldFolder& operator=(HeldFolder&& other) noexcept;
-  HeldFolder(const HeldFolder&) = delete;
-  HeldFolder& operator=(const HeldFolder&) = delete;
-  ~HeldFolder() { Close(); }
-  int get() const { return fd_; }
-  bool open() const { return fd_ >= 0; }
-  void Close();
-
- private:
-  int fd_ = -1;
-};
-
 // A folder's entries in name order with their 8.3 forms, computed once and kept until the
 // folder's modification time (or identity) changes by another hand than the editor's. A listing
 // taken within a moment of the folder's last change is not trusted to stay true, since a change
@@ -110,17 +92,11 @@ struct Listing {
   bool stale = false;  // the editor lost track of the folder: list it again
   unsigned looked_at = 0;  // the operation in which the folder was last checked
   bool own_changes = false;  // the editor changed the folder since its time was taken
-  // The folder itself while its path is in use, so that the folders in it are looked at by
-  // their names here rather than by their whole paths; let go when an operation ends without
-  // looking at it.
-  HeldFolder folder;
-  unsigned held_for = 0;  // the operation that last looked at it
 };
 
 // The folder's listing, from the cache while it holds (checked once per operation); null when
-// the folder cannot be listed. A parent's listing just checked on the way (or one this operation
-// checked) lets the folder be looked at by its name there.
-Listing* FolderListing(const std::string& host_dir, const Listing* parent = nullptr);
+// the folder cannot be listed.
+Listing* FolderListing(const std::string& host_dir);
 // The host entry a DOS component names: by its 8.3 form, else by the host name itself in any
 // case (the first in name order when several differ only in case).
 bool FindHostName(Listing* listing, const std::string& component, std::string& host_name);

@@ -439,8 +439,7 @@ std::string ReadDos(const std::string& dos_path) {
   return std::string(bytes, done);
 }
 
-// Each folder on a path is looked at from the folder above it as the editor holds that one;
-// another program's change to any folder on the way shows at the next operation just as a look
+// Another program's change to any folder on the way shows at the next operation just as a look
 // at the whole path shows it, from the drive's root and from the current folder alike.
 TEST_F(DosDrive, AChangeToAnyFolderOnTheWayIsSeenAtTheNextOperation) {
   struct Case {
