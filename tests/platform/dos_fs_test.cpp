@@ -288,8 +288,12 @@ TEST_F(DosDrive, ABigFolderFindsEveryNameInAnyCaseThroughManyOwnChanges) {
   };
   for (int i = 0; i < 300; ++i) {
     ASSERT_TRUE(drive_.WriteHostFile(sample("s%03d.sam", i), ""));
-    if (i % 7 == 0) ASSERT_TRUE(drive_.WriteHostFile(sample("S%03d.SAM", i), ""));
-    if (i % 11 == 0) ASSERT_TRUE(drive_.WriteHostFile(sample("s%03d.SAM", i), ""));
+    if (i % 7 == 0) {
+      ASSERT_TRUE(drive_.WriteHostFile(sample("S%03d.SAM", i), ""));
+    }
+    if (i % 11 == 0) {
+      ASSERT_TRUE(drive_.WriteHostFile(sample("s%03d.SAM", i), ""));
+    }
   }
   for (const char* name : {"old sample 1", "old sample 1.sam", "Old Sample 1.SAM",
                            "old sample 10.sam", "old sample 1.samx", "o"})
