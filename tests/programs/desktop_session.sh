@@ -144,14 +144,7 @@ for step in "${steps[@]}"; do
   wait_idle
 done
 
-for _ in $(seq 1 50); do
-  kill -0 "$traxel_pid" 2>/dev/null || break
-  sleep 0.2
-done
-kill -0 "$traxel_pid" 2>/dev/null && fail "the editor did not end after the session"
-wait "$traxel_pid"
-rc=$?
-traxel_pid=""
+wait_for_end "after the session"
 [ $rc -eq 0 ] || fail "the editor ended with code $rc"
 
 saved="$work/window/mods/edited.mod"

@@ -34,21 +34,11 @@ start_editor() {
   ls -A "$work/home" | grep -q '^\.traxel-owned-' || fail "no record of the run's own files"
 }
 
-wait_editor() {
-  for _ in $(seq 1 50); do
-    kill -0 "$traxel_pid" 2>/dev/null || break
-    sleep 0.2
-  done
-  kill -0 "$traxel_pid" 2>/dev/null && fail "the editor did not end on $1"
-  wait "$traxel_pid"
-  rc=$?
-  traxel_pid=""
-}
 
 for signal in TERM HUP QUIT INT; do
   start_editor
   kill -s "$signal" "$traxel_pid"
-  wait_editor "SIG$signal"
+  wait_for_end "on SIG$signal"
   [ "$rc" -eq $((128 + $(kill -l "$signal"))) ] || fail "SIG$signal ended the editor with $rc"
   [ "$(listing)" = "$clean" ] || fail "SIG$signal left files: $(listing)"
   ls -A "$work/home" | grep -q '^\.traxel-owned-' && fail "SIG$signal left its record"
@@ -57,7 +47,7 @@ done
 # SIGKILL: the files stay; the next start removes them unless the user changed one.
 start_editor
 kill -KILL "$traxel_pid"
-wait_editor SIGKILL
+wait_for_end "on SIGKILL"
 left=$(ls "$work/mods" | grep -v -e '^song.mod$' -e '^notes.txt$')
 [ -n "$left" ] || fail "nothing was left to clean up"
 changed=$(echo "$left" | head -1)
@@ -73,6 +63,6 @@ start_editor
 kill "$xvfb_pid"
 wait "$xvfb_pid" 2>/dev/null
 xvfb_pid=""
-wait_editor "the loss of the display"
+wait_for_end "on the loss of the display"
 [ "$(listing)" = "$clean" ] || fail "the loss of the display left files: $(listing)"
 echo "every way out cleaned up"

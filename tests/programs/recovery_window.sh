@@ -31,14 +31,7 @@ start_window_manager || true
 # end_by_term: SIGTERM to the editor, which ends as told.
 end_by_term() {
   kill -TERM "$traxel_pid"
-  for _ in $(seq 1 50); do
-    kill -0 "$traxel_pid" 2>/dev/null || break
-    sleep 0.2
-  done
-  kill -0 "$traxel_pid" 2>/dev/null && fail "the editor did not end on SIGTERM"
-  wait "$traxel_pid"
-  rc=$?
-  traxel_pid=""
+  wait_for_end "on SIGTERM"
   [ "$rc" = 143 ] || fail "SIGTERM ended the editor with $rc"
 }
 

@@ -60,14 +60,5 @@ differing=$(compare -metric AE "$work/headless.png" "$work/window.png" null: 2>&
 [ "$differing" = 0 ] || fail "$differing pixels of the window differ from the headless run"
 xdotool key Escape
 sleep 0.3
-xdotool key q
-for _ in $(seq 1 50); do
-  kill -0 "$traxel_pid" 2>/dev/null || break
-  sleep 0.2
-done
-kill -0 "$traxel_pid" 2>/dev/null && fail "the editor did not quit"
-wait "$traxel_pid"
-rc=$?
-traxel_pid=""
-[ $rc -eq 0 ] || fail "the editor ended with code $rc"
+quit_with_q
 echo "the modified keys in the window give what the script gives"

@@ -29,14 +29,7 @@ shot=$(ls "$work/shots"/*.png 2>/dev/null | tail -1)
 # The box is drawn in the middle of the black screen.
 [ "$(identify -format '%[max]' -crop 400x40+120+195 "$shot")" != 0 ] || fail "no box in the window"
 xdotool key space
-for _ in $(seq 1 25); do
-  kill -0 "$traxel_pid" 2>/dev/null || break
-  sleep 0.2
-done
-kill -0 "$traxel_pid" 2>/dev/null && fail "a key did not close the box"
-wait "$traxel_pid"
-rc=$?
-traxel_pid=""
+wait_for_end "when a key closed the box"
 [ "$rc" = 1 ] || fail "the failure ended with $rc, not 1"
 grep -q 'Bad \[Path\] Setup\.' "$work/out" || fail "the reason is not on standard output"
 echo "a start-up failure is shown in the window"

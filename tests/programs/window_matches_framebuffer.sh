@@ -80,14 +80,5 @@ import -window "$window" "$work/shown-again.png" || fail "cannot capture the win
 differing=$(compare -metric AE "$work/script.png" "$work/shown-again.png" null: 2>&1)
 [ "$differing" = 0 ] || fail "$differing pixels differ once the window is shown again"
 
-xdotool key q
-for _ in $(seq 1 25); do
-  kill -0 "$traxel_pid" 2>/dev/null || break
-  sleep 0.2
-done
-kill -0 "$traxel_pid" 2>/dev/null && fail "Q did not end the editor"
-wait "$traxel_pid"
-code=$?
-traxel_pid=""
-[ "$code" = 0 ] || fail "the editor ended with exit code $code"
+quit_with_q
 echo "window matches the framebuffer"

@@ -60,18 +60,23 @@ wait_for_window() {
   return 0
 }
 
-# quit_with_q: presses q in traxel's window ($traxel_pid) and waits up to 10 seconds for it to
-# end; the test fails when it does not end, or ends with a code other than 0.
-quit_with_q() {
-  local rc
-  xdotool key q
+# wait_for_end WHAT: waits up to 10 seconds for traxel ($traxel_pid) to end, and fails with "the
+# editor did not end WHAT" when it does not; rc is its exit code then.
+wait_for_end() {
   for _ in $(seq 1 50); do
     kill -0 "$traxel_pid" 2>/dev/null || break
     sleep 0.2
   done
-  kill -0 "$traxel_pid" 2>/dev/null && fail "the editor did not quit on q"
+  kill -0 "$traxel_pid" 2>/dev/null && fail "the editor did not end $1"
   wait "$traxel_pid"
   rc=$?
   traxel_pid=""
+}
+
+# quit_with_q: presses q in traxel's window and waits for it to end; the test fails when it does
+# not end, or ends with a code other than 0.
+quit_with_q() {
+  xdotool key q
+  wait_for_end "on q"
   [ $rc -eq 0 ] || fail "the editor ended with code $rc"
 }
